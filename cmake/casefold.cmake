@@ -1,0 +1,16 @@
+# Generates a compact simple-case-folding table (statuses C and S) from CaseFolding.txt.
+# cmake -DIN=CaseFolding.txt -DOUT=casefold_table.inc -P casefold.cmake
+file(STRINGS "${IN}" lines REGEX "^[0-9A-F]+; [CS]; [0-9A-F]+;")
+set(body "")
+set(n 0)
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^([0-9A-F]+); [CS]; ([0-9A-F]+);" _ "${line}")
+  string(APPEND body "{0x${CMAKE_MATCH_1},0x${CMAKE_MATCH_2}},")
+  math(EXPR n "${n} + 1")
+  math(EXPR brk "${n} % 8")
+  if(brk EQUAL 0)
+    string(APPEND body "\n")
+  endif()
+endforeach()
+file(WRITE "${OUT}.tmp" "// Generated from CaseFolding.txt (statuses C and S); sorted by code point.\n${body}\n")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

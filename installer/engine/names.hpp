@@ -1,0 +1,19 @@
+// The product's fixed names.
+#pragma once
+#include <string_view>
+
+namespace engine {
+
+inline constexpr std::string_view productName = "Orvik-gauge仪表";
+inline constexpr std::string_view productExe = "Orvik-gauge仪表.exe";
+inline constexpr std::string_view uninstallerExe = "卸载.exe";
+inline constexpr std::string_view uninstallerStem = "卸载";
+inline constexpr std::string_view shortcutName = "Orvik-gauge仪表.lnk";
+inline constexpr std::string_view settingsFolderName = "Vistrel";
+inline constexpr std::string_view uninstallKeyPath =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvikGaugeUsage";
+inline constexpr std::string_view uninstallFlag = "--uninstall";
+inline constexpr std::string_view appVersion = "1.2.0";
+inline constexpr std::string_view errorCaption = "Orvik-gauge仪表 安装程序";
+
+} // namespace engine

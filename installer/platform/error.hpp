@@ -1,0 +1,15 @@
+// Failures are values: an operation returns Status (empty on success) or a value beside one.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct Error {
+    std::string message;
+};
+using Status = std::optional<Error>;
+
+inline Status fail(std::string message) { return Error{std::move(message)}; }
+
+} // namespace platform

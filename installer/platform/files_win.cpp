@@ -1,0 +1,127 @@
+#include "platform/files_win.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/handle_win.hpp"
+#include "platform/syserr_win.hpp"
+#include "platform/wide_win.hpp"
+
+namespace platform {
+
+Error fileError(const char* op, const std::string& path, unsigned long code) {
+    return Error{std::string(op) + " " + path + ": " + systemMessage(code)};
+}
+
+namespace {
+bool isDirW(const std::wstring& w) {
+    DWORD a = GetFileAttributesW(w.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The path without its last element, or empty when nothing is left above it.
+std::string parentOf(const std::string& p) {
+    size_t end = p.find_last_not_of("\\/");
+    if (end == std::string::npos) return {};
+    size_t sep = p.find_last_of("\\/", end);
+    if (sep == std::string::npos) return {};
+    std::string up = p.substr(0, sep);
+    if (up.empty() || up.back() == ':' || up.find_first_not_of("\\/") == std::string::npos) return {};
+    return up;
+}
+} // namespace
+
+Status makeDirs(const std::string& path) {
+    std::wstring w = utf16Ptr(path);
+    if (isDirW(w)) return {};
+    if (CreateDirectoryW(w.c_str(), nullptr)) return {};
+    DWORD err = GetLastError();
+    if (err == ERROR_PATH_NOT_FOUND) {
+        std::string up = parentOf(path);
+        if (!up.empty() && up != path) {
+            if (Status s = makeDirs(up)) return s;
+            if (CreateDirectoryW(w.c_str(), nullptr)) return {};
+            err = GetLastError();
+        }
+    }
+    if (err == ERROR_ALREADY_EXISTS && isDirW(w)) return {};
+    return fileError("mkdir", path, err);
+}
+
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return fileError("open", path, GetLastError());
+    size_t done = 0;
+    while (done < bytes.size()) {   // WriteFile takes at most 4 GiB - 1 at a time
+        DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 0x40000000));
+        DWORD wrote = 0;
+        if (!WriteFile(f.get(), bytes.data() + done, chunk, &wrote, nullptr))
+            return fileError("write", path, GetLastError());
+        done += wrote;
+    }
+    return {};
+}
+
+Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    out.clear();
+    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return fileError("open", path, GetLastError());
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f.get(), &size)) return fileError("read", path, GetLastError());
+    out.resize(size_t(size.QuadPart));
+    size_t done = 0;
+    while (done < out.size()) {
+        DWORD chunk = DWORD(std::min<size_t>(out.size() - done, 0x40000000));
+        DWORD got = 0;
+        if (!ReadFile(f.get(), out.data() + done, chunk, &got, nullptr))
+            return fileError("read", path, GetLastError());
+        if (got == 0) break;
+        done += got;
+    }
+    out.resize(done);
+    return {};
+}
+
+std::optional<FileInfo> statPath(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    if (!GetFileAttributesExW(utf16Ptr(path).c_str(), GetFileExInfoStandard, &d)) return std::nullopt;
+    FileInfo info;
+    info.attributes = d.dwFileAttributes;
+    info.isDir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.size = (std::uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    if (!info.isDir && (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        // a file link: report the size of what it points to
+        unique_file f(CreateFileW(utf16Ptr(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        LARGE_INTEGER s{};
+        if (!f || !GetFileSizeEx(f.get(), &s)) return std::nullopt;
+        info.size = std::uint64_t(s.QuadPart);
+    }
+    return info;
+}
+
+std::optional<std::vector<std::string>> listDir(const std::string& path) {
+    std::string pattern = path;
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':')
+        pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAW fd;
+    unique_find h(FindFirstFileW(utf16Ptr(pattern).c_str(), &fd));
+    if (!h) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    do {
+        std::wstring_view n(fd.cFileName);
+        if (n == L"." || n == L"..") continue;
+        names.push_back(toUtf8(n));
+    } while (FindNextFileW(h.get(), &fd));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+// File operations of the program. Failures read like "mkdir C:\x\y: Access is denied.": the
+// operation word, a blank, the path, ": " and the system's message.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/error.hpp"
+
+namespace platform {
+
+// The failure text of an operation on a path for a system error code.
+Error fileError(const char* op, const std::string& path, unsigned long code);
+
+// Creates the folder and every missing parent; an existing folder is success ("mkdir").
+Status makeDirs(const std::string& path);
+// Creates or truncates the file so that it holds exactly these bytes ("open", "write").
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Reads the whole file ("open", "read").
+Status readFile(const std::string& path, std::vector<std::uint8_t>& out);
+
+struct FileInfo {
+    bool isDir = false;
+    std::uint64_t size = 0;
+    unsigned long attributes = 0;
+};
+// Type and size of an entry, links followed; empty when it cannot be queried.
+std::optional<FileInfo> statPath(const std::string& path);
+
+// Names of a folder's entries ("." and ".." left out), sorted by their UTF-8 bytes;
+// empty optional when the folder cannot be listed.
+std::optional<std::vector<std::string>> listDir(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,73 @@
+// One move-only owner for every kind of handle: a close function and an "invalid" value per kind.
+// Closing keeps GetLastError intact, so an error read after a scope ends is the operation's own.
+#pragma once
+#include <windows.h>
+
+#include <utility>
+
+namespace platform {
+
+template <typename H, typename Traits>
+class unique_handle {
+public:
+    unique_handle() = default;
+    explicit unique_handle(H h) : h_(h) {}
+    ~unique_handle() { reset(); }
+    unique_handle(unique_handle&& o) noexcept : h_(std::exchange(o.h_, Traits::invalid())) {}
+    unique_handle& operator=(unique_handle&& o) noexcept {
+        if (this != &o) { reset(); h_ = std::exchange(o.h_, Traits::invalid()); }
+        return *this;
+    }
+    unique_handle(const unique_handle&) = delete;
+    unique_handle& operator=(const unique_handle&) = delete;
+
+    H get() const { return h_; }
+    explicit operator bool() const { return h_ != Traits::invalid(); }
+    H* put() { reset(); return &h_; }
+    H release() { return std::exchange(h_, Traits::invalid()); }
+    void reset(H h = Traits::invalid()) {
+        if (h_ != Traits::invalid()) {
+            DWORD err = GetLastError();
+            Traits::close(h_);
+            SetLastError(err);
+        }
+        h_ = h;
+    }
+
+private:
+    H h_ = Traits::invalid();
+};
+
+struct KernelTraits {   // processes, threads, pipes, mappings: null when absent
+    static HANDLE invalid() { return nullptr; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct FileTraits {     // CreateFileW and FindFirstFileW say INVALID_HANDLE_VALUE
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct FindTraits {
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { FindClose(h); }
+};
+struct RegTraits {
+    static HKEY invalid() { return nullptr; }
+    static void close(HKEY h) { RegCloseKey(h); }
+};
+struct GdiTraits {
+    static HGDIOBJ invalid() { return nullptr; }
+    static void close(HGDIOBJ h) { DeleteObject(h); }
+};
+struct DcTraits {
+    static HDC invalid() { return nullptr; }
+    static void close(HDC h) { DeleteDC(h); }
+};
+
+using unique_kernel = unique_handle<HANDLE, KernelTraits>;
+using unique_file = unique_handle<HANDLE, FileTraits>;
+using unique_find = unique_handle<HANDLE, FindTraits>;
+using unique_hkey = unique_handle<HKEY, RegTraits>;
+using unique_gdi = unique_handle<HGDIOBJ, GdiTraits>;
+using unique_dc = unique_handle<HDC, DcTraits>;
+
+} // namespace platform

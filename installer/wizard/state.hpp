@@ -1,0 +1,103 @@
+// The one process-wide wizard record, its page numbers and action ids.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/lock.hpp"
+
+namespace wizard {
+
+// Pages, install mode.
+inline constexpr std::int64_t stWelcome = 0;
+inline constexpr std::int64_t stFolder = 1;
+inline constexpr std::int64_t stInstalling = 2;
+inline constexpr std::int64_t stDone = 3;
+inline constexpr std::int64_t stExisting = 4;
+inline constexpr std::int64_t stAppRunning = 5;
+// Pages, uninstall mode.
+inline constexpr std::int64_t stConfirm = 0;
+inline constexpr std::int64_t stRemoving = 1;
+inline constexpr std::int64_t stRemoved = 2;
+
+// Action ids of the clickable regions.
+inline constexpr int idNext = 1;
+inline constexpr int idBack = 2;
+inline constexpr int idCancel = 3;
+inline constexpr int idBrowse = 4;
+inline constexpr int idDesktop = 5;
+inline constexpr int idFinish = 6;
+inline constexpr int idUninstall = 7;
+inline constexpr int idUpdate = 8;
+inline constexpr int idOverwrite = 9;
+inline constexpr int idStop = 10;
+
+// Worker messages (WM_APP + 1 ... + 4); both parameters are always 0.
+inline constexpr unsigned msgProgress = 0x8001;
+inline constexpr unsigned msgDone = 0x8002;
+inline constexpr unsigned msgFailed = 0x8003;
+inline constexpr unsigned msgStopped = 0x8004;
+
+// A region: right and bottom lie outside it.
+struct rect {
+    std::int32_t left, top, right, bottom;
+    bool operator==(const rect&) const = default;
+};
+struct hit {
+    int id;
+    rect r;
+    bool operator==(const hit&) const = default;
+};
+
+using handle = std::uintptr_t;   // platform handles; 0 means none
+
+struct WizardState {
+    // Flags. busy, stopping and desktopShortcut are read by the tasks while the UI thread
+    // writes them, so every read and write is whole.
+    bool uninstallMode = false;
+    std::atomic<bool> busy{false};
+    bool installFound = false;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> desktopShortcut{true};
+
+    // Page and progress. progress is written by the workers while the UI thread paints.
+    std::int64_t state = 0;
+    std::int64_t resumeState = 0;
+    std::atomic<std::int64_t> progress{0};
+
+    // Texts that tasks write while the UI thread paints: behind one lock, read as copies.
+    platform::SharedText installDir;
+    platform::SharedText statusText;
+    platform::SharedText errorText;
+    // Written once at start-up, before any task exists.
+    std::string existingDir;
+    std::string existingVersion;
+
+    // Regions of the last complete paint (UI thread only).
+    std::vector<hit> hits;
+
+    // Long-lived handles.
+    handle hInstance = 0;
+    std::atomic<handle> mainWnd{0};
+    handle pathEdit = 0;
+    handle arrowCursor = 0;
+    handle appIcon = 0;
+    handle bgBrush = 0, panelBrush = 0;
+    handle fontTitle = 0, fontBody = 0, fontSmall = 0, fontBig = 0;
+};
+
+// The one record of the process.
+WizardState& ws();
+
+// Puts a fresh record in place of the current one (tests only; never while a task runs).
+void resetForTest();
+
+// The progress report of both workers: progress, then statusText, then msgProgress to
+// mainWnd when it is not 0.
+void setProgress(std::int64_t p, std::string s);
+
+// Posts a worker message to the window (PostMessageW on Windows; a recorder in host tests).
+void postToWindow(handle wnd, unsigned msg);
+
+} // namespace wizard

@@ -1,0 +1,46 @@
+// Fixtures carried as resources of every test program (tests/win/fixtures.rc.in), and scratch
+// folders on the prefix's C: drive.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace fixtures {
+
+inline constexpr int payloadId = 101;     // the payload the program embeds
+inline constexpr int sampleAppId = 202;   // the stand-in application
+inline constexpr int recorderId = 203;    // the tool stand-in
+
+inline std::span<const std::uint8_t> resource(int id) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC r = FindResourceW(self, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
+    if (!r) return {};
+    HGLOBAL g = LoadResource(self, r);
+    return {static_cast<const std::uint8_t*>(LockResource(g)), SizeofResource(self, r)};
+}
+
+// Writes the resource to a file (UTF-16 path); true on success.
+inline bool writeResource(int id, const std::wstring& path) {
+    auto bytes = resource(id);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD w = 0;
+    BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &w, nullptr);
+    CloseHandle(f);
+    return ok && w == bytes.size();
+}
+
+// A fresh, empty scratch folder under the user's temp folder, unique per call.
+inline std::wstring scratchDir(const wchar_t* tag) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    static unsigned counter = 0;
+    std::wstring dir = std::wstring(tmp) + L"orvik-" + tag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                       std::to_wstring(++counter);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+} // namespace fixtures
