@@ -1,0 +1,18 @@
+// Where everything goes, and the start mode. Reads the environment afresh on every call.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace engine {
+
+std::string defaultInstallDir();
+std::string startMenuLnk();
+std::string desktopLnk();
+std::string appDataDir();   // "" when APPDATA is unset
+std::string exePath();      // full path of the running program file
+bool isUninstallMode();
+// The system's full-path resolution, cleaned; empty optional when it fails.
+std::optional<std::string> absolutePath(const std::string& path);
+bool samePath(const std::string& a, const std::string& b);
+
+} // namespace engine

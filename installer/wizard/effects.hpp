@@ -1,0 +1,32 @@
+// What the wizard's rules do to the world outside the state record. The rules (rules.cpp) are
+// portable and call only these; the Windows build links the real ones (window_win.cpp for the
+// window operations, actions_win.cpp for the rest), the host tests link a recorder.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace wizard::fx {
+
+// The window (no-ops while the handle they need is 0).
+void showEdit(bool show);
+void layoutEdit();
+void invalidate();
+void destroyWindow();
+void alert(std::string_view caption, std::string_view text);
+
+// The path field and the folder dialog.
+std::string getEditText();   // trimmed of Unicode white space; "" without a field
+void setEditText(std::string_view text);
+void browseFolder();         // may replace the path field's text
+
+// The outside world.
+bool appRunning();           // asked afresh each time
+std::string exeFolder();     // folder that holds the running program file
+void launchApp();            // the installed application, from installDir
+
+// Background tasks, each on a thread of its own that nobody joins.
+void startInstallTask();
+void startUninstallTask();
+void startStopTask();
+
+} // namespace wizard::fx

@@ -1,0 +1,30 @@
+// The wizard's rules: what each action and each worker message does to the state record.
+// All run on the UI thread.
+#pragma once
+
+namespace wizard {
+
+void onClick(int id);
+void goNext();
+void goBack();
+void goCancel();
+void goFinish();
+void toggleDesktop();
+void startUninstall();
+void startUpdate();
+void startOverwrite();
+void doStop();
+void beginInstall();
+
+// Worker messages, the close request and the window's destruction.
+void onProgress();
+void onDone();
+void onFailed();
+void onStopped();
+void onCloseRequest();
+void onDestroyed();
+
+// Body of the stop task (runs on its own thread).
+void stopTask();
+
+} // namespace wizard
