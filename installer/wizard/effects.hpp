@@ -21,6 +21,7 @@ void browseFolder();         // may replace the path field's text
 
 // The outside world.
 bool appRunning();           // asked afresh each time
+bool stopRunningApp();       // asks the application to exit, then ends it; true when gone
 std::string exeFolder();     // folder that holds the running program file
 void launchApp();            // the installed application, from installDir
 
