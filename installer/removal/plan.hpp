@@ -1,0 +1,43 @@
+// What the uninstaller may remove of the install folder, and the command that removes the folder
+// once the uninstaller has ended. Portable, so that every decision is tested on the host.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace removal {
+
+// Facts about the install folder that only the system can tell.
+struct folderFacts {
+    bool isLink = false;          // a junction or symbolic link
+    bool isKnownFolder = false;   // the user's profile, desktop, documents or local app data
+};
+
+// A drive or share root such as C:\, C:, \\server\share or a lone separator.
+bool isRoot(std::string_view dir);
+// The whole folder may go only when it is the product's own: its last element is the product
+// name (letter case aside, as the default and the folder dialog make it), and it is no link, no
+// root and none of the user's known folders. A user who installed into the desktop keeps it.
+bool isProductFolder(std::string_view dir, const folderFacts& facts);
+
+// What the delayed removal does with the folder.
+struct removalScope {
+    bool wholeTree = false;          // rd /s: the product's own folder, and no link left inside
+    bool deleteUninstaller = true;   // the folder's 卸载.exe is a plain file (del on a folder
+                                     // would empty that folder)
+    bool removeEmptyFolder = true;   // rd without /s: no link, no root, no known folder
+};
+
+struct removalCommand {
+    std::string commandLine;   // handed to the process creation whole; empty: nothing to start
+    std::string workDir;       // working folder of the command interpreter; "" = ours
+};
+
+// The command interpreter's line for the folder. For the product's own folder without a '%' it
+// is exactly: cmd /C ping 127.0.0.1 -n 2 & rd /s /q "D". A '%' never reaches the interpreter,
+// which would expand %name% even between quotes: the folder is then named relative to its parent
+// as working folder, or, when its own name holds the '%', the command runs inside it and deletes
+// only the uninstaller's file. The working folder is outside the folder wherever it can be:
+// a folder that is some process's current folder cannot be removed.
+removalCommand delayedRemoval(std::string_view dir, const removalScope& scope);
+
+} // namespace removal

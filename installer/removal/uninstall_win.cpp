@@ -1,0 +1,190 @@
+#include "removal/uninstall_win.hpp"
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/appcontrol_win.hpp"
+#include "engine/launch_win.hpp"
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/paths.hpp"
+#include "engine/registry_win.hpp"
+#include "platform/env_win.hpp"
+#include "platform/files_win.hpp"
+#include "platform/lock.hpp"
+#include "platform/unicode.hpp"
+#include "platform/wide_win.hpp"
+#include "removal/plan.hpp"
+#include "wizard/state.hpp"
+
+namespace removal {
+
+namespace {
+constexpr DWORD noAttributes = INVALID_FILE_ATTRIBUTES;
+
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(platform::utf16Ptr(path).c_str()); }
+
+bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_POINT); }
+
+// One entry: as a file, else as an empty folder, else, for a read-only file, once more without
+// that attribute. A link is deleted as the link itself; its attributes are not touched, since
+// they may be the target's.
+bool deleteEntry(const std::string& path) {
+    std::wstring w = platform::utf16Ptr(path);
+    if (DeleteFileW(w.c_str()) || RemoveDirectoryW(w.c_str())) return true;
+    DWORD a = GetFileAttributesW(w.c_str());
+    if (a == noAttributes || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        !(a & FILE_ATTRIBUTE_READONLY))
+        return false;
+    SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    return DeleteFileW(w.c_str()) != 0;
+}
+
+// The entry with everything below it. A junction or symbolic link is never entered: it goes as
+// the link itself where the system allows, and what it points to is never touched.
+bool removeTree(const std::string& path) {
+    if (deleteEntry(path)) return true;
+    std::wstring w = platform::utf16Ptr(path);
+    DWORD a = GetFileAttributesW(w.c_str());
+    if (a == noAttributes) {
+        DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    }
+    if (!(a & FILE_ATTRIBUTE_DIRECTORY) || (a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    // A read-only folder is made writable first: the folder goes anyway, and some file systems
+    // refuse to delete inside it until then.
+    if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (auto names = platform::listDir(path))
+        for (const std::string& name : *names) removeTree(engine::join({path, name}));
+    return RemoveDirectoryW(w.c_str()) != 0;
+}
+
+// Whether a link is left anywhere below the folder (links themselves are not entered).
+bool holdsLink(const std::string& dir) {
+    auto names = platform::listDir(dir);
+    if (!names) return false;
+    for (const std::string& name : *names) {
+        std::string p = engine::join({dir, name});
+        DWORD a = attributesOf(p);
+        if (isLink(a)) return true;
+        if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) && holdsLink(p)) return true;
+    }
+    return false;
+}
+
+std::string knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR p = nullptr;
+    std::string s;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &p)) && p) s = platform::toUtf8(p);
+    CoTaskMemFree(p);
+    return s;
+}
+
+// The folders of the user that must never go as a whole, by the shell and by the environment.
+bool isKnownFolder(const std::string& dir) {
+    std::string profile = platform::getEnv("USERPROFILE");
+    const std::string folders[] = {
+        knownFolder(FOLDERID_Profile),
+        knownFolder(FOLDERID_Desktop),
+        knownFolder(FOLDERID_Documents),
+        knownFolder(FOLDERID_LocalAppData),
+        profile,
+        profile.empty() ? std::string() : engine::join({profile, "Desktop"}),
+        platform::getEnv("LOCALAPPDATA"),
+        platform::getEnv("APPDATA"),
+    };
+    for (const std::string& f : folders)
+        if (!f.empty() && engine::samePath(dir, f)) return true;
+    return false;
+}
+
+platform::Lock commandLock;
+removalCommand command;   // under commandLock
+std::atomic<bool> completed{false};
+
+void startCommand(const removalCommand& cmd) {
+    if (cmd.commandLine.empty()) return;
+    engine::launch l;
+    l.name = "cmd";
+    l.program = engine::findProgram(l.name);
+    l.hidden = true;
+    l.flags = CREATE_NO_WINDOW | DETACHED_PROCESS;
+    l.workDir = cmd.workDir;
+    l.commandLine = cmd.commandLine;
+    engine::start(l);   // not waited for; a failure leaves the folder
+}
+} // namespace
+
+void runUninstall() {
+    wizard::WizardState& w = wizard::ws();
+    std::string dir = w.installDir.get();
+    if (dir.empty()) {
+        dir = engine::folderPart(engine::exePath());
+        w.installDir.set(dir);
+    }
+
+    wizard::setProgress(10, "正在结束运行中的程序…");
+    engine::killApp();
+
+    wizard::setProgress(28, "正在删除快捷方式…");
+    deleteEntry(engine::startMenuLnk());
+    deleteEntry(engine::desktopLnk());
+
+    wizard::setProgress(46, "正在删除本机设置…");
+    if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
+
+    wizard::setProgress(64, "正在删除注册表项…");
+    engine::deleteUninstallReg();
+
+    wizard::setProgress(80, "正在删除程序文件…");
+    const std::string self = engine::exePath();
+    folderFacts facts;
+    facts.isLink = isLink(attributesOf(dir));
+    facts.isKnownFolder = isKnownFolder(dir);
+    const bool ownFolder = isProductFolder(dir, facts);
+    if (auto names = platform::listDir(dir)) {
+        for (const std::string& name : *names) {
+            std::string p = engine::join({dir, name});
+            if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
+            if (ownFolder) removeTree(p);
+            // Elsewhere the folder may hold the user's own files: only the application goes.
+            else if (platform::equalFold(name, engine::productExe)) deleteEntry(p);
+        }
+    }
+
+    wizard::setProgress(94, "正在移除安装目录…");
+    removalScope scope;
+    scope.wholeTree = ownFolder && !holdsLink(dir);
+    DWORD u = attributesOf(engine::join({dir, engine::uninstallerExe}));
+    scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !isRoot(dir);
+    removalCommand cmd = delayedRemoval(dir, scope);
+    {
+        platform::Guard g(commandLock);
+        command = cmd;
+    }
+    completed.store(true);
+    startCommand(cmd);
+
+    wizard::setProgress(100, "卸载完成");
+    wizard::postToWindow(w.mainWnd.load(), wizard::msgDone);
+}
+
+bool removalCompleted() { return completed.load(); }
+
+void startDelayedRemoval() {
+    if (!completed.load()) return;
+    removalCommand cmd;
+    {
+        platform::Guard g(commandLock);
+        cmd = command;
+    }
+    startCommand(cmd);
+}
+
+} // namespace removal

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "removal/plan.hpp"
+
+using namespace removal;
+
+TEST(RemovalPlan, OnlyTheProductsOwnFolderGoesWhole) {
+    struct Case {
+        const char* dir;
+        folderFacts facts;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", {}, true},
+        {"C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表\\", {}, true},
+        {"D:\\Apps\\ORVIK-GAUGE仪表", {}, true},          // letter case aside
+        {"\\\\server\\share\\Apps\\orvik-gauge仪表", {}, true},
+        {"C:\\Users\\Ann\\Desktop", {}, false},            // a folder the user chose by hand
+        {"C:\\Apps\\Orvik-gauge仪表 (2)", {}, false},
+        {"C:\\Apps\\Orvik-gauge", {}, false},
+        {"C:\\Apps\\Orvik-gauge仪表", {true, false}, false},   // a link
+        {"C:\\Apps\\Orvik-gauge仪表", {false, true}, false},   // a known folder of the user
+        {"C:\\", {}, false},
+        {"\\\\server\\Orvik-gauge仪表", {}, false},         // a share's root
+        {"", {}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.whole, isProductFolder(c.dir, c.facts)) << c.dir;
+}
+
+TEST(RemovalPlan, RootsAreRecognised) {
+    for (const char* root : {"C:\\", "C:", "c:/", "\\", "/", "\\\\server\\share", "\\\\server\\share\\", "//srv/x"})
+        EXPECT_TRUE(isRoot(root)) << root;
+    for (const char* dir : {"C:\\x", "\\\\server\\share\\x", "x", "C:x", "", "Orvik-gauge仪表"})
+        EXPECT_FALSE(isRoot(dir)) << dir;
+}
+
+TEST(RemovalPlan, CommandLines) {
+    const removalScope whole{true, true, false};
+    const removalScope narrow{false, true, true};
+    struct Case {
+        const char* dir;
+        removalScope scope;
+        const char* commandLine;
+        const char* workDir;
+    };
+    const Case cases[] = {
+        // the product's own folder: exactly this line
+        {"C:\\Users\\Ann Lee\\AppData\\Local\\Programs\\Orvik-gauge仪表", whole,
+         "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"C:\\Users\\Ann Lee\\AppData\\Local\\Programs\\Orvik-gauge仪表\"",
+         "C:\\Users\\Ann Lee\\AppData\\Local\\Programs"},
+        {"C:\\Orvik-gauge仪表", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"C:\\Orvik-gauge仪表\"", "C:\\"},
+        // a relative folder keeps the current folder it is relative to
+        {"Gauge\\Orvik-gauge仪表", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"Gauge\\Orvik-gauge仪表\"", ""},
+        // elsewhere: only the uninstaller's file, then the folder if it is empty
+        {"C:\\Users\\Ann\\Desktop", narrow,
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"C:\\Users\\Ann\\Desktop\\卸载.exe\" & rd /q \"C:\\Users\\Ann\\Desktop\"",
+         "C:\\Users\\Ann"},
+        {"C:\\Users\\Ann\\Desktop", {false, true, false},
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"C:\\Users\\Ann\\Desktop\\卸载.exe\"", "C:\\Users\\Ann"},
+        {"C:\\Tools", {false, false, true}, "cmd /C ping 127.0.0.1 -n 2 & rd /q \"C:\\Tools\"", "C:\\"},
+        {"C:\\Tools", {false, false, false}, "", ""},
+        // a '%' in the parent: the folder is named relative to the parent
+        {"C:\\t\\100%PATH%x & y^z (1)\\Orvik-gauge仪表", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"Orvik-gauge仪表\"",
+         "C:\\t\\100%PATH%x & y^z (1)"},
+        {"C:\\t\\%USERPROFILE%\\Apps", narrow,
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"Apps\\卸载.exe\" & rd /q \"Apps\"", "C:\\t\\%USERPROFILE%"},
+        // a '%' in the folder's own name: from inside, the uninstaller's file only
+        {"C:\\t\\100%PATH%x & y^z (1)", narrow, "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"卸载.exe\"",
+         "C:\\t\\100%PATH%x & y^z (1)"},
+        {"C:\\t\\100%PATH%x", {false, false, true}, "", ""},
+        // a share as working folder would put cmd into the Windows folder: nothing is started
+        {"\\\\srv\\a%b\\Orvik-gauge仪表", whole, "", ""},
+    };
+    for (const Case& c : cases) {
+        removalCommand cmd = delayedRemoval(c.dir, c.scope);
+        EXPECT_EQ(c.commandLine, cmd.commandLine) << c.dir;
+        EXPECT_EQ(c.workDir, cmd.workDir) << c.dir;
+        EXPECT_EQ(std::string::npos, cmd.commandLine.find('%')) << c.dir;
+    }
+}

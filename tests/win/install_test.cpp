@@ -1,0 +1,288 @@
+// The install worker on its own, without a window: real files, shortcuts, registry and processes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+
+#include "engine/install_win.hpp"
+#include "engine/payload_win.hpp"
+#include "fixture_files.hpp"
+#include "platform/files_win.hpp"
+#include "worker_support.hpp"
+
+using namespace support;
+using wizard::msgDone;
+using wizard::msgFailed;
+using wizard::msgProgress;
+
+namespace {
+
+const std::string hint = "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+
+std::string sysText(const char* op, const std::string& path, DWORD code) {
+    return platform::fileError(op, path, code).message;
+}
+
+std::vector<std::uint8_t> payloadBytes() {
+    auto p = fixtures::resource(fixtures::payloadId);
+    return {p.begin(), p.end()};
+}
+
+// Reads one value of the registration record: its type and data as text or number.
+struct regRead {
+    DWORD type = 0;
+    std::string text;
+    DWORD number = 0;
+};
+std::optional<regRead> readValue(HKEY k, const char* name) {
+    BYTE buf[4096];
+    DWORD type = 0, size = sizeof buf;
+    if (RegQueryValueExW(k, w(name).c_str(), nullptr, &type, buf, &size)) return std::nullopt;
+    regRead r;
+    r.type = type;
+    if (type == REG_DWORD && size == 4) memcpy(&r.number, buf, 4);
+    if (type == REG_SZ) {
+        EXPECT_TRUE(size >= 2 && buf[size - 1] == 0 && buf[size - 2] == 0) << name << ": stored without its NUL";
+        r.text = u8(std::wstring_view(reinterpret_cast<const wchar_t*>(buf), size / 2 - 1));
+    }
+    return r;
+}
+
+class InstallWorker : public ::testing::Test {
+public:
+    void SetUp() override {
+        root = u8(fixtures::scratchDir(L"install"));
+        reset();
+    }
+    void TearDown() override {
+        engine::setPayloadForTest(fixtures::resource(fixtures::payloadId));
+        removeAll(root);
+    }
+    // A fresh record for a run into a folder several missing levels deep, with a blank in it.
+    void reset() {
+        dir = root + "\\Apps and Tools\\x\\y\\" + std::string(engine::productName);
+        app = dir + "\\" + std::string(engine::productExe);
+        uninstaller = dir + "\\" + std::string(engine::uninstallerExe);
+        freshState(dir);
+        wizard::ws().statusText.set("准备安装…");
+    }
+
+    userwideGuard userwide;
+    std::string root, dir, app, uninstaller;
+};
+
+std::vector<report> progressReports(std::initializer_list<std::pair<int, const char*>> steps) {
+    std::vector<report> r;
+    for (auto [p, s] : steps) r.push_back({msgProgress, p, s});
+    return r;
+}
+
+TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
+    // The worker joins COM itself: the test thread is outside it, and Wine has no PowerShell for
+    // the fallback, so the shortcuts can only come from the shell-link object.
+    auto t0 = std::chrono::steady_clock::now();
+    engine::runInstall();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    std::cout << "[ measure  ] install of " << payloadBytes().size() << " + " << bytesOf(selfPath())->size()
+              << " bytes: " << ms << " ms\n";
+    RecordProperty("install_ms", int(ms));
+
+    auto expected = progressReports({{8, "正在创建安装目录…"},
+                                     {28, "正在写入程序文件…"},
+                                     {50, "正在写入卸载程序…"},
+                                     {68, "正在创建开始菜单快捷方式…"},
+                                     {82, "正在创建桌面快捷方式…"},
+                                     {92, "正在写入卸载信息…"},
+                                     {100, "安装完成"}});
+    expected.push_back({msgDone, 100, "安装完成"});
+    EXPECT_EQ(expected, reports());
+    EXPECT_EQ("", wizard::ws().errorText.get());
+
+    // COM was left as it was found: the thread can join an apartment afresh
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+    EXPECT_EQ(bytesOf(selfPath()), bytesOf(uninstaller));
+    EXPECT_EQ(0u, GetFileAttributesW(w(app).c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    for (const std::string& lnk : {engine::startMenuLnk(), engine::desktopLnk()}) {
+        auto s = readShortcut(lnk);
+        ASSERT_TRUE(s) << lnk;
+        EXPECT_EQ(app, s->target);
+        EXPECT_EQ(dir, s->workDir);
+        EXPECT_EQ(app, s->icon);
+        EXPECT_EQ(0, s->iconIndex);
+    }
+    CoUninitialize();
+
+    HKEY k;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+    auto kib = [](std::size_t n) { return DWORD((n + 1023) / 1024); };
+    const DWORD size = kib(payloadBytes().size()) + kib(bytesOf(selfPath())->size());
+    struct value {
+        const char* name;
+        DWORD type;
+        std::string text;
+        DWORD number;
+    };
+    const value values[] = {
+        {"DisplayName", REG_SZ, "Orvik-gauge仪表", 0},
+        {"DisplayIcon", REG_SZ, app + ",0", 0},
+        {"Publisher", REG_SZ, "Orvik", 0},
+        {"InstallLocation", REG_SZ, dir, 0},
+        {"UninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall", 0},
+        {"DisplayVersion", REG_SZ, "1.2.0", 0},
+        {"NoModify", REG_DWORD, "", 1},
+        {"NoRepair", REG_DWORD, "", 1},
+        {"EstimatedSize", REG_DWORD, "", size},
+    };
+    for (const value& v : values) {
+        auto got = readValue(k, v.name);
+        ASSERT_TRUE(got) << v.name;
+        EXPECT_EQ(v.type, got->type) << v.name;
+        EXPECT_EQ(v.text, got->text) << v.name;
+        EXPECT_EQ(v.number, got->number) << v.name;
+    }
+    DWORD count = 0;
+    RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                     nullptr);
+    EXPECT_EQ(9u, count);
+    RegCloseKey(k);
+}
+
+TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
+    // a desktop shortcut of an earlier installation stays as it is
+    const std::string desktop = engine::desktopLnk();
+    ASSERT_TRUE(makeDir(desktop.substr(0, desktop.rfind('\\'))));
+    ASSERT_TRUE(putFile(desktop, "earlier shortcut"));
+    wizard::ws().desktopShortcut = false;
+
+    engine::runInstall();
+
+    auto expected = progressReports({{8, "正在创建安装目录…"},
+                                     {28, "正在写入程序文件…"},
+                                     {50, "正在写入卸载程序…"},
+                                     {68, "正在创建开始菜单快捷方式…"},
+                                     {82, "已跳过桌面快捷方式"},
+                                     {92, "正在写入卸载信息…"},
+                                     {100, "安装完成"}});
+    expected.push_back({msgDone, 100, "安装完成"});
+    EXPECT_EQ(expected, reports());
+    auto bytes = bytesOf(desktop);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ("earlier shortcut", std::string(bytes->begin(), bytes->end()));
+    EXPECT_TRUE(exists(engine::startMenuLnk()));
+}
+
+TEST_F(InstallWorker, AnEmptyPayloadFailsFirstAndCreatesNothing) {
+    engine::setPayloadForTest({});
+    engine::runInstall();
+    EXPECT_EQ(std::vector<report>({{msgFailed, 0, "准备安装…"}}), reports());
+    EXPECT_EQ("安装程序损坏：缺少程序文件。", wizard::ws().errorText.get());
+    EXPECT_FALSE(exists(root + "\\Apps and Tools"));
+    EXPECT_FALSE(exists(engine::startMenuLnk()));
+    HKEY k;
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+}
+
+// Each failure ends the run with its text at once, and what was done before it stays.
+TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
+    struct failure {
+        const char* what;
+        std::function<void(InstallWorker&, std::vector<HANDLE>&)> arrange;
+        std::function<std::string(InstallWorker&)> text;
+        int lastProgress;
+        std::vector<std::string InstallWorker::*> left;   // files that stay
+        bool shortcutsLeft;
+    };
+    auto holdOpen = [](const std::string& path, std::vector<HANDLE>& held) {
+        makeDir(path.substr(0, path.rfind('\\')));
+        HANDLE h = CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
+        held.push_back(h);
+    };
+    const failure failures[] = {
+        {"the install folder is a file",
+         [](InstallWorker& t, std::vector<HANDLE>&) {
+             t.dir = t.root + "\\taken";
+             wizard::ws().installDir.set(t.dir);
+             ASSERT_TRUE(putFile(t.dir, "a file"));
+         },
+         [](InstallWorker& t) {
+             return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS) + hint;
+         },
+         8, {}, false},
+        {"the application file is held open",
+         [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
+         [](InstallWorker& t) {
+             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_SHARING_VIOLATION) + hint;
+         },
+         28, {}, false},
+        {"the uninstaller file is held open",
+         [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held); },
+         [](InstallWorker& t) {
+             return "无法写入卸载程序：\n" + t.uninstaller + "\n\n" +
+                    sysText("open", t.uninstaller, ERROR_SHARING_VIOLATION) + hint;
+         },
+         50, {&InstallWorker::app}, false},
+        {"the registration record refuses to be written",
+         [](InstallWorker&, std::vector<HANDLE>&) {
+             HKEY k;
+             ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, nullptr, 0,
+                                                      KEY_ALL_ACCESS, nullptr, &k, nullptr));
+             RegCloseKey(k);
+             ASSERT_TRUE(setKeyAccess(regKey(), true));
+         },
+         [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
+         92, {&InstallWorker::app, &InstallWorker::uninstaller}, true},
+    };
+    for (const failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        reset();
+        std::vector<HANDLE> held;
+        f.arrange(*this, held);
+        engine::runInstall();
+        for (HANDLE h : held) CloseHandle(h);
+
+        ASSERT_FALSE(reports().empty());
+        EXPECT_EQ((report{msgFailed, f.lastProgress, reports().back().status}), reports().back());
+        EXPECT_EQ(msgProgress, reports().end()[-2].msg);
+        EXPECT_EQ(f.text(*this), wizard::ws().errorText.get());
+        for (auto file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
+        EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
+        EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
+        if (f.lastProgress > 8) EXPECT_TRUE(isDir(dir));
+
+        setKeyAccess(regKey(), false);
+        RegDeleteKeyW(HKEY_CURRENT_USER, regKey().c_str());
+        DeleteFileW(w(engine::startMenuLnk()).c_str());
+        DeleteFileW(w(engine::desktopLnk()).c_str());
+        removeAll(root + "\\Apps and Tools");
+        removeAll(root + "\\taken");
+    }
+}
+
+TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderStays) {
+    const std::string sample = root + "\\OrvikSampleApp.exe";
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(sample)));
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring cl = L"\"" + w(sample) + L"\"";
+    ASSERT_TRUE(CreateProcessW(w(sample).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    for (int i = 0; i < 100 && !FindWindowW(L"Vistrel", nullptr); ++i) Sleep(50);
+    ASSERT_TRUE(FindWindowW(L"Vistrel", nullptr));
+
+    engine::runInstall();
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+
+    EXPECT_EQ(std::vector<report>({{msgProgress, 8, "正在创建安装目录…"}, {msgFailed, 8, "正在创建安装目录…"}}), reports());
+    EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", wizard::ws().errorText.get());
+    EXPECT_TRUE(isDir(dir));
+    EXPECT_FALSE(exists(app));
+}
+
+} // namespace

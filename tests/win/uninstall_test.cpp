@@ -1,0 +1,380 @@
+// The uninstall worker on its own, without a window. Most cases run it in a child: this test
+// program copied into the install folder and started from there, so that the worker meets its own
+// running file as the real uninstaller does. Where the command line of the delayed removal is to
+// be pinned, the recorder stands in for cmd; elsewhere Wine's own cmd removes the folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "fixture_files.hpp"
+#include "removal/uninstall_win.hpp"
+#include "worker_support.hpp"
+
+using namespace support;
+using wizard::msgDone;
+using wizard::msgProgress;
+
+namespace {
+
+constexpr const wchar_t* childFlag = L"--uninstall-child";
+
+std::string envText(const wchar_t* name) {
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(name, buf, 32768);
+    return n && n < 32768 ? u8(std::wstring_view(buf, n)) : std::string();
+}
+
+// Child mode, before the tests are even registered:
+//   <copy of this program> --uninstall-child <report file> [--again <ms>]
+// runs the worker with installDir from ORVIK_TEST_DIR (empty: the worker's own choice), then, with
+// --again, waits and starts the delayed removal once more as the program does when its window
+// closes, writes what the worker reported and ends.
+const bool isChild = [] {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 3 || wcscmp(argv[1], childFlag)) return false;
+    freshState(envText(L"ORVIK_TEST_DIR"));
+    auto t0 = std::chrono::steady_clock::now();
+    removal::runUninstall();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    bool completed = removal::removalCompleted();
+    if (argc >= 5 && !wcscmp(argv[3], L"--again")) {
+        Sleep(DWORD(_wtoi(argv[4])));
+        removal::startDelayedRemoval();
+    }
+    std::string out = wizard::ws().installDir.get() + "\n" + std::to_string(ms) + "\n" + (completed ? "1" : "0") + "\n" +
+                      wizard::ws().errorText.get() + "\n";
+    for (const report& r : reports())
+        out += std::to_string(r.msg) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
+    putFile(u8(argv[2]), out);
+    ExitProcess(0);
+}();
+
+const std::vector<report>& allSteps() {
+    static const std::vector<report> steps = {
+        {msgProgress, 10, "正在结束运行中的程序…"}, {msgProgress, 28, "正在删除快捷方式…"},
+        {msgProgress, 46, "正在删除本机设置…"},     {msgProgress, 64, "正在删除注册表项…"},
+        {msgProgress, 80, "正在删除程序文件…"},     {msgProgress, 94, "正在移除安装目录…"},
+        {msgProgress, 100, "卸载完成"},             {msgDone, 100, "卸载完成"},
+    };
+    return steps;
+}
+
+struct childResult {
+    std::string installDir;
+    long long ms = 0;
+    bool completed = false;
+    std::string errorText;
+    std::vector<report> reports;
+};
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    if (auto b = bytesOf(path)) {
+        std::istringstream in(std::string(b->begin(), b->end()));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    return lines;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; !done(); waited += 50) {
+        if (waited >= ms) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// Runs a host tool (/bin/ln, /bin/rm) on paths of the test prefix's C: drive, as a Unix user
+// would: Wine itself can neither make nor delete a symbolic link. Paths elsewhere are refused.
+bool hostTool(const char* tool, const char* option, std::initializer_list<std::string> paths) {
+    using spawnFn = LONG(CDECL*)(char* const*, int);
+    using unixNameFn = char*(CDECL*)(LPCWSTR);
+    auto spawn = reinterpret_cast<spawnFn>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp"));
+    auto unixName =
+        reinterpret_cast<unixNameFn>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+    if (!spawn || !unixName) return false;
+    std::vector<char*> names;
+    char* c = unixName(L"C:\\");
+    bool inside = c != nullptr;
+    for (const std::string& p : paths) {
+        char* n = unixName(w(p).c_str());
+        inside = inside && n && std::string_view(n).starts_with(c) && !std::string_view(n).contains("/..");
+        names.push_back(n);
+    }
+    bool ran = false;
+    if (inside) {
+        std::vector<char*> argv = {const_cast<char*>(tool), const_cast<char*>(option)};
+        argv.insert(argv.end(), names.begin(), names.end());
+        argv.push_back(nullptr);
+        ran = spawn(argv.data(), 1) == 0;
+    }
+    for (char* n : names) HeapFree(GetProcessHeap(), 0, n);
+    HeapFree(GetProcessHeap(), 0, c);
+    return ran;
+}
+bool hostSymlink(const std::string& link, const std::string& target) {
+    return hostTool("/bin/ln", "-s", {target, link}) &&
+           (GetFileAttributesW(w(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+void hostUnlink(const std::string& link) { hostTool("/bin/rm", "-f", {link}); }
+
+class UninstallWorker : public ::testing::Test {
+public:
+    void SetUp() override {
+        root = u8(fixtures::scratchDir(L"uninstall"));
+        tools = root + "\\tools";
+        ASSERT_TRUE(makeDir(tools));
+        ASSERT_TRUE(fixtures::writeResource(fixtures::recorderId, w(tools + "\\cmd.exe")));
+        log = root + "\\cmd.log";
+        SetEnvironmentVariableW(L"ORVIK_RECORDER_LOG", w(log).c_str());
+        originalPath = envText(L"PATH");
+    }
+    void TearDown() override { removeAll(root); }
+
+    // cmd is the recorder, or Wine's own.
+    void recordCmd(bool on) {
+        std::string path = on ? tools + ";" + originalPath : originalPath;
+        SetEnvironmentVariableW(L"PATH", w(path).c_str());
+    }
+
+    // An installation as the installer leaves it, with the running uninstaller's own file in it
+    // and read-only entries where a plain delete fails. The shortcuts, the settings folder and the
+    // record are made too.
+    void install(const std::string& dir) {
+        ASSERT_TRUE(makeDir(dir + "\\data\\deeper"));
+        ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(dir + "\\卸载.exe").c_str(), FALSE));
+        ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
+        ASSERT_TRUE(putFile(dir + "\\readme.txt", "read-only", FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(putFile(dir + "\\data\\deeper\\ro.txt", "read-only", FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(SetFileAttributesW(w(dir + "\\data").c_str(), FILE_ATTRIBUTE_READONLY));
+        for (const std::string& lnk : {engine::startMenuLnk(), engine::desktopLnk()}) {
+            ASSERT_TRUE(makeDir(lnk.substr(0, lnk.rfind('\\'))));
+            ASSERT_TRUE(putFile(lnk, "shortcut"));
+        }
+        const std::string settings = engine::appDataDir();
+        ASSERT_TRUE(makeDir(settings + "\\cache"));
+        ASSERT_TRUE(putFile(settings + "\\settings.json", "{}", FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(putFile(settings + "\\cache\\c.bin", "x"));
+        HKEY k;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &k, nullptr));
+        RegSetValueExW(k, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
+        RegCloseKey(k);
+    }
+
+    // Runs the copy at `exe` (spelled as given) as the uninstaller, in the current folder `cwd`.
+    std::optional<childResult> runChild(const std::string& exe, const std::string& cwd, int againAfterMs = -1) {
+        const std::string reportFile = root + "\\report.txt";
+        DeleteFileW(w(reportFile).c_str());
+        std::wstring cl = L"\"" + w(exe) + L"\" " + childFlag + L" \"" + w(reportFile) + L"\"";
+        if (againAfterMs >= 0) cl += L" --again " + std::to_wstring(againAfterMs);
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(w(exe).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, w(cwd).c_str(), &si, &pi))
+            return std::nullopt;
+        WaitForSingleObject(pi.hProcess, 60000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        auto lines = linesOf(reportFile);
+        if (lines.size() < 4) return std::nullopt;
+        childResult r;
+        r.installDir = lines[0];
+        r.ms = std::stoll(lines[1]);
+        r.completed = lines[2] == "1";
+        r.errorText = lines[3];
+        for (size_t i = 4; i < lines.size(); ++i) {
+            std::istringstream f(lines[i]);
+            report rep{};
+            f >> rep.msg >> rep.progress;
+            f.get();
+            std::getline(f, rep.status);
+            r.reports.push_back(rep);
+        }
+        return r;
+    }
+
+    // The command lines the recorder received, once `count` have come (it runs detached).
+    std::vector<std::string> recorded(size_t count) {
+        waitFor([&] { return linesOf(log).size() >= count; }, 10000);
+        Sleep(200);   // and no more than those
+        return linesOf(log);
+    }
+
+    userwideGuard userwide;
+    std::string root, tools, log, originalPath;
+};
+
+TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    // the application runs from the install folder
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION app{};
+    std::wstring exe = w(dir + "\\Orvik-gauge仪表.exe"), cl = L"app --no-window";
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &app));
+
+    // started as 卸载.EXE: the listing names the file 卸载.exe
+    auto r = runChild(dir + "\\卸载.EXE", root, 0);
+    ASSERT_TRUE(r);
+    std::cout << "[ measure  ] uninstall: " << r->ms << " ms\n";
+    RecordProperty("uninstall_ms", int(r->ms));
+
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_EQ("", r->errorText);
+    EXPECT_TRUE(r->completed);
+    EXPECT_EQ(dir, r->installDir);   // installDir was empty: the folder of the running file
+
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(app.hProcess, 5000)) << "the application still runs";
+    TerminateProcess(app.hProcess, 0);
+    CloseHandle(app.hProcess);
+    CloseHandle(app.hThread);
+
+    EXPECT_FALSE(exists(engine::startMenuLnk()));
+    EXPECT_FALSE(exists(engine::desktopLnk()));
+    EXPECT_FALSE(exists(engine::appDataDir()));
+    HKEY k;
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+
+    WIN32_FIND_DATAW fd;
+    std::vector<std::string> left;
+    HANDLE h = FindFirstFileW(w(dir + "\\*").c_str(), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    do {
+        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) left.push_back(u8(fd.cFileName));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, left);
+
+    // started at its step and once more as the window closes
+    const std::string line = "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\"";
+    EXPECT_EQ(std::vector<std::string>({line, line}), recorded(2));
+}
+
+// Wine's own cmd removes the folder once the uninstaller has ended, even when the finished page
+// stayed open longer than the pause and the uninstaller's current folder was the folder itself.
+// A '%' in the parent's name reaches cmd nowhere; the parent and its other files stay.
+TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerEnds) {
+    recordCmd(false);
+    for (const char* parent : {"Programs", "100%PATH%x & y^z (1)"}) {
+        SCOPED_TRACE(parent);
+        const std::string up = root + "\\" + parent, dir = up + "\\Orvik-gauge仪表";
+        install(dir);
+        ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
+        auto r = runChild(dir + "\\卸载.exe", dir, 1800);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 15000)) << "left: " << dir;
+        EXPECT_TRUE(exists(up + "\\keep.txt"));
+    }
+}
+
+// Elsewhere than in the product's own folder only the installer's two files go, and the folder
+// only when nothing else is left in it.
+TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
+    struct place {
+        const char* what;
+        std::string folder;       // below root
+        bool knownFolder;         // LOCALAPPDATA names it
+        bool userFiles;           // the user keeps files in it
+        std::string commandLine;  // D stands for the folder
+    };
+    const std::string narrow = "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
+    const place places[] = {
+        {"a folder of the user's", "My Tools", false, true, narrow},
+        {"an empty folder of the user's", "Tools", false, false, narrow},
+        {"a known folder named like the product", "Orvik-gauge仪表", true, true,
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\""},
+        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true,
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"卸载.exe\""},
+    };
+    for (const place& p : places) {
+        for (bool recorder : {true, false}) {
+            SCOPED_TRACE(std::string(p.what) + (recorder ? ", recorded" : ", Wine's cmd"));
+            const std::string dir = root + "\\" + p.folder;
+            ASSERT_TRUE(makeDir(dir));
+            ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(dir + "\\卸载.exe").c_str(), FALSE));
+            ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
+            if (p.userFiles) {
+                ASSERT_TRUE(putFile(dir + "\\notes.txt", "mine"));
+                ASSERT_TRUE(makeDir(dir + "\\photos"));
+                ASSERT_TRUE(putFile(dir + "\\photos\\a.jpg", "mine"));
+            }
+            const std::string localAppData = envText(L"LOCALAPPDATA");
+            if (p.knownFolder) SetEnvironmentVariableW(L"LOCALAPPDATA", w(dir).c_str());
+            recordCmd(recorder);
+            DeleteFileW(w(log).c_str());
+
+            auto r = runChild(dir + "\\卸载.exe", root);
+            SetEnvironmentVariableW(L"LOCALAPPDATA", w(localAppData).c_str());
+            ASSERT_TRUE(r);
+            EXPECT_EQ(allSteps(), r->reports);
+            EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
+            if (recorder) {
+                std::string line = p.commandLine;
+                for (size_t at = 0; (at = line.find("\"D", at)) != std::string::npos; at += dir.size())
+                    line.replace(at + 1, 1, dir);
+                EXPECT_EQ(std::vector<std::string>{line}, recorded(1));
+                EXPECT_TRUE(exists(dir + "\\卸载.exe"));
+            } else {
+                EXPECT_TRUE(waitFor([&] { return !exists(dir + "\\卸载.exe"); }, 15000));
+                if (p.userFiles) Sleep(500);   // rd would come right after del
+                EXPECT_EQ(p.userFiles, exists(dir));
+            }
+            if (p.userFiles) {
+                EXPECT_TRUE(exists(dir + "\\notes.txt"));
+                EXPECT_TRUE(exists(dir + "\\photos\\a.jpg"));
+            }
+            removeAll(dir);
+        }
+    }
+}
+
+// A link inside the folder is never entered: what it points to stays, and the folder that still
+// holds the link is not handed to rd /s, which under Wine would follow it.
+TEST_F(UninstallWorker, ALinkInsideTheFolderIsNeverFollowed) {
+    recordCmd(false);
+    const std::string outside = root + "\\outside", dir = root + "\\Programs\\Orvik-gauge仪表";
+    ASSERT_TRUE(makeDir(outside + "\\album"));
+    ASSERT_TRUE(putFile(outside + "\\precious.txt", "keep"));
+    ASSERT_TRUE(putFile(outside + "\\album\\photo.jpg", "keep"));
+    install(dir);
+    ASSERT_TRUE(makeDir(dir + "\\plugins"));
+    ASSERT_TRUE(hostSymlink(dir + "\\plugins\\linked", outside)) << "could not make a link with ln -s";
+
+    auto r = runChild(dir + "\\卸载.exe", root);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    // the narrow command: the uninstaller's file goes, the folder with the link stays
+    EXPECT_TRUE(waitFor([&] { return !exists(dir + "\\卸载.exe"); }, 15000));
+    Sleep(500);
+    EXPECT_TRUE(exists(outside + "\\precious.txt"));
+    EXPECT_TRUE(exists(outside + "\\album\\photo.jpg"));
+    EXPECT_FALSE(exists(dir + "\\readme.txt"));
+    EXPECT_FALSE(exists(dir + "\\data"));
+    EXPECT_TRUE(GetFileAttributesW(w(dir + "\\plugins\\linked").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    hostUnlink(dir + "\\plugins\\linked");
+}
+
+// In the test program itself: a folder that is gone and no APPDATA are no failure.
+TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
+    recordCmd(true);
+    const std::string settings = engine::appDataDir();
+    ASSERT_TRUE(makeDir(settings));
+    SetEnvironmentVariableW(L"APPDATA", nullptr);
+    const std::string dir = root + "\\gone\\Orvik-gauge仪表";
+    freshState(dir);
+
+    removal::runUninstall();
+
+    EXPECT_EQ(allSteps(), reports());
+    EXPECT_EQ("", wizard::ws().errorText.get());
+    EXPECT_EQ(dir, wizard::ws().installDir.get());
+    EXPECT_TRUE(isDir(settings));   // APPDATA unset: no settings folder is looked for
+    EXPECT_EQ(std::vector<std::string>{"cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\""}, recorded(1));
+}
+
+} // namespace
