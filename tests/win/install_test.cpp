@@ -252,7 +252,9 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         for (auto file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
         EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
         EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
-        if (f.lastProgress > 8) EXPECT_TRUE(isDir(dir));
+        if (f.lastProgress > 8) {
+            EXPECT_TRUE(isDir(dir));
+        }
 
         setKeyAccess(regKey(), false);
         RegDeleteKeyW(HKEY_CURRENT_USER, regKey().c_str());

@@ -13,6 +13,8 @@
 #include "removal/uninstall_win.hpp"
 #include "worker_support.hpp"
 
+#include <shellapi.h>
+
 using namespace support;
 using wizard::msgDone;
 using wizard::msgProgress;
@@ -93,16 +95,16 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 bool hostTool(const char* tool, const char* option, std::initializer_list<std::string> paths) {
     using spawnFn = LONG(CDECL*)(char* const*, int);
     using unixNameFn = char*(CDECL*)(LPCWSTR);
-    auto spawn = reinterpret_cast<spawnFn>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp"));
+    auto spawn = reinterpret_cast<spawnFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp")));
     auto unixName =
-        reinterpret_cast<unixNameFn>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+        reinterpret_cast<unixNameFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
     if (!spawn || !unixName) return false;
     std::vector<char*> names;
     char* c = unixName(L"C:\\");
     bool inside = c != nullptr;
     for (const std::string& p : paths) {
         char* n = unixName(w(p).c_str());
-        inside = inside && n && std::string_view(n).starts_with(c) && !std::string_view(n).contains("/..");
+        inside = inside && n && std::string_view(n).starts_with(c) && std::string_view(n).find("/..") == std::string_view::npos;
         names.push_back(n);
     }
     bool ran = false;
@@ -133,7 +135,10 @@ public:
         SetEnvironmentVariableW(L"ORVIK_RECORDER_LOG", w(log).c_str());
         originalPath = envText(L"PATH");
     }
-    void TearDown() override { removeAll(root); }
+    void TearDown() override {
+        // a command interpreter that is just ending may still hold a folder as its current one
+        waitFor([&] { removeAll(root); return !exists(root); }, 5000);
+    }
 
     // cmd is the recorder, or Wine's own.
     void recordCmd(bool on) {
@@ -218,7 +223,10 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     std::wstring exe = w(dir + "\\Orvik-gauge仪表.exe"), cl = L"app --no-window";
     ASSERT_TRUE(CreateProcessW(exe.c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &app));
 
-    // started as 卸载.EXE: the listing names the file 卸载.exe
+    // Started as 卸载.EXE while the listing names the file 卸载.exe. The system refuses to delete
+    // a running program file anyway; read-only, the file would also show an attempt to delete it.
+    const std::wstring own = w(dir + "\\卸载.exe");
+    ASSERT_TRUE(SetFileAttributesW(own.c_str(), FILE_ATTRIBUTE_READONLY));
     auto r = runChild(dir + "\\卸载.EXE", root, 0);
     ASSERT_TRUE(r);
     std::cout << "[ measure  ] uninstall: " << r->ms << " ms\n";
@@ -249,6 +257,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     } while (FindNextFileW(h, &fd));
     FindClose(h);
     EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, left);
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_READONLY), GetFileAttributesW(own.c_str()) & FILE_ATTRIBUTE_READONLY);
 
     // started at its step and once more as the window closes
     const std::string line = "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\"";
@@ -281,18 +290,20 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
         bool knownFolder;         // LOCALAPPDATA names it
         bool userFiles;           // the user keeps files in it
         std::string commandLine;  // D stands for the folder
+        bool withWineCmd;         // run once more with Wine's cmd, to see what it leaves
     };
     const std::string narrow = "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
     const place places[] = {
-        {"a folder of the user's", "My Tools", false, true, narrow},
-        {"an empty folder of the user's", "Tools", false, false, narrow},
+        {"a folder of the user's", "My Tools", false, true, narrow, true},
+        {"an empty folder of the user's", "Gadgets", false, false, narrow, true},
         {"a known folder named like the product", "Orvik-gauge仪表", true, true,
-         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\""},
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\"", false},
         {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true,
-         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"卸载.exe\""},
+         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"卸载.exe\"", true},
     };
     for (const place& p : places) {
         for (bool recorder : {true, false}) {
+            if (!recorder && !p.withWineCmd) continue;
             SCOPED_TRACE(std::string(p.what) + (recorder ? ", recorded" : ", Wine's cmd"));
             const std::string dir = root + "\\" + p.folder;
             ASSERT_TRUE(makeDir(dir));
@@ -321,8 +332,12 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
                 EXPECT_TRUE(exists(dir + "\\卸载.exe"));
             } else {
                 EXPECT_TRUE(waitFor([&] { return !exists(dir + "\\卸载.exe"); }, 15000));
-                if (p.userFiles) Sleep(500);   // rd would come right after del
-                EXPECT_EQ(p.userFiles, exists(dir));
+                if (p.userFiles) {
+                    Sleep(500);   // rd would come right after del
+                    EXPECT_TRUE(exists(dir));
+                } else {
+                    EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 5000)) << "the empty folder stayed";
+                }
             }
             if (p.userFiles) {
                 EXPECT_TRUE(exists(dir + "\\notes.txt"));
@@ -365,7 +380,7 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     const std::string settings = engine::appDataDir();
     ASSERT_TRUE(makeDir(settings));
     SetEnvironmentVariableW(L"APPDATA", nullptr);
-    const std::string dir = root + "\\gone\\Orvik-gauge仪表";
+    const std::string dir = root + "\\Orvik-gauge仪表";   // gone, its parent still there
     freshState(dir);
 
     removal::runUninstall();

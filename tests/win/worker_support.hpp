@@ -224,8 +224,11 @@ inline std::optional<shortcut> readShortcut(const std::string& path) {
         if (SUCCEEDED(file->Load(w(path).c_str(), STGM_READ))) {
             wchar_t buf[MAX_PATH * 2] = {};
             shortcut s;
-            link->GetPath(buf, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
-            s.target = u8(buf);
+            // Wine keeps the target's path text in the file in the ANSI code page only (Chinese
+            // comes back as '?'); the item list beside it holds the real names.
+            PIDLIST_ABSOLUTE items = nullptr;
+            if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, buf)) s.target = u8(buf);
+            CoTaskMemFree(items);
             buf[0] = 0;
             link->GetWorkingDirectory(buf, MAX_PATH * 2);
             s.workDir = u8(buf);
