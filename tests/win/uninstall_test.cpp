@@ -269,12 +269,13 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 // A '%' in the parent's name reaches cmd nowhere; the parent and its other files stay.
 TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerEnds) {
     recordCmd(false);
-    for (const char* parent : {"Programs", "100%PATH%x & y^z (1)"}) {
+    // The first case keeps the finished page open well past the first removal.
+    for (auto [parent, pageOpenMs] : {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}}) {
         SCOPED_TRACE(parent);
         const std::string up = root + "\\" + parent, dir = up + "\\Orvik-gauge仪表";
         install(dir);
         ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
-        auto r = runChild(dir + "\\卸载.exe", dir, 1800);
+        auto r = runChild(dir + "\\卸载.exe", dir, pageOpenMs);
         ASSERT_TRUE(r);
         EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 15000)) << "left: " << dir;
         EXPECT_TRUE(exists(up + "\\keep.txt"));
