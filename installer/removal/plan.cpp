@@ -6,6 +6,8 @@
 
 namespace removal {
 
+bool isRoot(std::string_view dir);
+
 namespace {
 bool isSep(char c) { return c == '\\' || c == '/'; }
 
@@ -22,6 +24,12 @@ bool isFullPath(std::string_view p) {
 constexpr std::string_view pause = "cmd /C ping 127.0.0.1 -n 2";
 
 std::string quoted(std::string_view p) { return "\"" + std::string(p) + "\""; }
+
+// The folder that holds dir: a trailing separator must not make dir its own parent.
+std::string parentOf(std::string_view dir) {
+    while (dir.size() > 1 && isSep(dir.back()) && !isRoot(dir.substr(0, dir.size() - 1))) dir.remove_suffix(1);
+    return engine::folderPart(dir);
+}
 } // namespace
 
 bool isRoot(std::string_view dir) {
@@ -63,7 +71,7 @@ removalCommand delayedRemoval(std::string_view dir, const removalScope& scope) {
     if (dir.find('%') == std::string_view::npos) {
         if (!scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder) return cmd;
         cmd.commandLine = script(dir);
-        if (isFullPath(dir) && !isRoot(dir)) cmd.workDir = engine::folderPart(dir);
+        if (isFullPath(dir) && !isRoot(dir)) cmd.workDir = parentOf(dir);
         return cmd;
     }
     // A share as working folder makes cmd fall back to the Windows folder, where a relative
@@ -72,7 +80,7 @@ removalCommand delayedRemoval(std::string_view dir, const removalScope& scope) {
     if (name.find('%') == std::string::npos) {
         if (!scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder) return cmd;
         cmd.commandLine = script(name);
-        cmd.workDir = engine::folderPart(dir);
+        cmd.workDir = parentOf(dir);
         return cmd;
     }
     // Even the folder's own name holds a '%': delete the uninstaller's file from inside.

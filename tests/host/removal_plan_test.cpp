@@ -49,6 +49,10 @@ TEST(RemovalPlan, CommandLines) {
          "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"C:\\Users\\Ann Lee\\AppData\\Local\\Programs\\Orvik-gauge仪表\"",
          "C:\\Users\\Ann Lee\\AppData\\Local\\Programs"},
         {"C:\\Orvik-gauge仪表", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"C:\\Orvik-gauge仪表\"", "C:\\"},
+        // a trailing separator: the folder unchanged, and still its parent as working folder
+        {"C:\\Apps\\Orvik-gauge仪表\\", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"C:\\Apps\\Orvik-gauge仪表\\\"",
+         "C:\\Apps"},
+        {"C:\\t\\a%b\\Orvik-gauge仪表\\", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"Orvik-gauge仪表\"", "C:\\t\\a%b"},
         // a relative folder keeps the current folder it is relative to
         {"Gauge\\Orvik-gauge仪表", whole, "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"Gauge\\Orvik-gauge仪表\"", ""},
         // elsewhere: only the uninstaller's file, then the folder if it is empty
