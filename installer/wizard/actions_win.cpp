@@ -1,0 +1,86 @@
+// The outside effects behind the wizard's buttons: the path field, the folder dialog, starting the
+// installed application and the three background tasks.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "engine/appcontrol_win.hpp"
+#include "engine/install_win.hpp"
+#include "engine/launch_win.hpp"
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/paths.hpp"
+#include "platform/unicode.hpp"
+#include "platform/wide_win.hpp"
+#include "removal/uninstall_win.hpp"
+#include "wizard/effects.hpp"
+#include "wizard/folder_choice.hpp"
+#include "wizard/rules.hpp"
+#include "wizard/state.hpp"
+
+namespace wizard::fx {
+
+namespace {
+HWND edit() { return reinterpret_cast<HWND>(ws().pathEdit); }
+
+// A task runs on a thread of its own that nobody joins; it reports only by posting.
+void startTask(void (*body)()) {
+    HANDLE t = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+        reinterpret_cast<void (*)()>(p)();
+        return 0;
+    }, reinterpret_cast<void*>(body), 0, nullptr);
+    if (t) CloseHandle(t);
+}
+} // namespace
+
+std::string getEditText() {
+    if (!edit()) return {};
+    int n = GetWindowTextLengthW(edit());
+    if (n < 0) n = 0;
+    std::wstring buf(size_t(n) + 2, L'\0');
+    GetWindowTextW(edit(), buf.data(), n + 2);
+    buf.resize(wcsnlen(buf.c_str(), buf.size()));
+    return platform::trimSpace(platform::toUtf8(buf));
+}
+
+void setEditText(std::string_view text) {
+    if (edit()) SetWindowTextW(edit(), platform::utf16Ptr(text).c_str());
+}
+
+void browseFolder() {
+    wchar_t display[MAX_PATH] = {};
+    std::wstring title = platform::utf16Ptr("选择安装文件夹");
+    BROWSEINFOW bi{};
+    bi.hwndOwner = reinterpret_cast<HWND>(ws().mainWnd.load());
+    bi.pszDisplayName = display;
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;   // 0x41
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&bi);
+    if (!item) return;
+    wchar_t path[MAX_PATH] = {};
+    BOOL ok = SHGetPathFromIDListW(item, path);
+    CoTaskMemFree(item);
+    if (!ok) return;
+    std::string chosen = platform::toUtf8(path);
+    if (chosen.empty()) return;
+    setEditText(withProductFolder(chosen));
+}
+
+bool appRunning() { return engine::appRunning(); }
+bool stopRunningApp() { return engine::stopRunningApp(); }
+
+std::string exeFolder() { return engine::folderPart(engine::exePath()); }
+
+void launchApp() {
+    std::string dir = ws().installDir.get();
+    engine::launch l;
+    l.name = engine::join({dir, engine::productExe});
+    l.program = engine::findProgram(l.name);
+    l.workDir = dir;
+    engine::start(l);   // not examined: the window closes either way
+}
+
+void startInstallTask() { startTask(engine::runInstall); }
+void startUninstallTask() { startTask(removal::runUninstall); }
+void startStopTask() { startTask(wizard::stopTask); }
+
+} // namespace wizard::fx
