@@ -272,11 +272,18 @@ void measureMemory() {
     }
     HWND w = visibleWindowOf(s.pid);
     SIZE_T atStart = peakWorkingSet(s.h);
-    // Welcome page: Next; folder page (default folder): Next starts the install.
-    clickNext(w);
-    Sleep(500);
+    // Welcome page: Next; the folder page shows the path field with the default folder, and its
+    // Next starts the install.
     clickNext(w);
     double t0 = nowMs();
+    HWND field = nullptr;
+    while (!(field && IsWindowVisible(field)) && nowMs() - t0 < 5000) {
+        Sleep(10);
+        field = FindWindowExW(w, nullptr, L"Edit", nullptr);
+    }
+    Sleep(100);   // the folder page's paint, which records its Next button
+    clickNext(w);
+    t0 = nowMs();
     while (!recordComplete() && nowMs() - t0 < 30000) Sleep(10);
     bool done = recordComplete() && bench::exists(defaultDir() + L"\\卸载.exe");
     Sleep(300);   // the last message and the finished page

@@ -136,7 +136,7 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::vector<unsigned char> uninstaller;
     // The bytes are in memory before the clock starts: the floor writes, it does not read.
-    if (payload.empty() || !bench::readAll(self, uninstaller)) {
+    if (payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
         putText("error", "floor: no payload or cannot read own file");
         writeResult(result);
         return 1;
@@ -148,7 +148,7 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
               bench::writeAll(uninst, uninstaller.data(), uninstaller.size());
     ok = bench::startAndWait(noop) && bench::startAndWait(noop) && ok;
     double b = nowMs();
-    ok = DeleteFileW(app) && DeleteFileW(uninst) && ok;
+    ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
     ok = bench::startAndWait(noop) && ok;
     double c = nowMs();
     RemoveDirectoryW(folder.c_str());

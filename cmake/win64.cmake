@@ -115,4 +115,6 @@ foreach(src IN LISTS e2e_tests)
 endforeach()
 
 # Benchmark programs (tools/dev bench): only when configured with -DORVIK_BENCH=ON.
-if(ORVIK_BENCH) include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt) endif()
+if(ORVIK_BENCH)
+  include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
+endif()
