@@ -73,6 +73,8 @@ END {
     steps("ours_uninstall", "startUninstall on the UI thread|thread start until the first message|10: end the application (taskkill /F)|28: delete the shortcuts|46: remove the settings folder|64: delete the registration record|80: remove the files|94: start the delayed folder removal|100: until msgDone", 7)
     printf "  the folder itself went %s after the uninstall process ended (delayed removal: ping, rd)\n", \
         ms(median("ours_uninstall_folder_gone_after_exit"))
+    printf "  for comparison, one start-and-wait: do-nothing program %s, tasklist %s, taskkill %s; reading the own file %s\n", \
+        ms(median("ours_start_noop")), ms(median("ours_start_tasklist")), ms(median("ours_start_taskkill")), ms(median("ours_read_own_file"))
     printf "  the bench program that ran the workers: %d bytes (the setup program: %d)\n", bench_size, ours_size
 
     if (nerr) {

@@ -154,6 +154,21 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     RemoveDirectoryW(folder.c_str());
     put("install_floor", b - a);
     put("uninstall_floor", c - b);
+    // For the profile, beside the floor: what reading the own file costs, and what the system
+    // tools the workers wait for cost next to the do-nothing program.
+    std::vector<unsigned char> again;
+    double d = nowMs();
+    bench::readAll(std::wstring(self), again);
+    put("read_own_file", nowMs() - d);
+    d = nowMs();
+    bench::startAndWait(noop);
+    put("start_noop", nowMs() - d);
+    d = nowMs();
+    bench::runCommand(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH");
+    put("start_tasklist", nowMs() - d);
+    d = nowMs();
+    bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe");
+    put("start_taskkill", nowMs() - d);
     if (!ok) putText("error", "floor: a write, delete or start failed");
     return writeResult(result) && ok ? 0 : 1;
 }
