@@ -121,4 +121,38 @@ inline bool runCommand(std::wstring cmd) {
     return true;
 }
 
+// The same with its standard output and error into a pipe that is read to its end, as the
+// running-application check reads tasklist. Gives the whole time; lifetime gets the process's
+// own creation-to-exit time.
+inline bool runCommandWithOutput(std::wstring cmd, double& lifetime) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE rd = nullptr, wr = nullptr;
+    if (!CreatePipe(&rd, &wr, &sa, 0)) return false;
+    SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.wShowWindow = SW_HIDE;
+    si.hStdOutput = wr;
+    si.hStdError = wr;
+    PROCESS_INFORMATION pi{};
+    BOOL ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+    CloseHandle(wr);
+    if (ok) {
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(rd, buf, sizeof buf, &got, nullptr)) {
+        }
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        FILETIME c, e, k, u;
+        GetProcessTimes(pi.hProcess, &c, &e, &k, &u);
+        auto ticks = [](FILETIME f) { return (double(f.dwHighDateTime) * 4294967296.0 + double(f.dwLowDateTime)); };
+        lifetime = (ticks(e) - ticks(c)) / 10000.0;
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(rd);
+    return ok;
+}
+
 } // namespace bench

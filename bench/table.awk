@@ -75,6 +75,8 @@ END {
         ms(median("ours_uninstall_folder_gone_after_exit"))
     printf "  for comparison, one start-and-wait: do-nothing program %s, tasklist %s, taskkill %s; reading the own file %s\n", \
         ms(median("ours_start_noop")), ms(median("ours_start_tasklist")), ms(median("ours_start_taskkill")), ms(median("ours_read_own_file"))
+    printf "  tasklist with its output read from a pipe, as the running-application check runs it: %s (its own lifetime %s)\n", \
+        ms(median("ours_start_tasklist_pipe")), ms(median("ours_tasklist_pipe_lifetime"))
     printf "  the bench program that ran the workers: %d bytes (the setup program: %d)\n", bench_size, ours_size
 
     if (nerr) {

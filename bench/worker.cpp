@@ -166,6 +166,11 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     d = nowMs();
     bench::runCommand(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH");
     put("start_tasklist", nowMs() - d);
+    double life = 0;
+    d = nowMs();
+    bench::runCommandWithOutput(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH", life);
+    put("start_tasklist_pipe", nowMs() - d);
+    put("tasklist_pipe_lifetime", life);
     d = nowMs();
     bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe");
     put("start_taskkill", nowMs() - d);
