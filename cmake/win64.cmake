@@ -113,3 +113,8 @@ foreach(src IN LISTS e2e_tests)
   add_test(NAME e2e_${name} COMMAND bash ${src} $<TARGET_FILE:OrvikGaugeSetup> ${CMAKE_BINARY_DIR}/e2e/${name})
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600)
 endforeach()
+
+# Benchmark programs (tools/dev bench): only when configured with -DORVIK_BENCH=ON.
+if(ORVIK_BENCH)
+  include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
+endif()

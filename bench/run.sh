@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The benchmark: our setup program against a reference installer made with NSIS, side by side under
+# Wine, in one run. Called by `tools/dev bench` (which installs the packages first).
+#
+#   bench/run.sh                      payload: a generated program of 6,581,248 bytes
+#   ORVIK_PAYLOAD=<file> bench/run.sh payload: that file
+#   ORVIK_BENCH_ROUNDS=<n>            rounds after the warm-up (default 5)
+#
+# Builds in build/bench, runs in the prefix build/bench/wineprefix (cut off from the host like the
+# tests' prefix), writes the raw measurements to build/bench/raw-*.txt and prints the table of
+# medians, which it also keeps in build/bench/table.txt. Nothing here asserts a time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build/bench
+prefix=$out/wineprefix
+wine=("$root/tools/wine-run.sh" "--prefix=$prefix")
+rounds=${ORVIK_BENCH_ROUNDS:-5}
+payload_size=6581248
+mib=$((1024 * 1024))
+mkdir -p "$out/payloads"
+unset DISPLAY   # always the prefix's own Xvfb: no windows on the user's screen, same conditions each run
+
+started=$(date +%s)
+say() { echo "[bench $(($(date +%s) - started)) s] $*" >&2; }
+
+# --- payloads: a do-nothing program followed by incompressible bytes, so the file still starts ----
+stub=$out/payloads/stub.exe
+x86_64-w64-mingw32-gcc-posix -Os -s -o "$stub.tmp" bench/noop.c && mv -f "$stub.tmp" "$stub"
+make_payload() {   # make_payload <file> <size>
+  local file=$1 size=$2
+  [ -f "$file" ] && [ "$(stat -c %s "$file")" -eq "$size" ] && return 0
+  { cat "$stub"; head -c $((size - $(stat -c %s "$stub"))) /dev/urandom; } > "$file.tmp"
+  mv -f "$file.tmp" "$file"
+}
+if [ -n "${ORVIK_PAYLOAD-}" ]; then
+  payload=$(realpath "$ORVIK_PAYLOAD")
+  payload_size=$(stat -c %s "$payload")
+else
+  payload=$out/payloads/app-$payload_size.exe
+  make_payload "$payload" $payload_size
+fi
+make_payload "$out/payloads/scale-64m.exe" $((64 * mib))
+make_payload "$out/payloads/scale-256m.exe" $((256 * mib))
+say "payload $payload ($payload_size bytes)"
+
+# --- build: the setup program and the bench programs, in a build folder of their own -------------
+cmake -S "$root" -B "$out/build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_BENCH=ON -DORVIK_PAYLOAD="$payload" \
+  -DORVIK_BENCH_SCALE_PAYLOADS="64m=$out/payloads/scale-64m.exe;256m=$out/payloads/scale-256m.exe" >/dev/null
+cmake --build "$out/build" -j2 --target bench_programs
+bin=$out/build/bench-bin
+cp -f "$out/build/OrvikGaugeSetup.exe" "$bin/"
+
+# --- the reference installer --------------------------------------------------------------------
+makensis -V2 -INPUTCHARSET UTF8 -DPAYLOAD="$payload" -DPAYLOAD_KIB=$(((payload_size + 1023) / 1024)) \
+  -DOUTFILE="$bin/reference.exe" "$root/bench/reference.nsi" >/dev/null
+nsis_version=$(makensis -VERSION)
+say "built: OrvikGaugeSetup.exe $(stat -c %s "$bin/OrvikGaugeSetup.exe") bytes, reference.exe $(stat -c %s "$bin/reference.exe") bytes"
+
+# --- run under Wine ---------------------------------------------------------------------------------
+stop_wine() { "${wine[@]}" --stop >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+"${wine[@]}" --start
+cdir=$prefix/drive_c/bench
+rm -rf "$cdir"
+mkdir -p "$cdir"
+cp -f "$bin"/*.exe "$cdir/"
+cd "$cdir"   # the programs run from C:\bench, never from the build folder
+say "main run: $rounds rounds after a warm-up"
+"${wine[@]}" 'C:\bench\bench_driver.exe' main "$rounds" | tr -d '\r' > "$out/raw-main.txt"
+for tag in 64m 256m; do
+  say "scaling run, payload $tag"
+  "${wine[@]}" 'C:\bench\bench_driver.exe' scale "$rounds" "s$tag" "orvik_bench_$tag.exe" | tr -d '\r' \
+    > "$out/raw-scale-$tag.txt"
+done
+cd "$root"
+stop_wine
+trap - EXIT
+rm -rf "$cdir"
+
+# --- the table ----------------------------------------------------------------------------------------
+ours_size=$(stat -c %s "$bin/OrvikGaugeSetup.exe")
+ref_size=$(stat -c %s "$bin/reference.exe")
+bench_size=$(stat -c %s "$bin/orvik_bench.exe")
+cat "$out"/raw-main.txt "$out"/raw-scale-*.txt | awk \
+  -v payload="$payload_size" -v ours_size="$ours_size" -v ref_size="$ref_size" -v bench_size="$bench_size" \
+  -v rounds="$rounds" -v nsis="$nsis_version" -f "$root/bench/table.awk" | tee "$out/table.txt"
+say "done; raw measurements in $out/raw-*.txt"

@@ -1,0 +1,87 @@
+# Medians of the bench driver's "round key value" lines (round 0, the warm-up, is left out) and the
+# table that bench/run.sh prints. Variables: payload, ours_size, ref_size, bench_size (bytes),
+# rounds, nsis (version).
+$2 == "error" { errors[++nerr] = $0; next }
+$1 >= 1 { v[$2, $1] = $3; seen[$2] = 1; if ($1 > maxr) maxr = $1 }
+
+function median(key,    n, a, r, i, j, t) {
+    n = 0
+    for (r = 1; r <= maxr; r++) if ((key, r) in v) a[++n] = v[key, r] + 0
+    if (n == 0) return "n/a"
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+function count(key,    n, r) { n = 0; for (r = 1; r <= maxr; r++) if ((key, r) in v) n++; return n }
+# Per-round differences a - b into a derived key.
+function derive(key, a, b,    r) { for (r = 1; r <= maxr; r++) if ((a, r) in v && (b, r) in v) v[key, r] = v[a, r] - v[b, r] }
+function ms(x) { return x == "n/a" ? x : sprintf("%.1f ms", x) }
+function kib(x) { return x == "n/a" ? x : sprintf("%.1f KiB", x / 1024) }
+function mibs(x) { return x == "n/a" ? x : sprintf("%.2f MiB", x / 1048576) }
+function ratio(a, b) { return (a == "n/a" || b == "n/a" || b == 0) ? "n/a" : sprintf("%.2fx", a / b) }
+function row(name, ours, ref, rat, target) { printf "%-40s %14s %14s %9s   %s\n", name, ours, ref, rat, target }
+# The profile of one worker: the gate, the thread's start until the first message, then each step
+# from its progress message to the next one, and the last one until msgDone.
+function steps(prefix, labels, n,    i, r, lab) {
+    split(labels, lab, "|")
+    for (r = 1; r <= maxr; r++) if ((prefix "_gate", r) in v) v[prefix "_d0", r] = v[prefix "_gate", r]
+    derive(prefix "_d1", prefix "_step1", prefix "_gate")
+    for (i = 2; i <= n; i++) derive(prefix "_d" i, prefix "_step" i, prefix "_step" (i - 1))
+    derive(prefix "_d" (n + 1), prefix "_work", prefix "_step" n)
+    for (i = 0; i <= n + 1; i++) printf "    %-58s %10s\n", lab[i + 1], ms(median(prefix "_d" i))
+}
+
+END {
+    ours_over = ours_size - payload; ref_over = ref_size - payload
+    print ""
+    printf "Orvik-gauge仪表 setup vs. reference installer (NSIS %s, amd64-unicode, SetCompress off), under Wine\n", nsis
+    printf "payload %d bytes; medians of %d rounds after a warm-up (rounds with a result: start %d, install %d, memory %d)\n\n", \
+        payload, rounds, count("ours_start"), count("ours_install_work"), count("mem_setup_above_empty")
+    row("", "ours", "reference", "ratio", "target")
+    row("1 size overhead (file - payload)", kib(ours_over), kib(ref_over), ratio(ours_over, ref_over), "ours <= 100 KiB")
+    s_o = median("ours_start"); s_r = median("ref_start")
+    row("2 start (create -> input idle)", ms(s_o), ms(s_r), ratio(s_o, s_r), "ours/reference <= 1.00")
+    i_o = median("ours_install_work"); i_f = median("ours_install_floor")
+    row("3 install work", ms(i_o), ms(median("ref_install_work")) " *", ratio(i_o, i_f), "ours/floor <= 1.5")
+    row("  floor: 2 plain writes + 2 start-and-waits", ms(i_f), "", "", "")
+    u_o = median("ours_uninstall_work"); u_f = median("ours_uninstall_floor")
+    row("4 uninstall work", ms(u_o), ms(median("ref_uninstall_work")) " *", ratio(u_o, u_f), "ours/floor <= 1.5")
+    row("  floor: 2 deletes + 1 start-and-wait", ms(u_f), "", "", "")
+    m = median("mem_setup_above_empty"); limit = payload + ours_size + 2 * 1048576
+    row("5 memory: peak working set - empty window", mibs(m), "", ratio(m, limit), "<= payload + uninstaller + 2 MiB = " mibs(limit))
+    print "  * the reference's silent install (/S) and uninstall (/S _?=) as whole processes, for context"
+    printf "  empty window's peak working set %s; the setup program's at input idle %s, after the install %s\n", \
+        mibs(median("mem_empty_window_peak")), mibs(median("mem_setup_peak_at_start")), mibs(median("mem_setup_peak_install"))
+
+    print ""
+    print "Payload scaling (install work and its floor per MiB of payload)"
+    printf "%-12s %14s %14s %14s %14s %9s\n", "payload", "install", "per MiB", "floor", "per MiB", "ratio"
+    printf "%-12s %14s %14s %14s %14s %9s\n", mibs(payload), ms(i_o), ms(i_o == "n/a" ? i_o : i_o / (payload / 1048576)), \
+        ms(i_f), ms(i_f == "n/a" ? i_f : i_f / (payload / 1048576)), ratio(i_o, i_f)
+    n = split("64m 256m", tags, " ")
+    for (t = 1; t <= n; t++) {
+        size = (tags[t] == "64m" ? 64 : 256)
+        a = median("s" tags[t] "_install_work"); b = median("s" tags[t] "_install_floor")
+        printf "%-12s %14s %14s %14s %14s %9s\n", size ".00 MiB", ms(a), ms(a == "n/a" ? a : a / size), ms(b), \
+            ms(b == "n/a" ? b : b / size), ratio(a, b)
+    }
+
+    print ""
+    print "Where the time goes (medians of each step; a step runs from its progress message to the next)"
+    print "  install (" ms(i_o) "):"
+    steps("ours_install", "beginInstall on the UI thread (running-application check)|thread start until the first message|8: create the folder + running-application check|28: write the application file|50: read own file + write the uninstaller|68: Start-menu shortcut|82: desktop shortcut|92: registration record|100: until msgDone", 7)
+    print "  uninstall (" ms(u_o) "):"
+    steps("ours_uninstall", "startUninstall on the UI thread|thread start until the first message|10: end the application (taskkill /F)|28: delete the shortcuts|46: remove the settings folder|64: delete the registration record|80: remove the files|94: start the delayed folder removal|100: until msgDone", 7)
+    printf "  the folder itself went %s after the uninstall process ended (delayed removal: ping, rd)\n", \
+        ms(median("ours_uninstall_folder_gone_after_exit"))
+    printf "  for comparison, one start-and-wait: do-nothing program %s, tasklist %s, taskkill %s; reading the own file %s\n", \
+        ms(median("ours_start_noop")), ms(median("ours_start_tasklist")), ms(median("ours_start_taskkill")), ms(median("ours_read_own_file"))
+    printf "  tasklist with its output read from a pipe, as the running-application check runs it: %s (its own lifetime %s)\n", \
+        ms(median("ours_start_tasklist_pipe")), ms(median("ours_tasklist_pipe_lifetime"))
+    printf "  the bench program that ran the workers: %d bytes (the setup program: %d)\n", bench_size, ours_size
+
+    if (nerr) {
+        print ""
+        print "Measurements that failed (round key text):"
+        for (i = 1; i <= nerr; i++) print "  " errors[i]
+    }
+}

@@ -1,0 +1,196 @@
+// The bench program: times the real install and uninstall workers behind the real wizard actions,
+// and the floor that any installer doing the same job pays. The shipped program has no timing
+// switch, so this one links the engine, stands in for the window with a hidden window of its own
+// and receives the workers' messages there.
+//
+//   orvik_bench.exe install <folder> <result>     beginInstall into <folder> ... msgDone
+//   orvik_bench.exe uninstall <result>            startUninstall ... msgDone; run it from a copy in
+//                                                 the install folder, which the worker removes
+//   orvik_bench.exe floor <folder> <noop> <result>
+//       install floor:   one plain write of each file's bytes + two start-and-waits of <noop>
+//       uninstall floor: deleting the same files + one start-and-wait of <noop>
+//
+// Results are "key value" lines (times in ms) written to <result>. Like the setup program, it
+// carries the payload as resource 101, so the uninstaller copy (its own file) has the size of a
+// real setup program with that payload.
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "common.hpp"
+#include "engine/payload_win.hpp"
+#include "wizard/rules.hpp"
+#include "wizard/state.hpp"
+
+namespace {
+
+using bench::nowMs;
+
+std::string out;   // result lines
+void put(const char* key, double v) { out += std::string(key) + " " + bench::fmt(v) + "\n"; }
+void putText(const char* key, const std::string& text) {
+    std::string t = text;
+    for (char& c : t)
+        if (c == '\n' || c == '\r') c = ' ';
+    out += std::string(key) + " " + t + "\n";
+}
+bool writeResult(const std::wstring& path) { return bench::writeAll(path, out.data(), out.size()); }
+
+// --- the hidden window that receives the workers' messages -------------------------------------
+double t0 = 0;
+bool finished = false, failed = false;
+int steps = 0;
+constexpr UINT_PTR timeoutTimer = 1;
+
+LRESULT CALLBACK wndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+    case wizard::msgProgress: {
+        // Each step announces itself before its work, so the gap to the next announcement is the
+        // step. Posts from one thread arrive in order: the n-th message is the n-th step.
+        std::string key = "step" + std::to_string(++steps);
+        put(key.c_str(), nowMs() - t0);
+        return 0;
+    }
+    case wizard::msgDone:
+    case wizard::msgFailed:
+        put("work", nowMs() - t0);
+        finished = true;
+        failed = m == wizard::msgFailed;
+        PostQuitMessage(0);
+        return 0;
+    case WM_TIMER:
+        if (w == timeoutTimer) PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+HWND makeHiddenWindow(HINSTANCE inst) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = wndProc;
+    wc.hInstance = inst;
+    wc.lpszClassName = L"OrvikBenchSink";
+    RegisterClassExW(&wc);
+    // A top-level window that is never shown, so that the rules' repaint requests have a target.
+    return CreateWindowExW(0, L"OrvikBenchSink", L"", WS_OVERLAPPEDWINDOW, 0, 0, 600, 520, nullptr, nullptr, inst,
+                           nullptr);
+}
+
+void pump() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+}
+
+int finish(const std::wstring& result) {
+    if (!finished) putText("error", "timeout: no final message within 120 s");
+    else if (failed) putText("error", "msgFailed: " + wizard::ws().errorText.get());
+    return writeResult(result) && finished && !failed ? 0 : 1;
+}
+
+int benchInstall(HWND wnd, const std::wstring& folder, const std::wstring& result) {
+    wizard::WizardState& s = wizard::ws();
+    s.mainWnd.store(reinterpret_cast<wizard::handle>(wnd));
+    s.uninstallMode = false;
+    s.state = wizard::stFolder;   // where Next calls the gate
+    s.installDir.set(bench::utf8(folder));
+    s.statusText.set("准备安装…");
+    SetTimer(wnd, timeoutTimer, 120000, nullptr);
+    t0 = nowMs();
+    wizard::beginInstall();   // the gate: waits for the running-application check, starts the worker
+    put("gate", nowMs() - t0);
+    if (s.state != wizard::stInstalling) {
+        putText("error", "the gate did not start the install (application running?)");
+        writeResult(result);
+        return 1;
+    }
+    pump();
+    return finish(result);
+}
+
+int benchUninstall(HWND wnd, const std::wstring& result) {
+    wizard::WizardState& s = wizard::ws();
+    s.mainWnd.store(reinterpret_cast<wizard::handle>(wnd));
+    s.uninstallMode = true;
+    s.state = wizard::stConfirm;
+    SetTimer(wnd, timeoutTimer, 120000, nullptr);
+    t0 = nowMs();
+    wizard::startUninstall();   // the action behind 卸载: sets the folder, starts the worker
+    put("gate", nowMs() - t0);
+    if (s.state != wizard::stRemoving) {
+        putText("error", "startUninstall did not start the worker");
+        writeResult(result);
+        return 1;
+    }
+    pump();
+    return finish(result);
+}
+
+// --- the floor ------------------------------------------------------------------------------------
+int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::wstring& result) {
+    auto payload = engine::appPayload();
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::vector<unsigned char> uninstaller;
+    // The bytes are in memory before the clock starts: the floor writes, it does not read.
+    if (payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
+        putText("error", "floor: no payload or cannot read own file");
+        writeResult(result);
+        return 1;
+    }
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring app = folder + L"\\Orvik-gauge仪表.exe", uninst = folder + L"\\卸载.exe";
+    double a = nowMs();
+    bool ok = bench::writeAll(app, payload.data(), payload.size()) &&
+              bench::writeAll(uninst, uninstaller.data(), uninstaller.size());
+    ok = bench::startAndWait(noop) && bench::startAndWait(noop) && ok;
+    double b = nowMs();
+    ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
+    ok = bench::startAndWait(noop) && ok;
+    double c = nowMs();
+    RemoveDirectoryW(folder.c_str());
+    put("install_floor", b - a);
+    put("uninstall_floor", c - b);
+    // For the profile, beside the floor: what reading the own file costs, and what the system
+    // tools the workers wait for cost next to the do-nothing program.
+    std::vector<unsigned char> again;
+    double d = nowMs();
+    bench::readAll(std::wstring(self), again);
+    put("read_own_file", nowMs() - d);
+    d = nowMs();
+    bench::startAndWait(noop);
+    put("start_noop", nowMs() - d);
+    d = nowMs();
+    bench::runCommand(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH");
+    put("start_tasklist", nowMs() - d);
+    double life = 0;
+    d = nowMs();
+    bench::runCommandWithOutput(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH", life);
+    put("start_tasklist_pipe", nowMs() - d);
+    put("tasklist_pipe_lifetime", life);
+    d = nowMs();
+    bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe");
+    put("start_taskkill", nowMs() - d);
+    if (!ok) putText("error", "floor: a write, delete or start failed");
+    return writeResult(result) && ok ? 0 : 1;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+    // As the setup program starts: system-folder DLLs only, COM on the UI thread.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::wstring> a(argv, argv + argc);
+    LocalFree(argv);
+    std::wstring mode = argc > 1 ? a[1] : L"";
+    if (mode == L"install" && argc == 4) return benchInstall(makeHiddenWindow(inst), a[2], a[3]);
+    if (mode == L"uninstall" && argc == 3) return benchUninstall(makeHiddenWindow(inst), a[2]);
+    if (mode == L"floor" && argc == 5) return benchFloor(a[2], a[3], a[4]);
+    return 2;
+}
