@@ -26,6 +26,14 @@ void createFonts() {
     w.fontBig = make(-22, 700);
 }
 
+void deleteFonts() {
+    wizard::WizardState& w = wizard::ws();
+    for (wizard::handle* h : {&w.fontTitle, &w.fontBody, &w.fontSmall, &w.fontBig}) {
+        if (*h) DeleteObject(reinterpret_cast<HGDIOBJ>(*h));
+        *h = 0;
+    }
+}
+
 HFONT fontOf(font f) {
     const wizard::WizardState& w = wizard::ws();
     switch (f) {

@@ -13,6 +13,8 @@ namespace render {
 HFONT mkFont(std::int32_t height, int weight, std::string_view face);
 // The four fonts of the state record, in the order fontTitle, fontBody, fontSmall, fontBig.
 void createFonts();
+// Deletes those of them that exist, in the same order, and forgets them.
+void deleteFonts();
 // The state record's handle of a font (0 when its creation failed).
 HFONT fontOf(font f);
 

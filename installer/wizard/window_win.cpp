@@ -157,8 +157,9 @@ void messageLoop() {
 }
 
 void freeResources() {
+    render::deleteFonts();
     WizardState& w = ws();
-    for (handle* h : {&w.fontTitle, &w.fontBody, &w.fontSmall, &w.fontBig, &w.bgBrush, &w.panelBrush}) {
+    for (handle* h : {&w.bgBrush, &w.panelBrush}) {
         if (*h) DeleteObject(reinterpret_cast<HGDIOBJ>(*h));
         *h = 0;
     }
