@@ -1,5 +1,8 @@
 // The real wizard window, opened by the same start-up code as the program: class, title, style,
 // path field, its answers to the system's messages, clicks and the worker messages.
+//
+// Under Xvfb there is no window manager, and Wine waits two seconds for one on every destruction
+// of a framed window: the install-mode checks share one window.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +11,7 @@
 #include "expected_hits.hpp"
 #include "platform/wide_win.hpp"
 #include "render/palette.hpp"
+#include "wizard/effects.hpp"
 #include "wizard/state.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
@@ -34,42 +38,57 @@ template <typename F> bool pumpUntil(F done) {
     return true;
 }
 
-class Window : public ::testing::Test {
-protected:
-    void open(bool uninstallMode) {
-        resetForTest();
-        ws().uninstallMode = uninstallMode;
-        platform::Status err = openWindow();
-        ASSERT_FALSE(err) << err->message;
-        ASSERT_TRUE(mainWindow());
-    }
-    void TearDown() override {
-        if (HWND w = mainWindow()) DestroyWindow(w);
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}   // the quit message of the destruction
-        UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
-        freeResources();
-    }
-    // A complete paint of the whole client area, now.
-    void repaint() { RedrawWindow(mainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-    RECT client() {
-        RECT r{};
-        GetClientRect(mainWindow(), &r);
-        return r;
-    }
-    std::vector<hit> expectedHits(const char* page, bool busy = false) {
-        for (const auto& p : expected::allPages)
-            if (std::string(p.name) == page) return expected::hits(p, busy, false, client().right, client().bottom);
-        ADD_FAILURE() << page;
-        return {};
-    }
-    LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
-};
+void open(bool uninstallMode) {
+    resetForTest();
+    ws().uninstallMode = uninstallMode;
+    platform::Status err = openWindow();
+    ASSERT_FALSE(err) << err->message;
+    ASSERT_TRUE(mainWindow());
+}
+
+void close() {
+    if (HWND w = mainWindow()) DestroyWindow(w);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}   // the quit message of the destruction
+    UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
+    freeResources();
+}
+
+// A complete paint of the whole client area, now.
+void repaint() { RedrawWindow(mainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+RECT client() {
+    RECT r{};
+    GetClientRect(mainWindow(), &r);
+    return r;
+}
+
+// The table's regions for the real window's client area.
+std::vector<hit> expectedHits(const char* page, bool busy = false) {
+    for (const auto& p : expected::allPages)
+        if (std::string(p.name) == page) return expected::hits(p, busy, false, client().right, client().bottom);
+    ADD_FAILURE() << page;
+    return {};
+}
+
+LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
 } // namespace
 
-TEST_F(Window, ClassTitleStyleAndPlace) {
-    open(false);
+class InstallWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { open(false); }
+    static void TearDownTestSuite() { close(); }
+    void SetUp() override {
+        ASSERT_TRUE(mainWindow());
+        ws().state = stWelcome;
+        ws().busy = false;
+        ws().stopping = false;
+        fx::showEdit(false);
+    }
+};
+
+TEST_F(InstallWindow, ClassTitleStyleAndPlace) {
     HWND w = mainWindow();
     wchar_t text[64] = {};
     GetClassNameW(w, text, 64);
@@ -78,9 +97,11 @@ TEST_F(Window, ClassTitleStyleAndPlace) {
     EXPECT_STREQ(L"Orvik-gauge仪表 安装程序", text);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
     EXPECT_EQ(DWORD(0x12CA0000), style & 0x12CA0000u);
-    EXPECT_EQ(0u, style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MAXIMIZE | WS_MINIMIZE));   // neither resized nor maximised
+    // Neither resized nor maximised.
+    EXPECT_EQ(0u, style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MAXIMIZE | WS_MINIMIZE));
     EXPECT_TRUE(IsWindowVisible(w));   // visible from its creation
     EXPECT_EQ(0u, GetClassLongPtrW(w, GCL_STYLE));
+    EXPECT_EQ(ULONG_PTR(ws().bgBrush), GetClassLongPtrW(w, GCLP_HBRBACKGROUND));
 
     RECT r{};
     GetWindowRect(w, &r);
@@ -88,6 +109,7 @@ TEST_F(Window, ClassTitleStyleAndPlace) {
     EXPECT_EQ(520, r.bottom - r.top);
     EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - 600) / 2, r.left);
     EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - 520) / 2, r.top);
+    // The frame takes its share: the painter works with the client area it is given.
     RECT c = client();
     EXPECT_LT(c.right, 600);
     EXPECT_LT(c.bottom, 520);
@@ -97,31 +119,10 @@ TEST_F(Window, ClassTitleStyleAndPlace) {
     EXPECT_TRUE(ws().appIcon);
     EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_BIG, 0)));
     EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_SMALL, 0)));
+    EXPECT_EQ(ws().appIcon, handle(loadAppIcon()));   // looked up once
 }
 
-TEST_F(Window, ClassRegistrationFailureIsReported) {
-    open(false);
-    const handle first = ws().mainWnd.load();
-    // The class is still registered: a second start-up cannot register it and makes no window.
-    platform::Status err = openWindow();
-    ASSERT_TRUE(err);
-    EXPECT_EQ("窗口类注册失败", err->message);
-    EXPECT_EQ(first, ws().mainWnd.load());
-}
-
-TEST_F(Window, UninstallModeHasNoPathFieldAndTakesTheProgramFolder) {
-    open(true);
-    wchar_t text[64] = {};
-    GetWindowTextW(mainWindow(), text, 64);
-    EXPECT_STREQ(L"Orvik-gauge仪表 卸载程序", text);
-    EXPECT_EQ(0u, ws().pathEdit);
-    EXPECT_EQ(nullptr, FindWindowExW(mainWindow(), nullptr, L"EDIT", nullptr));
-    EXPECT_EQ(engine::folderPart(engine::exePath()), ws().installDir.get());
-    EXPECT_FALSE(ws().installDir.get().empty());
-}
-
-TEST_F(Window, PathFieldIsHiddenWithTheDefaultFolder) {
-    open(false);
+TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
     HWND e = reinterpret_cast<HWND>(ws().pathEdit);
     ASSERT_TRUE(e);
     EXPECT_EQ(e, GetDlgItem(mainWindow(), 100));
@@ -144,20 +145,29 @@ TEST_F(Window, PathFieldIsHiddenWithTheDefaultFolder) {
     GetWindowTextW(e, text, MAX_PATH);
     EXPECT_EQ(engine::defaultInstallDir(), platform::toUtf8(text));
     EXPECT_EQ(ws().fontBody, handle(SendMessageW(e, WM_GETFONT, 0, 0)));
+
+    // Shown and put back at its place.
+    SetWindowPos(e, nullptr, 0, 0, 10, 10, SWP_NOZORDER);
+    fx::showEdit(true);
+    fx::layoutEdit();
+    EXPECT_TRUE(IsWindowVisible(e));
+    GetWindowRect(e, &r);
+    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(458, r.right);
+    EXPECT_EQ(194, r.bottom);
+    fx::showEdit(false);
+    EXPECT_FALSE(IsWindowVisible(e));
 }
 
-TEST_F(Window, PaintRecordsThePageRegionsForTheClientArea) {
-    open(false);
+TEST_F(InstallWindow, PaintRecordsThePageRegionsForTheClientArea) {
     repaint();
     EXPECT_EQ(expectedHits("stWelcome"), ws().hits) << expected::describe(ws().hits);
     ws().busy = true;
     repaint();
     EXPECT_EQ(expectedHits("stWelcome", true), ws().hits);
-    ws().busy = false;
 }
 
-TEST_F(Window, AnswersToSystemMessages) {
-    open(false);
+TEST_F(InstallWindow, AnswersToSystemMessages) {
     HWND w = mainWindow();
     EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)));
@@ -175,7 +185,36 @@ TEST_F(Window, AnswersToSystemMessages) {
     DeleteDC(dc);
 }
 
-TEST_F(Window, CloseIsRefusedWhileBusy) {
+TEST_F(InstallWindow, ReleaseOfTheLeftButtonClicksTheRegionUnderIt) {
+    repaint();
+    const std::vector<hit> hs = ws().hits;
+    ASSERT_EQ(2u, hs.size());
+    const rect next = hs[1].r;
+    ASSERT_EQ(idNext, hs[1].id);
+    HWND w = mainWindow();
+    // Right and bottom are outside; a release at x = -1 (lParam 0xFFFF) hits nothing.
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.right, next.top));
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.bottom));
+    SendMessageW(w, WM_LBUTTONUP, 0, 0xFFFF);
+    EXPECT_EQ(stWelcome, ws().state);
+    // No press needed: the release alone counts, at left and top.
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
+    EXPECT_EQ(stFolder, ws().state);
+    EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(ws().pathEdit)));
+    repaint();
+    EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+}
+
+TEST_F(InstallWindow, ClassRegistrationFailureIsReported) {
+    const handle first = ws().mainWnd.load();
+    // The class is still registered: a second start-up cannot register it and makes no window.
+    platform::Status err = openWindow();
+    ASSERT_TRUE(err);
+    EXPECT_EQ("窗口类注册失败", err->message);
+    EXPECT_EQ(first, ws().mainWnd.load());
+}
+
+TEST(Window, CloseIsRefusedWhileBusy) {
     open(false);
     HWND w = mainWindow();
     ws().busy = true;
@@ -190,42 +229,40 @@ TEST_F(Window, CloseIsRefusedWhileBusy) {
     MSG m;
     EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // ends the loop of main
     EXPECT_EQ(0u, m.wParam);
+    close();
 }
 
-TEST_F(Window, PostedDoneMovesToTheFinishedPage) {
-    for (bool uninstall : {false, true}) {
-        open(uninstall);
-        ws().state = uninstall ? stRemoving : stInstalling;
-        ws().busy = true;
-        repaint();
-        EXPECT_TRUE(ws().hits.empty());
-        PostMessageW(mainWindow(), msgDone, 0, 0);
-        ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
-        EXPECT_EQ(uninstall ? stRemoved : stDone, ws().state);
-        // msgDone asked for a repaint: the finished page's Finish is clickable.
-        ASSERT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
-        EXPECT_EQ(expectedHits(uninstall ? "stRemoved" : "stDone"), ws().hits);
-        TearDown();
-    }
-}
-
-TEST_F(Window, ReleaseOfTheLeftButtonClicksTheRegionUnderIt) {
+TEST(Window, PostedDoneMovesToTheFinishedPage) {
     open(false);
+    ws().state = stInstalling;
+    ws().busy = true;
     repaint();
-    const std::vector<hit> hs = ws().hits;
-    ASSERT_EQ(2u, hs.size());
-    const rect next = hs[1].r;
-    ASSERT_EQ(idNext, hs[1].id);
-    HWND w = mainWindow();
-    // Right and bottom are outside; a release at x = -1 (lParam 0xFFFF) hits nothing.
-    SendMessageW(w, WM_LBUTTONUP, 0, at(next.right, next.top));
-    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.bottom));
-    SendMessageW(w, WM_LBUTTONUP, 0, 0xFFFF);
-    EXPECT_EQ(stWelcome, ws().state);
-    // A press is not needed: the release alone counts, at left and top.
-    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
-    EXPECT_EQ(stFolder, ws().state);
-    EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(ws().pathEdit)));
-    repaint();
-    EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+    EXPECT_TRUE(ws().hits.empty());
+    PostMessageW(mainWindow(), msgDone, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
+    EXPECT_EQ(stDone, ws().state);
+    // msgDone asked for a repaint: the finished page's Finish is clickable.
+    EXPECT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
+    EXPECT_EQ(expectedHits("stDone"), ws().hits);
+    close();
+}
+
+TEST(Window, UninstallModeHasNoPathFieldAndFinishesOnRemoved) {
+    open(true);
+    wchar_t text[64] = {};
+    GetWindowTextW(mainWindow(), text, 64);
+    EXPECT_STREQ(L"Orvik-gauge仪表 卸载程序", text);
+    EXPECT_EQ(0u, ws().pathEdit);
+    EXPECT_EQ(nullptr, FindWindowExW(mainWindow(), nullptr, L"EDIT", nullptr));
+    EXPECT_FALSE(ws().installDir.get().empty());
+    EXPECT_EQ(engine::folderPart(engine::exePath()), ws().installDir.get());
+
+    ws().state = stRemoving;
+    ws().busy = true;
+    PostMessageW(mainWindow(), msgDone, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
+    EXPECT_EQ(stRemoved, ws().state);
+    EXPECT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
+    EXPECT_EQ(expectedHits("stRemoved"), ws().hits);
+    close();
 }
