@@ -1,4 +1,5 @@
-// GCC-ONLY (libstdc++ / libsupc++). MSVC builds leave this file out and use their own switches.
+// GCC-ONLY (libstdc++ / libsupc++ internals and the Itanium C++ ABI). MSVC builds leave this file
+// out and use their own switches.
 //
 // The program is built without exceptions. libstdc++ still reports a broken contract
 // (string::at past the end, an allocation failure, a length overflow) through the helpers
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#include <windows.h>
 
 #include "fault_guard_win.hpp"
 
@@ -80,6 +83,33 @@ namespace std {
     fault::report(text);
 }
 } // namespace std
+
+// Guards of function-local statics (Itanium C++ ABI, 64-bit guard word). libsupc++'s own ones
+// build on winpthread and the exception runtime, some 40 KiB for the one static of the state
+// record. Byte 0 says "initialised" (the compiler tests it inline); the upper 32 bits serve as
+// the lock while one thread runs the initialiser, and others wait for it. Different statics
+// have different guards, so an initialiser that reaches another static does not deadlock.
+namespace {
+volatile LONG* guardLock(long long* g) { return reinterpret_cast<volatile LONG*>(g) + 1; }
+bool guardDone(long long* g) { return __atomic_load_n(reinterpret_cast<char*>(g), __ATOMIC_ACQUIRE) != 0; }
+} // namespace
+
+extern "C" int __cxa_guard_acquire(long long* g) {
+    for (;;) {
+        if (guardDone(g)) return 0;
+        if (InterlockedCompareExchange(guardLock(g), 1, 0) == 0) {
+            if (!guardDone(g)) return 1;   // this thread runs the initialiser
+            InterlockedExchange(guardLock(g), 0);
+            return 0;
+        }
+        SwitchToThread();
+    }
+}
+extern "C" void __cxa_guard_release(long long* g) {
+    __atomic_store_n(reinterpret_cast<char*>(g), 1, __ATOMIC_RELEASE);
+    InterlockedExchange(guardLock(g), 0);
+}
+extern "C" void __cxa_guard_abort(long long* g) { InterlockedExchange(guardLock(g), 0); }
 
 // Global allocation on malloc/free, as the standard allows; a failure is a fault, never null.
 void* operator new(std::size_t n) {
