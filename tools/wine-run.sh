@@ -32,9 +32,12 @@ init_prefix() {                            # ~18 s, once per prefix
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
       /v "$f" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f
   done
-  # the program asks for the face 宋体 (SimSun); let it resolve to the installed CJK font
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d 'WenQuanYi Zen Hei' /f
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d 'WenQuanYi Zen Hei' /f
+  # the program asks for the face 宋体 (SimSun); let it resolve to an installed CJK font. Micro Hei
+  # first: Zen Hei's embedded bitmaps come out of Wine at 13 px with strokes missing (一 vanishes).
+  cjk='WenQuanYi Zen Hei'
+  fc-list 2>/dev/null | grep -q 'WenQuanYi Micro Hei' && cjk='WenQuanYi Micro Hei'
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d "$cjk" /f
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d "$cjk" /f
   wineserver -w && touch "$WINEPREFIX/.ready"
 }
 if [ ! -f "$WINEPREFIX/.ready" ]; then
