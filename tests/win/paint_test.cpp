@@ -202,8 +202,9 @@ TEST_F(Paint, ProgressTrackAndFill) {
         std::int64_t progress;
         std::int32_t accentUpTo;   // x offset from the bar's left edge where the accent ends
     };
-    // A bar of W - 48 = 546: 50 -> 273; 1 -> raised to the height 16; 0 and -5 -> none; 250 -> all.
-    const row rows[] = {{50, 273}, {1, 16}, {0, 0}, {-5, 0}, {250, 546}};
+    // A bar of W - 48 = 546: 30 -> 163, 75 -> 409 (ends away from the centred label); 1 -> raised
+    // to the height 16; 0 and -5 -> none; 250 -> all.
+    const row rows[] = {{30, 163}, {75, 409}, {1, 16}, {0, 0}, {-5, 0}, {250, 546}};
     for (bool uninstall : {false, true})
         for (const row& r : rows) {
             resetForTest();
@@ -276,6 +277,14 @@ TEST(Fonts, MadeWithTheFourteenArgumentsAndAChineseFace) {
 
     resetForTest();
     createFonts();
+    // Every font draws a one-stroke character: a face whose small sizes lose thin strokes
+    // (WenQuanYi Zen Hei's bitmaps under Wine drop "一" at 13 px) shows broken texts.
+    for (HFONT font : {fontOf(font::title), fontOf(font::body), fontOf(font::small), fontOf(font::big)}) {
+        canvas c(40, 40);
+        fillRectC(c.dc, 0, 0, 40, 40, clrBackground);
+        drawStr(c.dc, 0, 0, 40, 40, "一", clrText, font, DT_CENTER | DT_VCENTER);
+        EXPECT_TRUE(c.anyOtherThan(clrBackground, 0, 0, 40, 40));
+    }
     struct row {
         handle h;
         int height, weight;
