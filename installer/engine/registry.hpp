@@ -11,6 +11,7 @@ struct regValue {
     bool dword = false;       // REG_DWORD, else REG_SZ
     std::string text;
     std::uint32_t number = 0;
+    bool operator==(const regValue&) const = default;
 };
 
 // ceil(n / 1024) cut to 32 bits.

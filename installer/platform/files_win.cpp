@@ -33,20 +33,35 @@ std::string parentOf(const std::string& p) {
 } // namespace
 
 Status makeDirs(const std::string& path) {
-    std::wstring w = utf16Ptr(path);
-    if (isDirW(w)) return {};
-    if (CreateDirectoryW(w.c_str(), nullptr)) return {};
-    DWORD err = GetLastError();
-    if (err == ERROR_PATH_NOT_FOUND) {
-        std::string up = parentOf(path);
-        if (!up.empty() && up != path) {
-            if (Status s = makeDirs(up)) return s;
-            if (CreateDirectoryW(w.c_str(), nullptr)) return {};
-            err = GetLastError();
+    if (isDirW(utf16Ptr(path))) return {};
+    // Walk up to the deepest folder that exists (or can be made), then create the missing levels
+    // top down. A loop, not recursion: a path may have thousands of levels.
+    std::vector<std::string> missing;   // deepest first
+    std::string cur = path;
+    for (;;) {
+        std::wstring w = utf16Ptr(cur);
+        if (CreateDirectoryW(w.c_str(), nullptr)) break;
+        DWORD err = GetLastError();
+        if (err == ERROR_ALREADY_EXISTS && isDirW(w)) break;
+        if (err == ERROR_PATH_NOT_FOUND) {
+            std::string up = parentOf(cur);
+            if (!up.empty() && up != cur) {
+                missing.push_back(std::move(cur));
+                cur = std::move(up);
+                continue;
+            }
         }
+        return fileError("mkdir", cur, err);
     }
-    if (err == ERROR_ALREADY_EXISTS && isDirW(w)) return {};
-    return fileError("mkdir", path, err);
+    while (!missing.empty()) {
+        std::wstring w = utf16Ptr(missing.back());
+        if (!CreateDirectoryW(w.c_str(), nullptr)) {
+            DWORD err = GetLastError();
+            if (!(err == ERROR_ALREADY_EXISTS && isDirW(w))) return fileError("mkdir", missing.back(), err);
+        }
+        missing.pop_back();
+    }
+    return {};
 }
 
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -59,6 +74,7 @@ Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
         DWORD wrote = 0;
         if (!WriteFile(f.get(), bytes.data() + done, chunk, &wrote, nullptr))
             return fileError("write", path, GetLastError());
+        if (wrote == 0) return fileError("write", path, ERROR_WRITE_FAULT);   // no progress: never spin
         done += wrote;
     }
     return {};

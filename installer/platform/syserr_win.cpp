@@ -8,11 +8,15 @@ namespace platform {
 
 namespace {
 std::string formatIn(DWORD code, DWORD lang) {
-    wchar_t buf[1024];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                             lang, buf, DWORD(sizeof buf / sizeof buf[0]), nullptr);
+    // The system allocates: a fixed buffer would lose the rare message longer than it.
+    wchar_t* buf = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD n = FormatMessageW(flags, nullptr, code, lang, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    if (!buf) return {};
     while (n > 0 && (buf[n - 1] == L'\r' || buf[n - 1] == L'\n')) --n;
-    return toUtf8(std::wstring_view(buf, n));
+    std::string m = toUtf8(std::wstring_view(buf, n));
+    LocalFree(buf);
+    return m;
 }
 } // namespace
 

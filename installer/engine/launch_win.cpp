@@ -1,0 +1,229 @@
+#include "engine/launch_win.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/cmdline.hpp"
+#include "platform/env_win.hpp"
+#include "platform/handle_win.hpp"
+#include "platform/syserr_win.hpp"
+#include "platform/wide_win.hpp"
+
+namespace engine {
+
+namespace {
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string asciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = asciiLower(c);
+    return out;
+}
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+// PATHEXT as lower-case extensions with their dot; the classic four when it is unset or empty.
+std::vector<std::string> pathExts() {
+    std::vector<std::string> exts;
+    std::string v = platform::getEnv("PATHEXT");
+    size_t pos = 0;
+    while (pos <= v.size()) {
+        size_t end = v.find(';', pos);
+        if (end == std::string::npos) end = v.size();
+        std::string e = asciiLower(std::string_view(v).substr(pos, end - pos));
+        if (!e.empty()) exts.push_back(e.front() == '.' ? e : "." + e);
+        pos = end + 1;
+    }
+    if (exts.empty()) exts = {".com", ".exe", ".bat", ".cmd"};
+    return exts;
+}
+
+bool hasExt(std::string_view name, const std::vector<std::string>& exts) {
+    std::string lower = asciiLower(name);
+    return std::any_of(exts.begin(), exts.end(), [&](const std::string& e) {
+        return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+    });
+}
+
+bool isFile(const std::string& path) {
+    DWORD a = GetFileAttributesW(platform::utf16Ptr(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A drive-rooted path (C:\x) or a UNC one (\\server\share). "C:x", "\x" and "x" depend on the
+// current folder or drive and are not taken.
+bool isAbsolute(std::string_view p) {
+    if (p.size() >= 3 && p[1] == ':' && isSep(p[2]) &&
+        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+        return true;
+    return p.size() >= 3 && isSep(p[0]) && isSep(p[1]) && !isSep(p[2]);
+}
+
+// PATH entries; a quoted part may hold ';' and its quotes are dropped.
+std::vector<std::string> pathEntries() {
+    std::vector<std::string> dirs;
+    std::string v = platform::getEnv("PATH");
+    std::string cur;
+    bool quoted = false;
+    for (char c : v) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ';' && !quoted) { dirs.push_back(cur); cur.clear(); }
+        else cur += c;
+    }
+    dirs.push_back(cur);
+    return dirs;
+}
+
+// The name itself when it already carries a known extension, else the name with each extension.
+std::string findWithExts(const std::string& base, const std::vector<std::string>& exts) {
+    if (hasExt(base, exts) && isFile(base)) return base;
+    for (const std::string& e : exts)
+        if (isFile(base + e)) return base + e;
+    return {};
+}
+
+platform::Status notFound(const launch& l) {
+    return platform::fail("exec: \"" + l.name + "\": executable file not found in %PATH%");
+}
+
+// NUL for whatever the started program should neither read from nor write to.
+platform::unique_file openNul() {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return platform::unique_file(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             &sa, OPEN_EXISTING, 0, nullptr));
+}
+
+// Creates the process with the given standard handles. They alone are inherited: the handle
+// list keeps every other inheritable handle of the setup program (a pipe of another launch on
+// another thread, say) out of the child, where it would keep that pipe open.
+platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE err, platform::unique_kernel& process) {
+    if (l.program.empty()) return notFound(l);
+    std::wstring cmd = platform::utf16Ptr(l.commandLine.empty() ? commandLine(l.name, l.args) : l.commandLine);
+    std::wstring program = platform::utf16Ptr(l.program);
+    std::wstring dir = l.workDir.empty() ? std::wstring() : platform::utf16Ptr(l.workDir);
+
+    HANDLE handles[3] = {in, out, err};
+    size_t count = 0;
+    for (HANDLE h : {in, out, err})   // the list must not name a handle twice
+        if (std::find(handles, handles + count, h) == handles + count) handles[count++] = h;
+
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::unique_ptr<char[]> buf(new char[size]);
+    auto attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buf.get());
+    if (!InitializeProcThreadAttributeList(attrs, 1, 0, &size))
+        return platform::fail("start " + l.program + ": " + platform::systemMessage(GetLastError()));
+    BOOL ok = UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                        count * sizeof(HANDLE), nullptr, nullptr);
+    DWORD code = GetLastError();
+    PROCESS_INFORMATION pi{};
+    if (ok) {
+        STARTUPINFOEXW si{};
+        si.StartupInfo.cb = sizeof si;
+        si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        if (l.hidden) {
+            si.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+            si.StartupInfo.wShowWindow = SW_HIDE;
+        }
+        si.StartupInfo.hStdInput = in;
+        si.StartupInfo.hStdOutput = out;
+        si.StartupInfo.hStdError = err;
+        si.lpAttributeList = attrs;
+        ok = CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, l.flags | EXTENDED_STARTUPINFO_PRESENT,
+                            nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi);
+        code = GetLastError();
+    }
+    DeleteProcThreadAttributeList(attrs);
+    if (!ok) return platform::fail("start " + l.program + ": " + platform::systemMessage(code));
+    CloseHandle(pi.hThread);
+    process.reset(pi.hProcess);
+    return {};
+}
+
+platform::Status waitExit(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code)) return platform::fail("wait: " + platform::systemMessage(GetLastError()));
+    if (code != 0) return platform::fail("exit status " + std::to_string(code));
+    return {};
+}
+
+} // namespace
+
+std::string findProgram(const std::string& name) {
+    if (name.empty()) return {};
+    std::vector<std::string> exts = pathExts();
+    if (name.find_first_of("\\/:") != std::string::npos) {
+        if (hasExt(name, exts)) return name;
+        return findWithExts(name, exts);
+    }
+    // Only absolute entries: an empty or relative entry would name the current folder, and a
+    // tasklist.exe planted next to the setup program in a downloads folder must never run.
+    for (const std::string& dir : pathEntries()) {
+        if (!isAbsolute(dir)) continue;
+        std::string base = dir;
+        if (!isSep(base.back())) base += '\\';
+        base += name;
+        std::string hit = findWithExts(base, exts);
+        if (!hit.empty()) return hit;
+    }
+    return {};
+}
+
+launch hiddenCmd(const std::string& name, std::vector<std::string> args) {
+    launch l;
+    l.name = name;
+    l.program = findProgram(name);
+    l.args = std::move(args);
+    l.hidden = true;
+    l.flags = CREATE_NO_WINDOW;
+    return l;
+}
+
+platform::Status run(const launch& l) {
+    if (l.program.empty()) return notFound(l);
+    platform::unique_file nul = openNul();
+    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
+    platform::unique_kernel process;
+    if (platform::Status s = createProcess(l, nul.get(), nul.get(), nul.get(), process)) return s;
+    return waitExit(process.get());
+}
+
+platform::Status runWithOutput(const launch& l, std::string& out) {
+    out.clear();
+    if (l.program.empty()) return notFound(l);
+    platform::unique_file nul = openNul();
+    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    platform::unique_kernel readEnd, writeEnd;
+    if (!CreatePipe(readEnd.put(), writeEnd.put(), &sa, 0))
+        return platform::fail("pipe: " + platform::systemMessage(GetLastError()));
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+
+    platform::unique_kernel process;
+    platform::Status s = createProcess(l, nul.get(), writeEnd.get(), writeEnd.get(), process);
+    // Our copy of the writing end must go, or the reads below would never see the end.
+    writeEnd.reset();
+    if (s) return s;
+    // Read while the program runs: a program whose output outgrows the pipe's buffer would
+    // otherwise wait for us forever while we wait for it.
+    char buf[4096];
+    DWORD got = 0;
+    // The end shows as a failed read (broken pipe) once every writing end is closed; a read of
+    // zero bytes is only a zero-length write of the program.
+    while (ReadFile(readEnd.get(), buf, sizeof buf, &got, nullptr)) out.append(buf, got);
+    return waitExit(process.get());
+}
+
+platform::Status start(const launch& l) {
+    if (l.program.empty()) return notFound(l);
+    platform::unique_file nul = openNul();
+    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
+    platform::unique_kernel process;
+    return createProcess(l, nul.get(), nul.get(), nul.get(), process);
+}
+
+} // namespace engine

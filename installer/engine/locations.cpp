@@ -1,0 +1,60 @@
+#include "engine/locations.hpp"
+
+#include "engine/names.hpp"
+#include "engine/paths.hpp"
+#include "platform/unicode.hpp"
+
+namespace engine {
+
+std::string appPath(std::string_view installDir) { return join({installDir, productExe}); }
+
+std::string uninstallerPath(std::string_view installDir) { return join({installDir, uninstallerExe}); }
+
+std::string defaultInstallDirFrom(std::string_view localAppData, std::string_view userProfile) {
+    std::string base;
+    if (!localAppData.empty()) base = localAppData;
+    else if (!userProfile.empty()) base = join({userProfile, "AppData", "Local"});
+    else base = "C:\\Users\\Public";
+    return join({base, "Programs", productName});
+}
+
+std::string startMenuLnkFrom(std::string_view appData) {
+    // Unset, the first element drops out and the path stays relative to the current folder.
+    return join({appData, "Microsoft", "Windows", "Start Menu", "Programs", shortcutName});
+}
+
+std::string desktopLnkFrom(std::string_view userProfile) { return join({userProfile, "Desktop", shortcutName}); }
+
+std::string appDataDirFrom(std::string_view appData) {
+    // Unset, there is nothing of the application's to remove: never a relative "Vistrel".
+    if (appData.empty()) return {};
+    return join({appData, settingsFolderName});
+}
+
+bool isUninstallModeFor(const std::vector<std::string>& args, std::string_view imagePath) {
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (args[i] == uninstallFlag) return true;
+    std::string name;
+    if (!imagePath.empty()) name = lastElement(imagePath);
+    else if (!args.empty()) name = lastElement(args[0]);
+    else return false;
+    name.resize(name.size() - extension(name).size());
+    return name == uninstallerStem;
+}
+
+std::string exePathFrom(std::string_view imagePath, std::uintptr_t hInstance, ModuleFileNameFn moduleFileName,
+                        const std::vector<std::string>& args) {
+    if (!imagePath.empty()) return std::string(imagePath);
+    std::optional<std::string> name = moduleFileName(hInstance);
+    if (!name) name = moduleFileName(0);
+    if (!name) return args.empty() ? std::string() : args[0];
+    return *name;
+}
+
+bool samePathWith(const std::string& a, const std::string& b, AbsolutePathFn absolute) {
+    std::optional<std::string> absA = absolute(a), absB = absolute(b);
+    if (!absA || !absB) return platform::equalFold(a, b);
+    return platform::equalFold(*absA, *absB);
+}
+
+} // namespace engine

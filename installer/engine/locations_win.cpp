@@ -1,0 +1,87 @@
+#include "engine/locations_win.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/locations.hpp"
+#include "engine/paths.hpp"
+#include "platform/env_win.hpp"
+#include "platform/wide_win.hpp"
+#include "wizard/state.hpp"
+
+namespace engine {
+
+namespace {
+
+// The full path of the process image; "" when the system cannot say.
+std::string imagePath() {
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) return platform::toUtf8(std::wstring_view(buf.data(), n));
+        // Truncated: grow until the name fits. No path is longer than 32,767 units.
+        if (buf.size() > 0x10000) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::optional<std::string> moduleFileName(std::uintptr_t module) {
+    constexpr DWORD size = 32768;
+    std::wstring buf(size, L'\0');
+    DWORD n = GetModuleFileNameW(reinterpret_cast<HMODULE>(module), buf.data(), size);
+    if (n == 0) return std::nullopt;
+    std::wstring_view units(buf.data(), n);
+    return platform::toUtf8(units.substr(0, units.find(L'\0')));
+}
+
+std::vector<std::string> commandLineArgs() {
+    std::vector<std::string> args;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return args;
+    for (int i = 0; i < argc; ++i) args.push_back(platform::toUtf8(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
+} // namespace
+
+std::string defaultInstallDir() {
+    return defaultInstallDirFrom(platform::getEnv("LOCALAPPDATA"), platform::getEnv("USERPROFILE"));
+}
+
+std::string startMenuLnk() { return startMenuLnkFrom(platform::getEnv("APPDATA")); }
+
+std::string desktopLnk() { return desktopLnkFrom(platform::getEnv("USERPROFILE")); }
+
+std::string appDataDir() { return appDataDirFrom(platform::getEnv("APPDATA")); }
+
+std::string exePath() {
+    std::string image = imagePath();
+    if (!image.empty()) return image;
+    return exePathFrom(image, wizard::ws().hInstance, moduleFileName, commandLineArgs());
+}
+
+bool isUninstallMode() { return isUninstallModeFor(commandLineArgs(), imagePath()); }
+
+std::optional<std::string> absolutePath(const std::string& path) {
+    // A text with a NUL names no file; resolving the "?" that would stand in for it would make
+    // two different such texts the same path.
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    std::wstring w = platform::utf16Ptr(path.empty() ? std::string_view(".") : std::string_view(path));
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetFullPathNameW(w.c_str(), DWORD(buf.size()), buf.data(), nullptr);
+        if (n == 0) return std::nullopt;
+        if (n < buf.size()) return clean(platform::toUtf8(std::wstring_view(buf.data(), n)));
+        buf.resize(n);   // n counts the terminating NUL as well
+    }
+}
+
+bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, absolutePath); }
+
+} // namespace engine

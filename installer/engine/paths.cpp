@@ -1,0 +1,123 @@
+#include "engine/paths.hpp"
+
+namespace engine {
+
+namespace {
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Length of the volume in front: a drive "C:" or a UNC prefix "\\server\share" (both names
+// present and non-empty); 0 when there is none.
+std::size_t volumeLen(std::string_view p) {
+    if (p.size() >= 2 && p[1] == ':' && isDriveLetter(p[0])) return 2;
+    if (p.size() < 5 || !isSep(p[0]) || !isSep(p[1]) || isSep(p[2])) return 0;
+    std::size_t i = 3;
+    while (i < p.size() && !isSep(p[i])) ++i;          // server
+    if (i + 1 >= p.size() || isSep(p[i + 1])) return 0; // one separator, then a share name
+    i += 1;
+    while (i < p.size() && !isSep(p[i])) ++i;          // share
+    return i;
+}
+
+std::string withBackslashes(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+// Cleans the part after the volume and puts the volume back in front.
+std::string cleanAfter(std::string_view volume, std::string_view rest) {
+    std::string vol = withBackslashes(volume);
+    if (rest.empty()) {
+        // \\server\share is complete as it is; "" and "C:" get the current folder's ".".
+        if (vol.size() > 2) return vol;
+        return vol + ".";
+    }
+    const bool rooted = isSep(rest[0]);
+    const std::size_t n = rest.size();
+    std::string out;
+    out.reserve(n);
+    std::size_t r = 0, dotdot = 0;   // dotdot: where a '..' has to stop (the root or earlier '..'s)
+    if (rooted) {
+        out += '\\';
+        r = dotdot = 1;
+    }
+    while (r < n) {
+        if (isSep(rest[r])) {
+            ++r;
+        } else if (rest[r] == '.' && (r + 1 == n || isSep(rest[r + 1]))) {
+            ++r;
+        } else if (rest[r] == '.' && rest[r + 1] == '.' && (r + 2 == n || isSep(rest[r + 2]))) {
+            r += 2;
+            if (out.size() > dotdot) {
+                std::size_t w = out.size() - 1;
+                while (w > dotdot && out[w] != '\\') --w;
+                out.resize(w);
+            } else if (!rooted) {
+                if (!out.empty()) out += '\\';
+                out += "..";
+                dotdot = out.size();
+            }
+        } else {
+            if (out.size() > (rooted ? 1u : 0u)) out += '\\';
+            for (; r < n && !isSep(rest[r]); ++r) out += rest[r];
+        }
+    }
+    if (out.empty()) out = ".";
+    // A relative path stays relative: a\..\C:\x must not turn into the drive path C:\x.
+    if (vol.empty() && volumeLen(out) > 0) out.insert(0, ".\\");
+    return vol + out;
+}
+
+} // namespace
+
+std::string join(std::initializer_list<std::string_view> elements) {
+    std::string b;
+    for (std::string_view e : elements) {
+        if (e.empty()) continue;
+        if (!b.empty()) {
+            if (isSep(b.back())) {
+                while (!e.empty() && isSep(e.front())) e.remove_prefix(1);
+            } else if (b.back() != ':') {   // "C:" + "x" stays relative to the drive: "C:x"
+                b += '\\';
+            }
+        }
+        b += e;
+    }
+    if (b.empty()) return {};
+    return clean(b);
+}
+
+std::string clean(std::string_view path) {
+    std::size_t v = volumeLen(path);
+    return cleanAfter(path.substr(0, v), path.substr(v));
+}
+
+std::string folderPart(std::string_view path) {
+    std::size_t v = volumeLen(path);
+    std::size_t i = path.size();
+    while (i > v && !isSep(path[i - 1])) --i;
+    return cleanAfter(path.substr(0, v), path.substr(v, i - v));
+}
+
+std::string lastElement(std::string_view path) {
+    if (path.empty()) return ".";
+    while (!path.empty() && isSep(path.back())) path.remove_suffix(1);
+    path.remove_prefix(volumeLen(path));
+    std::size_t i = path.size();
+    while (i > 0 && !isSep(path[i - 1])) --i;
+    path.remove_prefix(i);
+    if (path.empty()) return "\\";
+    return std::string(path);
+}
+
+std::string extension(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0 && !isSep(path[i - 1]); --i)
+        if (path[i - 1] == '.') return std::string(path.substr(i - 1));
+    return {};
+}
+
+} // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/registry_win.hpp"
+
+#include <cwchar>
+
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/paths.hpp"
+#include "engine/payload_win.hpp"
+#include "engine/registry.hpp"
+#include "platform/files_win.hpp"
+#include "platform/handle_win.hpp"
+#include "platform/unicode.hpp"
+#include "platform/wide_win.hpp"
+#include "wizard/state.hpp"
+
+namespace engine {
+
+namespace {
+constexpr const char* writeFailed = "无法写入卸载注册表";
+constexpr DWORD maxReadBytes = 2048;
+constexpr const char* unknownVersion = "未知";
+
+std::wstring keyPath() { return platform::utf16Ptr(uninstallKeyPath); }
+
+// The uninstaller copy's size, else the running setup program's, else nothing.
+std::uint64_t uninstallerBytes(const std::string& uninstallerPath) {
+    if (auto f = platform::statPath(uninstallerPath)) return f->size;
+    if (auto f = platform::statPath(exePath())) return f->size;
+    return 0;
+}
+} // namespace
+
+platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& text) {
+    std::wstring data = platform::utf16Ptr(text);
+    DWORD bytes = DWORD((data.size() + 1) * sizeof(wchar_t));   // the NUL is part of the data
+    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
+    return {};
+}
+
+platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n) {
+    DWORD v = n;
+    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&v), sizeof v);
+    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
+    return {};
+}
+
+std::string queryRegSZ(HKEY key, const std::string& name) {
+    wchar_t buf[maxReadBytes / sizeof(wchar_t)] = {};
+    DWORD bytes = maxReadBytes;
+    DWORD type = 0;
+    LSTATUS s = RegQueryValueExW(key, platform::utf16Ptr(name).c_str(), nullptr, &type,
+                                 reinterpret_cast<BYTE*>(buf), &bytes);
+    if (s != ERROR_SUCCESS) return {};
+    // The type is not looked at: whatever came back is read as text, up to its first NUL.
+    std::size_t units = wcsnlen(buf, sizeof buf / sizeof buf[0]);
+    return platform::trimSpace(platform::toUtf8(std::wstring_view(buf, units)));
+}
+
+platform::Status writeUninstallReg(const std::string& folder) {
+    platform::unique_hkey key;
+    DWORD disposition = 0;
+    LSTATUS s = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                KEY_WRITE, nullptr, key.put(), &disposition);
+    if (s != ERROR_SUCCESS || !key) return platform::fail(writeFailed);
+
+    // EstimatedSize is a DWORD: each part and the sum are cut to 32 bits.
+    std::string uninstallerPath = join({folder, uninstallerExe});
+    std::uint32_t size = estimatedSize(appPayload().size(), uninstallerBytes(uninstallerPath));
+
+    for (const regValue& v : uninstallValues(folder, size)) {
+        platform::Status st = v.dword ? setRegDW(key.get(), v.name, v.number) : setRegSZ(key.get(), v.name, v.text);
+        if (st) return st;
+    }
+    return {};
+}
+
+void detectInstall() {
+    wizard::WizardState& w = wizard::ws();
+    w.installFound = false;
+    w.existingDir.clear();
+    w.existingVersion.clear();
+
+    std::string location, version;
+    platform::unique_hkey key;
+    LSTATUS s = RegOpenKeyExW(HKEY_CURRENT_USER, keyPath().c_str(), 0, KEY_READ, key.put());
+    if (s == ERROR_SUCCESS && key) {
+        location = queryRegSZ(key.get(), "InstallLocation");
+        version = queryRegSZ(key.get(), "DisplayVersion");
+        key.reset();
+    }
+    // Without a recorded location the default folder may still hold an installation; with one,
+    // only the recorded folder counts.
+    if (location.empty()) location = defaultInstallDir();
+
+    auto entry = platform::statPath(join({location, productExe}));
+    if (!entry || entry->isDir) return;
+    w.installFound = true;
+    w.existingDir = location;
+    w.existingVersion = version.empty() ? std::string(unknownVersion) : version;
+}
+
+void deleteUninstallReg() { RegDeleteKeyW(HKEY_CURRENT_USER, keyPath().c_str()); }
+
+} // namespace engine

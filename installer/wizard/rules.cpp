@@ -1,0 +1,210 @@
+// The wizard's rules. Each handler checks its guard, changes the state record and calls the outside
+// effects in a fixed order; a handler whose guard does not hold returns without a word.
+#include "wizard/rules.hpp"
+
+#include <string>
+
+#include "engine/names.hpp"
+#include "wizard/effects.hpp"
+#include "wizard/state.hpp"
+
+namespace wizard {
+
+namespace {
+constexpr const char* emptyPathText = "请选择安装文件夹。";
+constexpr const char* preparingInstall = "准备安装…";
+constexpr const char* preparingUpdate = "准备更新…";
+constexpr const char* preparingUninstall = "准备卸载…";
+constexpr const char* stopFailedText = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
+
+// Every page change that lands on stFolder brings the path field back at its place.
+void enterFolderPage() {
+    ws().state = stFolder;
+    fx::showEdit(true);
+    fx::layoutEdit();
+    fx::invalidate();
+}
+} // namespace
+
+void onClick(int id) {
+    switch (id) {
+    case idNext: goNext(); break;
+    case idBack: goBack(); break;
+    case idCancel: goCancel(); break;
+    case idBrowse: fx::browseFolder(); break;   // changes only the path field's text
+    case idDesktop: toggleDesktop(); break;
+    case idFinish: goFinish(); break;
+    case idUninstall: startUninstall(); break;
+    case idUpdate: startUpdate(); break;
+    case idOverwrite: startOverwrite(); break;
+    case idStop: doStop(); break;
+    default: break;
+    }
+}
+
+void goNext() {
+    WizardState& w = ws();
+    if (w.uninstallMode || w.busy) return;
+    if (w.state == stWelcome) {
+        enterFolderPage();
+    } else if (w.state == stFolder) {
+        std::string text = fx::getEditText();
+        if (text.empty()) {
+            fx::alert(engine::errorCaption, emptyPathText);
+            return;
+        }
+        w.installDir.set(std::move(text));
+        w.statusText.set(preparingInstall);
+        beginInstall();
+    }
+}
+
+void goBack() {
+    WizardState& w = ws();
+    if (w.uninstallMode || w.busy || w.state != stFolder) return;
+    w.state = w.installFound ? stExisting : stWelcome;
+    fx::showEdit(false);
+    fx::invalidate();
+}
+
+void goCancel() {
+    WizardState& w = ws();
+    if (w.busy) return;
+    if (w.state != stAppRunning) {
+        fx::destroyWindow();
+        return;
+    }
+    if (w.resumeState == stFolder) {
+        w.state = stFolder;
+        fx::showEdit(true);
+        fx::layoutEdit();
+    } else {
+        w.state = stExisting;
+        fx::showEdit(false);
+    }
+    fx::invalidate();
+}
+
+void toggleDesktop() {
+    WizardState& w = ws();
+    w.desktopShortcut = !w.desktopShortcut;
+    fx::invalidate();
+}
+
+void goFinish() {
+    // Offered only on the finished pages, where no task runs; busy is not consulted.
+    if (!ws().uninstallMode) fx::launchApp();
+    fx::destroyWindow();
+}
+
+void startUninstall() {
+    WizardState& w = ws();
+    if (w.busy) return;
+    // The uninstaller removes the folder it runs from, not what the record says.
+    w.installDir.set(fx::exeFolder());
+    w.state = stRemoving;
+    w.progress = 0;
+    w.statusText.set(preparingUninstall);
+    w.busy = true;
+    fx::invalidate();
+    fx::startUninstallTask();
+}
+
+void startUpdate() {
+    WizardState& w = ws();
+    if (w.busy || w.existingDir.empty()) return;
+    w.installDir.set(w.existingDir);
+    w.statusText.set(preparingUpdate);
+    beginInstall();
+}
+
+void startOverwrite() {
+    WizardState& w = ws();
+    if (w.busy) return;
+    // installDir stays: the following Next takes the folder from the path field.
+    w.state = stFolder;
+    if (!w.existingDir.empty()) fx::setEditText(w.existingDir);
+    fx::showEdit(true);
+    fx::layoutEdit();
+    fx::invalidate();
+}
+
+void doStop() {
+    WizardState& w = ws();
+    if (w.busy || w.stopping) return;
+    w.stopping = true;
+    w.busy = true;
+    fx::invalidate();
+    fx::startStopTask();
+}
+
+void beginInstall() {
+    WizardState& w = ws();
+    if (fx::appRunning()) {
+        // Coming back here from stAppRunning itself (after a Stop) keeps the page saved first.
+        if (w.state != stAppRunning) w.resumeState = w.state;
+        if (w.resumeState == stInstalling) w.resumeState = stExisting;
+        w.state = stAppRunning;
+        fx::showEdit(false);
+        fx::invalidate();
+        return;
+    }
+    fx::showEdit(false);
+    w.state = stInstalling;
+    w.progress = 0;
+    if (w.statusText.get().empty()) w.statusText.set(preparingInstall);
+    w.busy = true;
+    fx::invalidate();
+    fx::startInstallTask();
+}
+
+void onProgress() { fx::invalidate(); }
+
+void onDone() {
+    WizardState& w = ws();
+    w.busy = false;
+    w.state = w.uninstallMode ? stRemoved : stDone;
+    fx::invalidate();
+}
+
+void onFailed() {
+    WizardState& w = ws();
+    // Both flags go first, so a repaint while the box is open already offers the buttons again.
+    w.busy = false;
+    w.stopping = false;
+    fx::alert(engine::errorCaption, w.errorText.get());
+    if (w.state == stAppRunning) {
+        fx::invalidate();
+        return;
+    }
+    enterFolderPage();
+}
+
+void onStopped() {
+    WizardState& w = ws();
+    w.busy = false;
+    w.stopping = false;
+    beginInstall();
+}
+
+void onCloseRequest() {
+    // While a task runs the window must outlive it: the task posts to mainWnd.
+    if (ws().busy) return;
+    fx::destroyWindow();
+}
+
+void onDestroyed() { ws().mainWnd = 0; }
+
+void stopTask() {
+    WizardState& w = ws();
+    bool gone = fx::stopRunningApp();
+    w.stopping = false;
+    if (gone) {
+        postToWindow(w.mainWnd.load(), msgStopped);
+        return;
+    }
+    w.errorText.set(stopFailedText);
+    postToWindow(w.mainWnd.load(), msgFailed);
+}
+
+} // namespace wizard

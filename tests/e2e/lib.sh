@@ -1,0 +1,111 @@
+# Shared steps of the end-to-end scenarios: a fresh Wine prefix of their own on a private Xvfb,
+# the setup program started from the prefix's C: drive, clicks by xdotool, pages told apart by the
+# colours of their buttons.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(cd "$here/../.." && pwd)
+setup_exe=$1                      # the built OrvikGaugeSetup.exe
+work=$2                           # a folder of this scenario's own
+screens=${SCREENS:-$top/build/screens}
+mkdir -p "$screens"
+rm -rf "$work"; mkdir -p "$work"
+export WINEPREFIX=$work/wineprefix
+unset DISPLAY                     # always a private Xvfb: never click on someone's desktop
+wine_run() { "$top/tools/wine-run.sh" --prefix="$WINEPREFIX" "$@"; }
+wine_run --start
+export DISPLAY=$(cut -d' ' -f2 "$WINEPREFIX.xvfb")
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+trap 'wine_run --stop >/dev/null 2>&1 || true' EXIT
+
+drive_c=$WINEPREFIX/drive_c
+user=$(ls "$drive_c/users" | grep -v -x Public | head -1)
+home_c=$drive_c/users/$user
+local_appdata=$home_c/AppData/Local
+install_dir=$local_appdata/Programs/Orvik-gauge仪表
+start_lnk="$home_c/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Orvik-gauge仪表.lnk"
+desktop_lnk=$home_c/Desktop/Orvik-gauge仪表.lnk
+settings_dir=$home_c/AppData/Roaming/Vistrel
+regkey='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvikGaugeUsage'
+
+mkdir -p "$drive_c/Downloads"
+cp "$setup_exe" "$drive_c/Downloads/OrvikGaugeSetup.exe"
+
+fail() { echo "FAIL: $*" >&2; shot "failure-$(date +%s)"; exit 1; }
+note() { echo "--- $*"; }
+shot() { import -window root "$screens/$1.png"; }
+
+# Starts a Windows program (C:\ path) in the background, in C:\ as current folder.
+start_win() { (cd "$drive_c" && wine "$@" </dev/null >/dev/null 2>&1 &); }
+
+# Waits for a top-level window whose title matches; its X id goes to $win.
+wait_window() {   # title-regex [seconds]
+  local i=0 n=$(( ${2:-20} * 5 ))
+  while :; do
+    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && return 0
+    i=$((i + 1)); [ $i -ge $n ] && return 1
+    sleep 0.2
+  done
+}
+wait_gone() {   # title-regex [seconds]
+  local i=0 n=$(( ${2:-20} * 5 ))
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -ge $n ] && return 1
+    sleep 0.2
+  done
+}
+
+# Finds the wizard's client area: its top-left pixel is the accent strip of the header.
+locate_client() {
+  wait_window "$1" || fail "no window '$1'"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT
+  local pos
+  pos=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- 2>/dev/null |
+        grep -m1 -i '#4AD5E5' | cut -d: -f1) || true
+  [ -n "$pos" ] || fail "cannot find the header of '$1'"
+  cx=$((X + ${pos%,*})); cy=$((Y + ${pos#*,}))
+  local border=$((cx - X))
+  W=$((WIDTH - 2 * border)); H=$((Y + HEIGHT - border - cy))
+}
+
+# Clicks at client coordinates of the wizard.
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; sleep 0.4; }
+
+# The colour of a client pixel, as #RRGGBB.
+pixel() {
+  import -window root -crop "1x1+$((cx + $1))+$((cy + $2))" +repage txt:- 2>/dev/null |
+    grep -o -m1 '#[0-9A-F]\{6\}' | head -1
+}
+accent='#4AD5E5'; secondary='#184A62'; disabled='#082438'
+
+# Buttons: centre x (from the right edge) of each button row position.
+btn_y() { echo $((H - 28)); }
+click_btn() { click $((W - $1)) "$(btn_y)"; }       # W - offset of the button's centre
+NEXT=162; CANCEL=64; BACK=260; FINISH=64; STOP=162; UNINSTALL=162; UPDATE=280; OVERWRITE=172
+
+# Tells the page by what its button row shows.
+expect_page() {   # name
+  local y; y=$(btn_y)
+  local deadline=$((SECONDS + ${2:-30}))
+  while :; do
+    local a b c
+    a=$(pixel $((W - 64)) "$y"); b=$(pixel $((W - 162)) "$y"); c=$(pixel $((W - 280)) "$y")
+    case "$1" in
+      welcome)   [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$(pixel $((W - 260)) "$y")" != $secondary ] && break ;;
+      folder)    [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$(pixel $((W - 260)) "$y")" = $secondary ] && break ;;
+      progress)  [ "$a" = $disabled ] && break ;;
+      done)      [ "$a" = $accent ] && break ;;
+      existing)  [ "$a" = $secondary ] && [ "$c" = $accent ] && break ;;
+      running)   [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$c" != $accent ] && [ "$(pixel 30 225)" != $accent ] && break ;;
+      confirm)   [ "$a" = $secondary ] && [ "$b" = $accent ] && break ;;
+      *) fail "unknown page $1" ;;
+    esac
+    [ $SECONDS -ge $deadline ] && fail "expected page $1 (buttons: $a $b $c)"
+    sleep 0.3
+  done
+  note "page $1"
+}
+
+reg_value() { wine reg query "$regkey" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^  */, ""); print }'; }
+app_running() { pgrep -f 'Orvik-gauge仪表\.exe' >/dev/null; }

@@ -1,0 +1,28 @@
+// Host stand-in for the wizard's outside effects: every call is written to a log, in order, and
+// the questions the rules ask the world get scripted answers.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fxrec {
+
+// One entry per effect, e.g. "showEdit(1)", "alert(caption|text)", "setEditText(D:\\x)".
+extern std::vector<std::string> calls;
+
+// Called with each entry right after it is logged: lets a test look at the state record as the
+// effect finds it.
+extern std::function<void(const std::string&)> onCall;
+
+// Scripted answers. appRunning takes the front of its queue on each call, and answers false once
+// the queue is empty. setEditText writes editText, as the real field would keep the text.
+extern std::deque<bool> appRunning;
+extern std::string editText;     // what getEditText returns (already trimmed, as the real one)
+extern std::string exeFolder;
+extern bool stopSucceeds;
+
+// Empties the log and puts the default answers back.
+void reset();
+
+} // namespace fxrec

@@ -1,0 +1,280 @@
+// Path rules, locations and the start-mode decision, on explicit inputs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/locations.hpp"
+#include "engine/paths.hpp"
+
+using namespace engine;
+
+namespace {
+struct PathCase {
+    const char* in;
+    const char* out;
+};
+} // namespace
+
+TEST(Paths, Clean) {
+    PathCase cases[] = {
+        {"", "."},
+        {".", "."},
+        {"a/b\\c", "a\\b\\c"},
+        {"a\\\\b//c", "a\\b\\c"},
+        {"a\\.\\b\\.", "a\\b"},
+        {"a\\b\\", "a\\b"},
+        {"a\\b\\..\\c", "a\\c"},
+        {"a\\..", "."},
+        {"..", ".."},
+        {"..\\a", "..\\a"},                  // '..' at the start of a relative path stays
+        {"a\\..\\..\\b", "..\\b"},
+        {"..\\..\\a\\..\\b", "..\\..\\b"},
+        {"\\..", "\\"},                      // directly after a root it is removed
+        {"\\..\\a", "\\a"},
+        {"\\", "\\"},
+        {"//x//", "\\x"},                    // no server and share: only a rooted path
+        {"C:\\", "C:\\"},                    // the root keeps its separator
+        {"C:/", "C:\\"},
+        {"C:\\..\\..\\x", "C:\\x"},
+        {"C:\\Users\\..\\..", "C:\\"},
+        {"C:", "C:."},
+        {"C:..", "C:.."},
+        {"C:a\\..\\..", "C:.."},
+        {"c:/x//y/", "c:\\x\\y"},
+        {"D:\\Data\\", "D:\\Data"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\\\server\\share\\", "\\\\server\\share\\"},
+        {"\\\\server\\share\\..\\..\\x", "\\\\server\\share\\x"},
+        {"//server/share/a/./b/", "\\\\server\\share\\a\\b"},
+        {"\\\\server", "\\server"},
+        {"a\\..\\C:\\x", ".\\C:\\x"},        // a relative path never turns into a drive path
+        {"仪表\\.\\..\\卸载.exe", "卸载.exe"},
+        {"...\\a", "...\\a"},                // three dots are a name
+        {"a\\..b", "a\\..b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, clean(c.in)) << "clean(" << c.in << ")";
+    // cleaning is idempotent
+    for (const auto& c : cases) EXPECT_EQ(c.out, clean(c.out)) << "clean(" << c.out << ")";
+}
+
+TEST(Paths, Join) {
+    struct Case {
+        std::vector<std::string> in;
+        const char* out;
+    } cases[] = {
+        {{}, ""},
+        {{"", ""}, ""},
+        {{"a", "b"}, "a\\b"},
+        {{"", "Microsoft", "x.lnk"}, "Microsoft\\x.lnk"},
+        {{"a", "", "b"}, "a\\b"},
+        {{"D:\\Data\\", "Programs"}, "D:\\Data\\Programs"},
+        {{"a\\", "\\\\b"}, "a\\b"},           // leading separators dropped after a separator
+        {{"a", "\\b"}, "a\\b"},
+        {{"C:", "x"}, "C:x"},                 // nothing inserted after ':'
+        {{"C:", "\\x"}, "C:\\x"},
+        {{"C:\\", "..", "x"}, "C:\\x"},
+        {{"a", "..", "..", "b"}, "..\\b"},
+        {{"/", "x"}, "\\x"},
+        {{"a/b", "c/"}, "a\\b\\c"},
+        {{"\\\\server\\share", "x"}, "\\\\server\\share\\x"},
+        {{"C:\\Apps", "仪表", "卸载.exe"}, "C:\\Apps\\仪表\\卸载.exe"},
+        {{".", ""}, "."},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        switch (c.in.size()) {
+        case 0: got = join({}); break;
+        case 2: got = join({c.in[0], c.in[1]}); break;
+        case 3: got = join({c.in[0], c.in[1], c.in[2]}); break;
+        case 4: got = join({c.in[0], c.in[1], c.in[2], c.in[3]}); break;
+        default: FAIL() << "no case of " << c.in.size() << " elements";
+        }
+        EXPECT_EQ(c.out, got) << "join of " << c.in.size() << " elements, first '" << (c.in.empty() ? "" : c.in[0]) << "'";
+    }
+}
+
+TEST(Paths, FolderPart) {
+    PathCase cases[] = {
+        {"", "."},
+        {"卸载.exe", "."},
+        {"C:\\Apps\\Gauge\\卸载.exe", "C:\\Apps\\Gauge"},
+        {"C:/Apps//Gauge/卸载.exe", "C:\\Apps\\Gauge"},
+        {"C:\\卸载.exe", "C:\\"},
+        {"C:\\", "C:\\"},
+        {"C:", "C:."},
+        {"C:卸载.exe", "C:."},
+        {"a\\b\\", "a\\b"},
+        {"a\\.\\b", "a"},
+        {"\\x", "\\"},
+        {"..\\x", ".."},
+        {"\\\\server\\share\\x.exe", "\\\\server\\share\\"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"C:\\\\srv\\sh\\f", "C:\\srv\\sh"},   // a UNC-like run after a drive is no second volume
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, folderPart(c.in)) << "folderPart(" << c.in << ")";
+}
+
+TEST(Paths, LastElement) {
+    PathCase cases[] = {
+        {"", "."},
+        {"\\\\\\", "\\"},
+        {"///", "\\"},
+        {"C:\\Apps\\卸载.exe", "卸载.exe"},
+        {"C:/Apps/卸载.exe", "卸载.exe"},
+        {"C:\\Apps\\", "Apps"},
+        {"C:\\", "\\"},
+        {"C:", "\\"},
+        {"C:x", "x"},
+        {"\\\\server\\share", "\\"},
+        {"\\\\server\\share\\x\\\\", "x"},
+        {"卸载", "卸载"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, lastElement(c.in)) << "lastElement(" << c.in << ")";
+}
+
+TEST(Paths, Extension) {
+    PathCase cases[] = {
+        {"", ""},
+        {"卸载.exe", ".exe"},
+        {"卸载.EXE", ".EXE"},
+        {"卸载.tar.exe", ".exe"},
+        {"卸载", ""},
+        {"a.b\\c", ""},
+        {"a.b/c", ""},
+        {"C:\\x.d\\f.", "."},
+        {".profile", ".profile"},
+        {"C:\\Apps\\卸载 (1).exe", ".exe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, extension(c.in)) << "extension(" << c.in << ")";
+}
+
+TEST(Locations, FromVariables) {
+    // "" is an unset variable as well as a set empty one; the callers read them that way.
+    struct Case {
+        std::string got;
+        const char* want;
+    } cases[] = {
+        {defaultInstallDirFrom("C:\\Users\\Ann\\AppData\\Local", "C:\\Users\\Bob"),
+         "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表"},
+        {defaultInstallDirFrom("", "C:\\Users\\Ann"), "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表"},
+        {defaultInstallDirFrom("D:\\Data\\", ""), "D:\\Data\\Programs\\Orvik-gauge仪表"},
+        {defaultInstallDirFrom("", ""), "C:\\Users\\Public\\Programs\\Orvik-gauge仪表"},
+        {defaultInstallDirFrom(" D:\\x ", ""), " D:\\x \\Programs\\Orvik-gauge仪表"},   // values are not trimmed
+        {startMenuLnkFrom("C:\\Users\\Ann\\AppData\\Roaming"),
+         "C:\\Users\\Ann\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk"},
+        {startMenuLnkFrom(""), "Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk"},
+        {desktopLnkFrom("C:\\Users\\Ann\\"), "C:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk"},
+        {desktopLnkFrom(""), "Desktop\\Orvik-gauge仪表.lnk"},
+        {appDataDirFrom("C:\\Users\\Ann\\AppData\\Roaming"), "C:\\Users\\Ann\\AppData\\Roaming\\Vistrel"},
+        {appDataDirFrom(""), ""},
+        {appPath("D:\\Apps\\"), "D:\\Apps\\Orvik-gauge仪表.exe"},
+        {uninstallerPath("D:/Apps/Orvik-gauge仪表"), "D:\\Apps\\Orvik-gauge仪表\\卸载.exe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.want, c.got);
+}
+
+TEST(StartMode, ArgumentsAndFileName) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* image;
+        bool uninstall;
+    } cases[] = {
+        {{"setup.exe", "--uninstall"}, "C:\\d\\OrvikGaugeSetup.exe", true},
+        {{"setup.exe", "x", "--uninstall"}, "C:\\d\\OrvikGaugeSetup.exe", true},
+        {{"setup.exe"}, "C:\\d\\OrvikGaugeSetup.exe", false},
+        {{"setup.exe", "--UNINSTALL"}, "C:\\d\\OrvikGaugeSetup.exe", false},
+        {{"setup.exe", "/uninstall"}, "C:\\d\\OrvikGaugeSetup.exe", false},
+        {{"setup.exe", "--uninstall=1"}, "C:\\d\\OrvikGaugeSetup.exe", false},
+        {{"setup.exe", " --uninstall"}, "C:\\d\\OrvikGaugeSetup.exe", false},
+        {{"--uninstall"}, "C:\\d\\OrvikGaugeSetup.exe", false},   // element 0 is never the flag
+        {{"setup.exe"}, "C:\\Apps\\卸载.exe", true},
+        {{"setup.exe"}, "C:\\Apps\\卸载.EXE", true},
+        {{"setup.exe"}, "C:\\Apps\\卸载", true},
+        {{"setup.exe", "--UNINSTALL"}, "C:\\Apps\\卸载.exe", true},
+        {{"setup.exe"}, "C:\\Apps\\卸载 (1).exe", false},
+        {{"setup.exe"}, "C:\\Apps\\卸载.tar.exe", false},
+        {{"setup.exe"}, "C:\\Apps\\卸载程序.exe", false},
+        {{"setup.exe"}, "C:\\Apps\\卸載.exe", false},              // byte for byte: traditional 載 differs
+        {{"setup.exe"}, "C:\\卸载.exe\\OrvikGaugeSetup.exe", false},   // only the file name counts
+        {{"C:\\x\\卸载.exe"}, "", true},                          // without the image path, argument 0
+        {{"卸载"}, "", true},
+        {{"C:\\x\\卸载 (1).exe"}, "", false},
+        {{"卸载.exe"}, "C:\\x\\OrvikGaugeSetup.exe", false},      // the image path wins over argument 0
+        {{}, "", false},
+        {{}, "C:\\x\\卸载.exe", true},
+    };
+    for (const auto& c : cases) {
+        std::string args;
+        for (const auto& a : c.args) args += "[" + a + "]";
+        EXPECT_EQ(c.uninstall, isUninstallModeFor(c.args, c.image)) << args << " image " << c.image;
+    }
+}
+
+namespace {
+// Module-name queries answered from a script, calls recorded.
+std::vector<std::uintptr_t> queried;
+std::optional<std::string> byHInstance, byProcess;
+std::optional<std::string> fakeModuleFileName(std::uintptr_t module) {
+    queried.push_back(module);
+    return module == 0 ? byProcess : byHInstance;
+}
+} // namespace
+
+TEST(ExePath, FallsBackStepByStep) {
+    const std::uintptr_t hInst = 0x140000000;
+    struct Case {
+        const char* image;
+        std::optional<std::string> byHInstance, byProcess;
+        std::vector<std::string> args;
+        const char* want;
+        std::vector<std::uintptr_t> queries;
+    } cases[] = {
+        {"C:\\a\\setup.exe", "C:\\m.exe", "C:\\p.exe", {"x"}, "C:\\a\\setup.exe", {}},
+        {"", "C:\\m.exe", "C:\\p.exe", {"x"}, "C:\\m.exe", {hInst}},
+        {"", std::nullopt, "C:\\p.exe", {"x"}, "C:\\p.exe", {hInst, 0}},
+        {"", std::nullopt, std::nullopt, {"C:\\arg0.exe", "b"}, "C:\\arg0.exe", {hInst, 0}},
+        {"", std::nullopt, std::nullopt, {}, "", {hInst, 0}},
+        // units came back but the text ends at once in a NUL: that is the answer, no further step
+        {"", "", "C:\\p.exe", {"x"}, "", {hInst}},
+    };
+    for (const auto& c : cases) {
+        queried.clear();
+        byHInstance = c.byHInstance;
+        byProcess = c.byProcess;
+        EXPECT_EQ(c.want, exePathFrom(c.image, hInst, fakeModuleFileName, c.args)) << c.want;
+        EXPECT_EQ(c.queries, queried) << c.want;
+    }
+}
+
+namespace {
+// Resolves against C:\cwd; texts starting with '?' cannot be resolved.
+std::optional<std::string> fakeAbsolute(const std::string& p) {
+    if (!p.empty() && p[0] == '?') return std::nullopt;
+    if (p.size() >= 2 && p[1] == ':') return clean(p);
+    return join({"C:\\cwd", p});
+}
+} // namespace
+
+TEST(SamePath, ComparesAbsoluteFormsByCaseFolding) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\Apps\\Gauge\\卸载.exe", "c:\\apps\\gauge\\.\\卸载.exe", true},
+        {"C:\\Apps\\Gauge\\卸载.exe", "C:\\Apps\\Gauge\\Orvik-gauge仪表.exe", false},
+        {"C:\\cwd\\x", "X", true},
+        {"C:\\Apps\\\u212A", "c:/apps/k", true},   // Kelvin sign folds to k
+        {"?A\\.\\b", "?a\\.\\B", true},            // no absolute form: the texts as passed
+        {"?a\\.\\b", "?a\\b", false},              // ... and nothing else is normalised
+        {"?x", "C:\\cwd\\?x", false},
+        {"C:\\cwd\\y", "?C:\\CWD\\Y", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.same, samePathWith(c.a, c.b, fakeAbsolute)) << c.a << " | " << c.b;
+        EXPECT_EQ(c.same, samePathWith(c.b, c.a, fakeAbsolute)) << c.b << " | " << c.a;
+    }
+}

@@ -1,0 +1,525 @@
+// The wizard's rules without a window: each case puts the record on a page, fires one event and
+// checks the page, the effects in their order and every field (a field the case does not name
+// must keep its value).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fx_recorder.hpp"
+#include "seams.hpp"
+#include "wizard/rules.hpp"
+#include "wizard/state.hpp"
+
+using namespace wizard;
+using Fx = std::vector<std::string>;
+
+namespace {
+
+const std::string caption = "Orvik-gauge仪表 安装程序";
+const std::string emptyPath = "请选择安装文件夹。";
+const std::string stopFailed = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
+std::string alertOf(const std::string& text) { return "alert(" + caption + "|" + text + ")"; }
+
+// What the record and the path field hold before the event.
+struct Given {
+    bool uninstallMode = false;
+    std::int64_t state = stWelcome;
+    bool busy = false;
+    bool stopping = false;
+    bool installFound = false;
+    std::int64_t resumeState = 0;
+    std::string existingDir;
+    std::string editText = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+    std::deque<bool> running;   // answers of appRunning, in order; false once used up
+    bool stopOk = true;
+    std::string installDir = "C:\\before";
+    std::string statusText;
+    std::string errorText = "mkdir D:\\x: Access is denied.";
+    std::int64_t progress = 37;
+    bool desktop = true;
+};
+
+enum class Ev { click, gate, progress, done, failed, stopped, close, destroyed };
+struct Event {
+    Ev kind;
+    int id = 0;
+};
+Event click(int id) { return {Ev::click, id}; }
+
+// What changes; every field left out must be as it was given.
+struct Want {
+    std::int64_t state;
+    Fx fx;
+    std::optional<bool> busy, stopping, desktop;
+    std::optional<std::int64_t> resumeState, progress;
+    std::optional<std::string> installDir, statusText, editText;
+    std::optional<handle> mainWnd;
+};
+
+struct Case {
+    const char* name;
+    Given given;
+    Event event;
+    Want want;
+};
+
+// The observable record, for one comparison that names every difference.
+struct Snapshot {
+    std::int64_t state, resumeState, progress;
+    bool busy, stopping, desktop;
+    std::string installDir, statusText, errorText, editText;
+    handle mainWnd;
+    bool operator==(const Snapshot&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Snapshot& s) {
+    return o << "{state " << s.state << ", resume " << s.resumeState << ", progress " << s.progress
+             << ", busy " << s.busy << ", stopping " << s.stopping << ", desktop " << s.desktop
+             << ", installDir '" << s.installDir << "', status '" << s.statusText << "', error '" << s.errorText
+             << "', field '" << s.editText << "', wnd " << s.mainWnd << "}";
+}
+
+Snapshot snapshot() {
+    WizardState& w = ws();
+    return {w.state,      w.resumeState,       w.progress.load(),   w.busy.load(),     w.stopping.load(),
+            w.desktopShortcut.load(), w.installDir.get(), w.statusText.get(), w.errorText.get(), fxrec::editText,
+            w.mainWnd.load()};
+}
+
+constexpr handle theWindow = 0x1234;
+
+void arrange(const Given& g) {
+    resetForTest();
+    fxrec::reset();
+    seams::posts.clear();
+    seams::onPost = nullptr;
+    WizardState& w = ws();
+    w.uninstallMode = g.uninstallMode;
+    w.state = g.state;
+    w.busy = g.busy;
+    w.stopping = g.stopping;
+    w.installFound = g.installFound;
+    w.resumeState = g.resumeState;
+    w.existingDir = g.existingDir;
+    w.installDir.set(g.installDir);
+    w.statusText.set(g.statusText);
+    w.errorText.set(g.errorText);
+    w.progress = g.progress;
+    w.desktopShortcut = g.desktop;
+    w.mainWnd = theWindow;
+    fxrec::editText = g.editText;
+    fxrec::appRunning = g.running;
+    fxrec::stopSucceeds = g.stopOk;
+}
+
+void fire(Event e) {
+    switch (e.kind) {
+    case Ev::click: onClick(e.id); break;
+    case Ev::gate: beginInstall(); break;
+    case Ev::progress: onProgress(); break;
+    case Ev::done: onDone(); break;
+    case Ev::failed: onFailed(); break;
+    case Ev::stopped: onStopped(); break;
+    case Ev::close: onCloseRequest(); break;
+    case Ev::destroyed: onDestroyed(); break;
+    }
+}
+
+Snapshot expected(const Given& g, const Want& w) {
+    Snapshot s{g.state,      g.resumeState, g.progress,  g.busy,        g.stopping, g.desktop,
+               g.installDir, g.statusText,  g.errorText, g.editText,    theWindow};
+    s.state = w.state;
+    if (w.busy) s.busy = *w.busy;
+    if (w.stopping) s.stopping = *w.stopping;
+    if (w.desktop) s.desktop = *w.desktop;
+    if (w.resumeState) s.resumeState = *w.resumeState;
+    if (w.progress) s.progress = *w.progress;
+    if (w.installDir) s.installDir = *w.installDir;
+    if (w.statusText) s.statusText = *w.statusText;
+    if (w.editText) s.editText = *w.editText;
+    if (w.mainWnd) s.mainWnd = *w.mainWnd;
+    return s;
+}
+
+const Fx enterFolder = {"showEdit(1)", "layoutEdit", "invalidate"};
+const Fx startInstall = {"appRunning", "showEdit(0)", "invalidate", "startInstallTask"};
+const Fx divertToRunning = {"appRunning", "showEdit(0)", "invalidate"};
+const Fx none = {};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        // Next
+        {"welcome Next shows the folder page", {}, click(idNext), {.state = stFolder, .fx = enterFolder}},
+        {"welcome Next while busy is dropped", {.busy = true}, click(idNext), {.state = stWelcome, .fx = none}},
+        {"Next in uninstall mode is dropped", {.uninstallMode = true, .state = stConfirm}, click(idNext),
+         {.state = stConfirm, .fx = none}},
+        {"folder Next with an empty path only shows the box", {.state = stFolder, .editText = ""}, click(idNext),
+         {.state = stFolder, .fx = {"getEditText", alertOf(emptyPath)}}},
+        {"folder Next with a path starts the install",
+         {.state = stFolder, .editText = "D:\\Apps"},
+         click(idNext),
+         {.state = stInstalling,
+          .fx = {"getEditText", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .busy = true,
+          .progress = 0,
+          .installDir = "D:\\Apps",
+          .statusText = "准备安装…"}},
+        {"folder Next with the app running diverts and saves stFolder",
+         {.state = stFolder, .editText = "D:\\Apps", .running = {true}},
+         click(idNext),
+         {.state = stAppRunning,
+          .fx = {"getEditText", "appRunning", "showEdit(0)", "invalidate"},
+          .resumeState = stFolder,
+          .installDir = "D:\\Apps",
+          .statusText = "准备安装…"}},
+        {"folder Next while busy is dropped", {.state = stFolder, .busy = true, .editText = "D:\\Apps"}, click(idNext),
+         {.state = stFolder, .fx = none}},
+        {"Next on stExisting does nothing", {.state = stExisting, .existingDir = "C:\\old"}, click(idNext),
+         {.state = stExisting, .fx = none}},
+        {"Next on stDone does nothing", {.state = stDone}, click(idNext), {.state = stDone, .fx = none}},
+        // Back
+        {"folder Back with an installation found goes to stExisting", {.state = stFolder, .installFound = true},
+         click(idBack), {.state = stExisting, .fx = {"showEdit(0)", "invalidate"}}},
+        {"folder Back without one goes to stWelcome", {.state = stFolder}, click(idBack),
+         {.state = stWelcome, .fx = {"showEdit(0)", "invalidate"}}},
+        {"Back away from stFolder is dropped", {.state = stAppRunning, .resumeState = stFolder}, click(idBack),
+         {.state = stAppRunning, .fx = none}},
+        {"Back while busy is dropped", {.state = stFolder, .busy = true}, click(idBack),
+         {.state = stFolder, .fx = none}},
+        {"Back in uninstall mode is dropped", {.uninstallMode = true, .state = stRemoving}, click(idBack),
+         {.state = stRemoving, .fx = none}},
+        // Cancel
+        {"welcome Cancel ends", {}, click(idCancel), {.state = stWelcome, .fx = {"destroyWindow"}}},
+        {"folder Cancel ends", {.state = stFolder}, click(idCancel), {.state = stFolder, .fx = {"destroyWindow"}}},
+        {"stExisting Cancel ends", {.state = stExisting}, click(idCancel),
+         {.state = stExisting, .fx = {"destroyWindow"}}},
+        {"stConfirm Cancel ends", {.uninstallMode = true, .state = stConfirm}, click(idCancel),
+         {.state = stConfirm, .fx = {"destroyWindow"}}},
+        {"Cancel while busy is dropped", {.state = stInstalling, .busy = true}, click(idCancel),
+         {.state = stInstalling, .fx = none}},
+        {"stAppRunning Cancel after a folder Next goes back to stFolder",
+         {.state = stAppRunning, .resumeState = stFolder}, click(idCancel), {.state = stFolder, .fx = enterFolder}},
+        {"stAppRunning Cancel after an Update goes back to stExisting",
+         {.state = stAppRunning, .resumeState = stExisting}, click(idCancel),
+         {.state = stExisting, .fx = {"showEdit(0)", "invalidate"}}},
+        {"stAppRunning Cancel with any other saved page goes to stExisting",
+         {.state = stAppRunning, .resumeState = stWelcome}, click(idCancel),
+         {.state = stExisting, .fx = {"showEdit(0)", "invalidate"}}},
+        {"stAppRunning Cancel during a stop is dropped",
+         {.state = stAppRunning, .busy = true, .stopping = true, .resumeState = stFolder}, click(idCancel),
+         {.state = stAppRunning, .fx = none}},
+        // Browse and the tick box do not look at busy
+        {"Browse only opens the dialog", {.state = stFolder}, click(idBrowse),
+         {.state = stFolder, .fx = {"browseFolder"}}},
+        {"tick box clears", {.state = stFolder}, click(idDesktop),
+         {.state = stFolder, .fx = {"invalidate"}, .desktop = false}},
+        {"tick box sets again", {.state = stFolder, .desktop = false}, click(idDesktop),
+         {.state = stFolder, .fx = {"invalidate"}, .desktop = true}},
+        // Finish does not look at busy either
+        {"stDone Finish starts the app and ends", {.state = stDone}, click(idFinish),
+         {.state = stDone, .fx = {"launchApp", "destroyWindow"}}},
+        {"install-mode Finish ignores busy", {.state = stDone, .busy = true}, click(idFinish),
+         {.state = stDone, .fx = {"launchApp", "destroyWindow"}}},
+        {"stRemoved Finish ends without starting anything", {.uninstallMode = true, .state = stRemoved},
+         click(idFinish), {.state = stRemoved, .fx = {"destroyWindow"}}},
+        // Uninstall
+        {"stConfirm Uninstall starts the worker in the program's own folder",
+         {.uninstallMode = true, .state = stConfirm, .installDir = ""},
+         click(idUninstall),
+         {.state = stRemoving,
+          .fx = {"exeFolder", "invalidate", "startUninstallTask"},
+          .busy = true,
+          .progress = 0,
+          .installDir = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表",
+          .statusText = "准备卸载…"}},
+        {"Uninstall while busy is dropped", {.uninstallMode = true, .state = stRemoving, .busy = true},
+         click(idUninstall), {.state = stRemoving, .fx = none}},
+        // Update
+        {"Update installs into the found folder",
+         {.state = stExisting, .installFound = true, .existingDir = "C:\\old"},
+         click(idUpdate),
+         {.state = stInstalling,
+          .fx = startInstall,
+          .busy = true,
+          .progress = 0,
+          .installDir = "C:\\old",
+          .statusText = "准备更新…"}},
+        {"Update with the app running diverts and saves stExisting",
+         {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .running = {true}},
+         click(idUpdate),
+         {.state = stAppRunning,
+          .fx = divertToRunning,
+          .resumeState = stExisting,
+          .installDir = "C:\\old",
+          .statusText = "准备更新…"}},
+        {"Update with an empty existingDir does nothing", {.state = stExisting, .installFound = true},
+         click(idUpdate), {.state = stExisting, .fx = none}},
+        {"Update while busy is dropped", {.state = stExisting, .busy = true, .existingDir = "C:\\old"},
+         click(idUpdate), {.state = stExisting, .fx = none}},
+        // Overwrite
+        {"Overwrite puts existingDir into the field, installDir stays",
+         {.state = stExisting, .existingDir = "C:\\old"},
+         click(idOverwrite),
+         {.state = stFolder,
+          .fx = {"setEditText(C:\\old)", "showEdit(1)", "layoutEdit", "invalidate"},
+          .editText = "C:\\old"}},
+        {"Overwrite with an empty existingDir keeps the field", {.state = stExisting}, click(idOverwrite),
+         {.state = stFolder, .fx = enterFolder}},
+        {"Overwrite while busy is dropped", {.state = stExisting, .busy = true, .existingDir = "C:\\old"},
+         click(idOverwrite), {.state = stExisting, .fx = none}},
+        // Stop
+        {"Stop starts the stop task", {.state = stAppRunning, .resumeState = stFolder}, click(idStop),
+         {.state = stAppRunning, .fx = {"invalidate", "startStopTask"}, .busy = true, .stopping = true}},
+        {"Stop while stopping is dropped", {.state = stAppRunning, .busy = true, .stopping = true}, click(idStop),
+         {.state = stAppRunning, .fx = none}},
+        {"Stop with stopping alone set is dropped", {.state = stAppRunning, .stopping = true}, click(idStop),
+         {.state = stAppRunning, .fx = none}},
+        // ids outside 1 ... 10
+        {"id 0 does nothing", {.state = stFolder}, click(0), {.state = stFolder, .fx = none}},
+        {"id 11 does nothing", {.state = stFolder}, click(11), {.state = stFolder, .fx = none}},
+        {"id -1 does nothing", {}, click(-1), {.state = stWelcome, .fx = none}},
+        // the gate on its own
+        {"gate from stInstalling saves 4, never 2", {.state = stInstalling, .running = {true}}, {Ev::gate},
+         {.state = stAppRunning, .fx = divertToRunning, .resumeState = stExisting}},
+        {"gate from stAppRunning keeps the saved page",
+         {.state = stAppRunning, .resumeState = stFolder, .running = {true}}, {Ev::gate},
+         {.state = stAppRunning, .fx = divertToRunning}},
+        {"gate fills an empty status line", {.state = stFolder, .statusText = ""}, {Ev::gate},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .progress = 0, .statusText = "准备安装…"}},
+        {"gate keeps a status line already set", {.state = stExisting, .statusText = "准备更新…"}, {Ev::gate},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .progress = 0}},
+        // worker messages
+        {"msgProgress repaints", {.state = stInstalling, .busy = true}, {Ev::progress},
+         {.state = stInstalling, .fx = {"invalidate"}}},
+        {"msgDone ends the install on stDone", {.state = stInstalling, .busy = true}, {Ev::done},
+         {.state = stDone, .fx = {"invalidate"}, .busy = false}},
+        {"msgDone ends the removal on stRemoved", {.uninstallMode = true, .state = stRemoving, .busy = true},
+         {Ev::done}, {.state = stRemoved, .fx = {"invalidate"}, .busy = false}},
+        {"msgFailed of the install lands on stFolder with the field shown",
+         {.state = stInstalling, .busy = true, .installDir = "D:\\x", .statusText = "正在写入程序文件…"},
+         {Ev::failed},
+         {.state = stFolder,
+          .fx = {alertOf("mkdir D:\\x: Access is denied."), "showEdit(1)", "layoutEdit", "invalidate"},
+          .busy = false,
+          .stopping = false}},
+        {"msgFailed of the stop stays on stAppRunning",
+         {.state = stAppRunning, .busy = true, .stopping = true, .resumeState = stExisting, .errorText = stopFailed},
+         {Ev::failed},
+         {.state = stAppRunning, .fx = {alertOf(stopFailed), "invalidate"}, .busy = false, .stopping = false}},
+        {"msgStopped with the app gone starts the install, resumeState kept",
+         {.state = stAppRunning,
+          .busy = true,
+          .resumeState = stFolder,
+          .running = {false},
+          .installDir = "D:\\Apps",
+          .statusText = "准备安装…"},
+         {Ev::stopped},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .stopping = false, .progress = 0}},
+        {"msgStopped with the app still there stays, resumeState kept",
+         {.state = stAppRunning, .busy = true, .resumeState = stExisting, .running = {true}},
+         {Ev::stopped},
+         {.state = stAppRunning, .fx = divertToRunning, .busy = false, .stopping = false}},
+        // close request and destruction
+        {"close on stWelcome ends", {}, {Ev::close}, {.state = stWelcome, .fx = {"destroyWindow"}}},
+        {"close on stDone ends without starting the app", {.state = stDone}, {Ev::close},
+         {.state = stDone, .fx = {"destroyWindow"}}},
+        {"close on stAppRunning while not busy ends", {.state = stAppRunning, .resumeState = stFolder},
+         {Ev::close}, {.state = stAppRunning, .fx = {"destroyWindow"}}},
+        {"close during the install is refused", {.state = stInstalling, .busy = true}, {Ev::close},
+         {.state = stInstalling, .fx = none}},
+        {"close during the removal is refused", {.uninstallMode = true, .state = stRemoving, .busy = true},
+         {Ev::close}, {.state = stRemoving, .fx = none}},
+        {"close during a stop is refused", {.state = stAppRunning, .busy = true, .stopping = true}, {Ev::close},
+         {.state = stAppRunning, .fx = none}},
+        {"destruction forgets the window", {.state = stDone}, {Ev::destroyed},
+         {.state = stDone, .fx = none, .mainWnd = handle(0)}},
+    };
+    return all;
+}
+
+} // namespace
+
+TEST(WizardRules, TableOfTransitions) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        arrange(c.given);
+        fire(c.event);
+        EXPECT_EQ(c.want.fx, fxrec::calls);
+        EXPECT_EQ(expected(c.given, c.want), snapshot());
+        EXPECT_TRUE(seams::posts.empty());
+    }
+}
+
+// A few roads through several events, where what one rule leaves behind matters to the next.
+TEST(WizardRules, TickBoxSurvivesBackAndNext) {
+    arrange({});
+    onClick(idNext);
+    onClick(idDesktop);
+    EXPECT_FALSE(ws().desktopShortcut.load());
+    onClick(idBack);
+    onClick(idNext);
+    EXPECT_EQ(stFolder, ws().state);
+    EXPECT_FALSE(ws().desktopShortcut.load());
+    onClick(idDesktop);
+    EXPECT_TRUE(ws().desktopShortcut.load());
+}
+
+TEST(WizardRules, OverwriteThenNextTakesTheFolderFromTheField) {
+    arrange({.state = stExisting, .installFound = true, .existingDir = "C:\\old"});
+    onClick(idOverwrite);
+    EXPECT_EQ("C:\\before", ws().installDir.get());
+    fxrec::editText = "E:\\new";   // the user types over it
+    onClick(idNext);
+    EXPECT_EQ(stInstalling, ws().state);
+    EXPECT_EQ("E:\\new", ws().installDir.get());
+    // Back from a later stFolder leads to stExisting, not stWelcome
+    arrange({.state = stExisting, .installFound = true, .existingDir = "C:\\old"});
+    onClick(idOverwrite);
+    onClick(idBack);
+    EXPECT_EQ(stExisting, ws().state);
+}
+
+TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
+    arrange({.state = stFolder, .editText = "D:\\Apps", .running = {true, true, false}});
+    onClick(idNext);   // running: diverted
+    ASSERT_EQ(stAppRunning, ws().state);
+    onClick(idStop);
+    ASSERT_TRUE(ws().busy.load());
+    onClick(idStop);   // a second click while the task runs is refused
+    onClick(idCancel);
+    EXPECT_EQ(stAppRunning, ws().state);
+
+    bool stoppingAtPost = true;
+    seams::onPost = [&](handle, unsigned) { stoppingAtPost = ws().stopping.load(); };
+    stopTask();
+    EXPECT_FALSE(stoppingAtPost) << "stopping must be cleared before the message is posted";
+    ASSERT_EQ(1u, seams::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgStopped), seams::posts[0]);
+
+    onStopped();   // still running: the page stays, buttons enabled again
+    EXPECT_EQ(stAppRunning, ws().state);
+    EXPECT_EQ(stFolder, ws().resumeState);
+    EXPECT_FALSE(ws().busy.load());
+    EXPECT_FALSE(ws().stopping.load());
+
+    onClick(idStop);
+    stopTask();
+    onStopped();   // gone now: the install starts where Next chose
+    EXPECT_EQ(stInstalling, ws().state);
+    EXPECT_EQ(stFolder, ws().resumeState);
+    EXPECT_EQ("D:\\Apps", ws().installDir.get());
+    EXPECT_EQ("准备安装…", ws().statusText.get());
+    EXPECT_EQ((Fx{"getEditText", "appRunning", "showEdit(0)", "invalidate",      // Next
+                  "invalidate", "startStopTask",                                // Stop
+                  "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",  // stopped, still running
+                  "invalidate", "startStopTask", "stopRunningApp",              // Stop again
+                  "appRunning", "showEdit(0)", "invalidate", "startInstallTask"}),
+              fxrec::calls);
+}
+
+TEST(WizardRules, StopThatFailsSetsTheTextBeforeItPosts) {
+    arrange({.state = stAppRunning, .resumeState = stExisting, .stopOk = false});
+    onClick(idStop);
+    std::string textAtPost;
+    seams::onPost = [&](handle, unsigned) { textAtPost = ws().errorText.get(); };
+    stopTask();
+    EXPECT_EQ(stopFailed, textAtPost);
+    EXPECT_FALSE(ws().stopping.load());
+    EXPECT_TRUE(ws().busy.load()) << "only the UI thread clears busy";
+    ASSERT_EQ(1u, seams::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgFailed), seams::posts[0]);
+
+    onFailed();
+    EXPECT_EQ(stAppRunning, ws().state);
+    onClick(idCancel);   // Cancel is offered again and returns to where the Update came from
+    EXPECT_EQ(stExisting, ws().state);
+}
+
+TEST(WizardRules, StopTaskPostsWhateverMainWndHolds) {
+    for (bool ok : {true, false}) {
+        arrange({.state = stAppRunning, .stopOk = ok});
+        onClick(idStop);
+        ws().mainWnd = 0;
+        stopTask();
+        ASSERT_EQ(1u, seams::posts.size());
+        EXPECT_EQ(std::make_pair(handle(0), ok ? msgStopped : msgFailed), seams::posts[0]);
+    }
+}
+
+TEST(WizardRules, FailedInstallStartedByUpdateLandsOnTheFolderPage) {
+    arrange({.state = stExisting, .installFound = true, .existingDir = "C:\\old"});
+    onClick(idUpdate);
+    ASSERT_EQ(stInstalling, ws().state);
+    onFailed();
+    EXPECT_EQ(stFolder, ws().state);
+    EXPECT_FALSE(ws().busy.load());
+    // the field holds what it held before (the default folder), not existingDir
+    EXPECT_EQ("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", fxrec::editText);
+    EXPECT_EQ("C:\\old", ws().installDir.get()) << "nothing is rolled back";
+    EXPECT_EQ("准备更新…", ws().statusText.get());
+}
+
+// Tasks read the record as soon as they start, and a repaint can come while the error box is
+// open: what matters is the record at the moment of the effect, not only afterwards.
+TEST(WizardRules, RecordIsReadyWhenTheEffectHappens) {
+    struct Seen {
+        std::int64_t state, progress;
+        bool busy, stopping;
+        std::string installDir, statusText;
+    };
+    std::vector<std::pair<std::string, Seen>> seen;
+    auto watch = [&](const std::string& entry) {
+        if (entry.rfind("start", 0) == 0 || entry.rfind("alert", 0) == 0) {
+            WizardState& w = ws();
+            seen.push_back({entry, {w.state, w.progress.load(), w.busy.load(), w.stopping.load(), w.installDir.get(),
+                                    w.statusText.get()}});
+        }
+    };
+
+    arrange({.state = stFolder, .editText = "D:\\Apps"});
+    fxrec::onCall = watch;
+    onClick(idNext);
+    arrange({.uninstallMode = true, .state = stConfirm});
+    fxrec::onCall = watch;
+    onClick(idUninstall);
+    arrange({.state = stAppRunning});
+    fxrec::onCall = watch;
+    onClick(idStop);
+    arrange({.state = stAppRunning, .busy = true, .stopping = true});
+    fxrec::onCall = watch;
+    onFailed();
+    arrange({.state = stInstalling, .busy = true});
+    fxrec::onCall = watch;
+    onFailed();
+
+    ASSERT_EQ(5u, seen.size());
+    auto& [install, i] = seen[0];
+    EXPECT_EQ("startInstallTask", install);
+    EXPECT_TRUE(i.busy);
+    EXPECT_EQ(stInstalling, i.state);
+    EXPECT_EQ(0, i.progress);
+    EXPECT_EQ("D:\\Apps", i.installDir);
+    EXPECT_EQ("准备安装…", i.statusText);
+    auto& [uninstall, u] = seen[1];
+    EXPECT_EQ("startUninstallTask", uninstall);
+    EXPECT_TRUE(u.busy);
+    EXPECT_EQ(stRemoving, u.state);
+    EXPECT_EQ(0, u.progress);
+    EXPECT_EQ(fxrec::exeFolder, u.installDir);
+    EXPECT_EQ("准备卸载…", u.statusText);
+    auto& [stop, s] = seen[2];
+    EXPECT_EQ("startStopTask", stop);
+    EXPECT_TRUE(s.busy);
+    EXPECT_TRUE(s.stopping);
+    auto& [box, b] = seen[3];
+    EXPECT_EQ(0u, box.rfind("alert", 0));
+    EXPECT_FALSE(b.busy) << "a repaint behind the box must offer the buttons again";
+    EXPECT_FALSE(b.stopping);
+    auto& [box2, f] = seen[4];
+    EXPECT_FALSE(f.busy);
+    EXPECT_EQ(stInstalling, f.state) << "the page changes only after the box is closed";
+}

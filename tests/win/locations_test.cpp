@@ -1,0 +1,222 @@
+// Locations and start mode against the real system: the process image, the environment, the
+// full-path resolution, and copies of this program that decide their mode by their own name.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/locations_win.hpp"
+#include "engine/paths.hpp"
+#include "fixture_files.hpp"
+#include "platform/files_win.hpp"
+#include "platform/wide_win.hpp"
+
+using platform::toUtf8;
+using platform::toWide;
+
+namespace {
+
+constexpr DWORD exitUninstall = 7, exitInstall = 8, exitWrote = 9;
+
+// Started by a test below as a child, this program answers and ends before GoogleTest starts:
+//   --print-mode          exit code 7 in uninstall mode, 8 in install mode
+//   --print-exe <file>    writes exePath() to <file>, exit code 9
+const bool childAnswered = [] {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; argv && i < argc; ++i) {
+        std::wstring_view a = argv[i];
+        if (a == L"--print-mode") ExitProcess(engine::isUninstallMode() ? exitUninstall : exitInstall);
+        if (a == L"--print-exe" && i + 1 < argc) {
+            std::string exe = engine::exePath();
+            if (platform::writeFile(toUtf8(argv[i + 1]), {reinterpret_cast<const std::uint8_t*>(exe.data()), exe.size()}))
+                ExitProcess(1);
+            ExitProcess(exitWrote);
+        }
+    }
+    if (argv) LocalFree(argv);
+    return false;
+}();
+
+// Runs a program with arguments and returns its exit code (or ~0u when it did not run).
+DWORD run(const std::wstring& exe, const std::wstring& args) {
+    std::wstring line = L"\"" + exe + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return ~0u;
+    DWORD code = ~0u;
+    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// A copy of this test program at dir\name, made the way the installer makes the uninstaller:
+// the running program file read whole and written again.
+bool copySelf(const std::wstring& dir, const std::wstring& name) {
+    std::vector<std::uint8_t> bytes;
+    if (platform::readFile(engine::exePath(), bytes)) return false;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return !platform::writeFile(toUtf8(dir + L"\\" + name), bytes);
+}
+
+// Saves the three variables and puts them back, set or unset as they were.
+struct EnvGuard {
+    struct Saved {
+        const wchar_t* name;
+        std::optional<std::wstring> value;
+    };
+    std::vector<Saved> saved;
+    EnvGuard() {
+        for (const wchar_t* n : {L"LOCALAPPDATA", L"USERPROFILE", L"APPDATA"}) {
+            wchar_t buf[32768];
+            SetLastError(0);
+            DWORD len = GetEnvironmentVariableW(n, buf, 32768);
+            if (len == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) saved.push_back({n, std::nullopt});
+            else saved.push_back({n, std::wstring(buf, len)});
+        }
+    }
+    ~EnvGuard() {
+        for (const auto& s : saved) SetEnvironmentVariableW(s.name, s.value ? s.value->c_str() : nullptr);
+    }
+};
+
+void setEnv(const wchar_t* name, const char* value) {   // nullptr: unset
+    SetEnvironmentVariableW(name, value ? toWide(value).c_str() : nullptr);
+}
+
+} // namespace
+
+TEST(ExePath, IsTheFullPathOfThisProgramFile) {
+    ASSERT_FALSE(childAnswered);
+    std::string exe = engine::exePath();
+    EXPECT_EQ("win_locations_test.exe", engine::lastElement(exe));
+    EXPECT_EQ(exe, engine::absolutePath(exe).value_or("?"));   // already absolute and clean
+    DWORD a = GetFileAttributesW(toWide(exe).c_str());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, a);
+    EXPECT_FALSE(a & FILE_ATTRIBUTE_DIRECTORY);
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    ASSERT_TRUE(argv);
+    EXPECT_TRUE(engine::samePath(exe, toUtf8(argv[0]))) << exe;
+    LocalFree(argv);
+    EXPECT_FALSE(engine::isUninstallMode());   // this program has its own name and no flag
+}
+
+TEST(ExePath, OfACopyInAChineseFolder) {
+    std::wstring base = fixtures::scratchDir(L"exe");
+    std::wstring dir = base + L"\\仪表 文件夹 (x86)";
+    ASSERT_TRUE(copySelf(dir, L"卸载.exe"));
+    std::wstring exe = dir + L"\\卸载.exe", out = base + L"\\exe.txt";
+    ASSERT_EQ(exitWrote, run(exe, L"--print-exe \"" + out + L"\""));
+    std::vector<std::uint8_t> got;
+    ASSERT_FALSE(platform::readFile(toUtf8(out), got));
+    EXPECT_EQ(toUtf8(exe), std::string(got.begin(), got.end()));
+    DeleteFileW(exe.c_str());
+    DeleteFileW(out.c_str());
+    RemoveDirectoryW(dir.c_str());
+    RemoveDirectoryW(base.c_str());
+}
+
+// A copy named 卸载.exe runs as uninstaller by its name alone; near names do not.
+TEST(StartMode, CopiesDecideByTheirOwnNameOrTheFlag) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* args;
+        DWORD want;
+    } cases[] = {
+        {L"卸载.exe", L"", exitUninstall},
+        {L"卸载.EXE", L"", exitUninstall},
+        {L"卸载 (1).exe", L"", exitInstall},
+        {L"卸载.tar.exe", L"", exitInstall},
+        {L"卸载程序.exe", L"", exitInstall},
+        {L"OrvikGaugeSetup.exe", L"", exitInstall},
+        {L"OrvikGaugeSetup.exe", L"--uninstall", exitUninstall},
+        {L"OrvikGaugeSetup.exe", L"--UNINSTALL", exitInstall},
+        {L"OrvikGaugeSetup.exe", L"/uninstall", exitInstall},
+        {L"OrvikGaugeSetup.exe", L"\"--uninstall\"", exitUninstall},   // the split argument counts
+        {L"OrvikGaugeSetup.exe", L"--uninstall=1", exitInstall},
+    };
+    std::wstring base = fixtures::scratchDir(L"mode");
+    int i = 0;
+    for (const auto& c : cases) {
+        // one folder per copy: 卸载.exe and 卸载.EXE are one file to the system
+        std::wstring dir = base + L"\\" + std::to_wstring(++i);
+        ASSERT_TRUE(copySelf(dir, c.name));
+        std::wstring exe = dir + L"\\" + c.name;
+        EXPECT_EQ(c.want, run(exe, std::wstring(L"--print-mode ") + c.args)) << toUtf8(c.name) << " " << toUtf8(c.args);
+        DeleteFileW(exe.c_str());
+        RemoveDirectoryW(dir.c_str());
+    }
+    RemoveDirectoryW(base.c_str());
+}
+
+TEST(SamePath, ResolvesAgainstTheCurrentFolderAndFoldsCase) {
+    EXPECT_TRUE(engine::samePath("C:\\Apps\\Gauge\\卸载.exe", "c:\\apps\\gauge\\.\\卸载.exe"));
+    EXPECT_FALSE(engine::samePath("C:\\Apps\\Gauge\\卸载.exe", "C:\\Apps\\Gauge\\Orvik-gauge仪表.exe"));
+    EXPECT_TRUE(engine::samePath("C:\\Apps\\Gauge\\Orvik-gauge仪表.exe", "C:/APPS/gauge/x/../ORVIK-GAUGE仪表.EXE"));
+
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    std::string here = toUtf8(cwd);
+    EXPECT_TRUE(engine::samePath("卸载.exe", here + "\\卸载.exe"));
+    EXPECT_TRUE(engine::samePath("", here));
+    EXPECT_EQ(engine::clean(here), engine::absolutePath("").value_or("?"));
+    EXPECT_EQ("C:\\y", engine::absolutePath("C:\\x\\..\\y\\").value_or("?"));
+
+    // resolution past MAX_PATH
+    std::string longPath = "C:\\" + std::string(300, 'a') + "\\..\\b";
+    EXPECT_EQ("C:\\b", engine::absolutePath(longPath).value_or("?"));
+
+    // a text with a NUL names no path: it has no absolute form, and two such texts are not
+    // made the same by the "?" that would stand in for each of them
+    std::string nulA("C:\\a\0x", 6), nulB("C:\\b\0y", 6);
+    EXPECT_FALSE(engine::absolutePath(nulA));
+    EXPECT_FALSE(engine::samePath(nulA, nulB));
+    EXPECT_TRUE(engine::samePath(nulA, std::string("c:\\A\0X", 6)));
+}
+
+TEST(Locations, ReadTheEnvironmentOnEveryCall) {
+    EnvGuard guard;
+    // as the system set them
+    wchar_t local[32768], appdata[32768], profile[32768];
+    ASSERT_NE(0u, GetEnvironmentVariableW(L"LOCALAPPDATA", local, 32768));
+    ASSERT_NE(0u, GetEnvironmentVariableW(L"APPDATA", appdata, 32768));
+    ASSERT_NE(0u, GetEnvironmentVariableW(L"USERPROFILE", profile, 32768));
+    EXPECT_EQ(toUtf8(local) + "\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
+    EXPECT_EQ(toUtf8(appdata) + "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
+    EXPECT_EQ(toUtf8(profile) + "\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+    EXPECT_EQ(toUtf8(appdata) + "\\Vistrel", engine::appDataDir());
+
+    setEnv(L"LOCALAPPDATA", "D:\\Data\\");
+    setEnv(L"USERPROFILE", "C:\\Users\\安");
+    setEnv(L"APPDATA", "C:\\Users\\安\\AppData\\Roaming");
+    EXPECT_EQ("D:\\Data\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
+    EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk",
+              engine::startMenuLnk());
+    EXPECT_EQ("C:\\Users\\安\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+    EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Vistrel", engine::appDataDir());
+
+    // a value longer than a first guess at its size
+    std::string longBase = "C:\\" + std::string(400, 'L');
+    setEnv(L"LOCALAPPDATA", longBase.c_str());
+    EXPECT_EQ(longBase + "\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
+
+    // unset and set-but-empty read alike
+    for (const char* gone : {static_cast<const char*>(nullptr), ""}) {
+        setEnv(L"LOCALAPPDATA", gone);
+        setEnv(L"USERPROFILE", "C:\\Users\\安");
+        EXPECT_EQ("C:\\Users\\安\\AppData\\Local\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
+        setEnv(L"USERPROFILE", gone);
+        setEnv(L"APPDATA", gone);
+        EXPECT_EQ("C:\\Users\\Public\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
+        EXPECT_EQ("Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
+        EXPECT_EQ("Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ("", engine::appDataDir());
+    }
+}

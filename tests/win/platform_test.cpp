@@ -1,0 +1,154 @@
+// The platform wrappers: UTF-8/UTF-16 conversion, system messages, file operations and their
+// error texts.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_files.hpp"
+#include "platform/files_win.hpp"
+#include "platform/syserr_win.hpp"
+#include "platform/wide_win.hpp"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+
+// A fresh scratch folder as UTF-8, with a Chinese element so that every call converts.
+std::string scratch(const wchar_t* tag) {
+    std::wstring dir = fixtures::scratchDir(tag) + L"\\仪表 测试";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return toUtf8(dir);
+}
+
+bool isDir(const std::string& p) {
+    DWORD a = GetFileAttributesW(toWide(p).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+TEST(Wide, RoundTripsChineseAndBeyondTheBmp) {
+    const std::string text = "Orvik-gauge仪表 卸载 \U0001F600\U00010400";
+    std::wstring w = toWide(text);
+    EXPECT_EQ(std::wstring(L"Orvik-gauge\u4EEA\u8868 \u5378\u8F7D \xD83D\xDE00\xD801\xDC00"), w);
+    EXPECT_EQ(text, toUtf8(w));
+    EXPECT_EQ("", toUtf8(toWide("")));
+}
+
+TEST(Wide, Utf16PtrPassesQuestionMarkForTextWithNul) {
+    EXPECT_EQ(L"?", utf16Ptr(std::string("C:\\a\0b", 6)));
+    EXPECT_EQ(L"?", utf16Ptr(std::string(1, '\0')));
+    EXPECT_EQ(L"C:\\\u4EEA\u8868", utf16Ptr("C:\\仪表"));
+    std::wstring empty = utf16Ptr("");
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(L'\0', empty.c_str()[0]);
+}
+
+TEST(SystemMessage, UsEnglishWithoutLineBreakOrNumberedFallback) {
+    // Wine's texts and Windows' texts differ; both are US English.
+    std::string m = systemMessage(ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(m == "File not found." || m == "The system cannot find the file specified.") << m;
+    m = systemMessage(ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(m == "File already exists." || m == "Cannot create a file when that file already exists.") << m;
+    for (DWORD code : {DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_PATH_NOT_FOUND), DWORD(ERROR_ALREADY_EXISTS)}) {
+        std::string t = systemMessage(code);
+        ASSERT_FALSE(t.empty()) << code;
+        EXPECT_NE('\n', t.back()) << code;
+        EXPECT_NE('\r', t.back()) << code;
+    }
+    EXPECT_EQ("winapi error #536870913", systemMessage(0x20000001));   // customer code: no message
+    EXPECT_EQ("winapi error #4294967295", systemMessage(0xFFFFFFFF));
+}
+
+TEST(Files, WriteReadRoundTripAndTruncate) {
+    std::string dir = scratch(L"files");
+    std::string path = dir + "\\卸载.bin";
+    std::vector<std::uint8_t> big(3 << 20);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 2654435761u >> 13);
+    ASSERT_FALSE(writeFile(path, big));
+    std::vector<std::uint8_t> back{1, 2, 3};
+    ASSERT_FALSE(readFile(path, back));
+    EXPECT_TRUE(big == back);
+    // writing again replaces the whole content
+    ASSERT_FALSE(writeFile(path, bytesOf("short")));
+    ASSERT_FALSE(readFile(path, back));
+    EXPECT_EQ(bytesOf("short"), back);
+    ASSERT_FALSE(writeFile(path, {}));
+    ASSERT_FALSE(readFile(path, back));
+    EXPECT_TRUE(back.empty());
+}
+
+TEST(Files, MakeDirsCreatesEveryMissingLevelAndAcceptsAnExistingFolder) {
+    std::string dir = scratch(L"mkdir");
+    std::string deep = dir + "\\a\\仪表\\c/d\\";
+    ASSERT_FALSE(makeDirs(deep));
+    EXPECT_TRUE(isDir(dir + "\\a\\仪表\\c\\d"));
+    EXPECT_FALSE(makeDirs(deep));          // exists: success
+    EXPECT_FALSE(makeDirs(dir + "\\a"));
+    EXPECT_FALSE(makeDirs("C:\\"));
+    // relative to the current folder
+    std::string rel = "rel-" + std::to_string(GetCurrentProcessId()) + "\\x\\y";
+    ASSERT_FALSE(makeDirs(rel));
+    EXPECT_TRUE(isDir(rel));
+    RemoveDirectoryW(toWide(rel).c_str());
+    RemoveDirectoryW(toWide(rel.substr(0, rel.size() - 2)).c_str());
+    RemoveDirectoryW(toWide(rel.substr(0, rel.size() - 4)).c_str());
+}
+
+// Failures read: operation word, blank, path, ": ", the system's message for the code.
+TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
+    std::string dir = scratch(L"errors");
+    std::string file = dir + "\\普通文件.txt";
+    ASSERT_FALSE(writeFile(file, bytesOf("x")));
+
+    // the folder itself is a file
+    Status s = makeDirs(file);
+    ASSERT_TRUE(s);
+    EXPECT_EQ("mkdir " + file + ": " + systemMessage(ERROR_ALREADY_EXISTS), s->message);
+
+    // below a file: the walk up stops at the level that cannot be a folder
+    s = makeDirs(file + "\\sub\\deeper");
+    ASSERT_TRUE(s);
+    EXPECT_EQ("mkdir " + file + ": " + systemMessage(ERROR_ALREADY_EXISTS), s->message);
+    EXPECT_FALSE(isDir(file + "\\sub"));
+
+    // a file in a missing folder cannot be created
+    std::string missing = dir + "\\没有\\f.bin";
+    s = writeFile(missing, bytesOf("x"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ("open " + missing + ": " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
+
+    std::vector<std::uint8_t> out;
+    s = readFile(dir + "\\nothing.bin", out);
+    ASSERT_TRUE(s);
+    EXPECT_EQ("open " + dir + "\\nothing.bin: " + systemMessage(ERROR_FILE_NOT_FOUND), s->message);
+
+    // a folder cannot be opened as a file
+    s = writeFile(dir, bytesOf("x"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ("open " + dir + ": " + systemMessage(ERROR_ACCESS_DENIED), s->message);
+
+    // a text with a NUL goes to the system as "?", which names no file here
+    s = readFile(std::string("C:\\a\0b", 6), out);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(0u, s->message.rfind(std::string("open C:\\a\0b: ", 13), 0));
+}
+
+TEST(Files, ReadFailsWhileAnotherHolderDeniesSharing) {
+    std::string path = scratch(L"share") + "\\locked.bin";
+    ASSERT_FALSE(writeFile(path, bytesOf("abc")));
+    HANDLE h = CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::vector<std::uint8_t> out;
+    Status r = readFile(path, out);
+    Status w = writeFile(path, bytesOf("x"));
+    CloseHandle(h);
+    ASSERT_TRUE(r);
+    EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), r->message);
+    ASSERT_TRUE(w);
+    EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), w->message);
+}
