@@ -28,13 +28,17 @@ init_prefix() {                            # ~18 s, once per prefix
   for d in "$WINEPREFIX"/drive_c/users/*/*; do [ -L "$d" ] && rm "$d" && mkdir "$d"; done
   rm -f "$WINEPREFIX/dosdevices/z:"        # test programs still start by their host path
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-  for f in Tahoma 'DejaVu Sans' 'MS Shell Dlg' 'MS Shell Dlg 2'; do   # CJK glyphs in GDI text
+  # CJK glyphs in GDI text. The program asks for the face 宋体 (SimSun): let it resolve to an
+  # installed CJK font, Micro Hei first, since Zen Hei's embedded bitmaps come out of Wine at 13 px
+  # with strokes missing (一 vanishes). System dialogs reach the same font through FontLink.
+  cjk='WenQuanYi Zen Hei' cjkfile=wqy-zenhei.ttc
+  fc-list 2>/dev/null | grep -q 'WenQuanYi Micro Hei' && cjk='WenQuanYi Micro Hei' cjkfile=wqy-microhei.ttc
+  for f in Tahoma 'DejaVu Sans' 'MS Shell Dlg' 'MS Shell Dlg 2'; do
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v "$f" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f
+      /v "$f" /t REG_MULTI_SZ /d "$cjkfile,$cjk" /f
   done
-  # the program asks for the face 宋体 (SimSun); let it resolve to the installed CJK font
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d 'WenQuanYi Zen Hei' /f
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d 'WenQuanYi Zen Hei' /f
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d "$cjk" /f
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d "$cjk" /f
   wineserver -w && touch "$WINEPREFIX/.ready"
 }
 if [ ! -f "$WINEPREFIX/.ready" ]; then

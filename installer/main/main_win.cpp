@@ -1,28 +1,38 @@
-// Program entry. (Start-up grows into the full wizard; for now: the window of the right class.)
+// Program entry: mode, earlier installation, the window, the message loop, clean-up.
 #include <windows.h>
+#include <objbase.h>
 
-int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/registry_win.hpp"
+#include "fault_guard_win.hpp"
+#include "wizard/effects.hpp"
+#include "wizard/state.hpp"
+#include "wizard/window_win.hpp"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Load DLLs from the system folder only: a planted DLL beside the downloaded setup program
     // must never be picked up.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_DESTROY) { PostQuitMessage(0); return 0; }
-        return DefWindowProcW(h, m, w, l);
-    };
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = CreateSolidBrush(0x381F05);
-    wc.lpszClassName = L"OrvikSetupWizard";
-    RegisterClassExW(&wc);
-    int x = (GetSystemMetrics(SM_CXSCREEN) - 600) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 520) / 2;
-    CreateWindowExW(0, L"OrvikSetupWizard", L"Orvik-gauge仪表 安装程序", 0x12CA0000, x, y, 600, 520, nullptr,
-                    nullptr, inst, nullptr);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    // The window, its queue and every window call stay on this thread, the one that runs main.
+    fault::arm();
+
+    wizard::WizardState& w = wizard::ws();
+    w.uninstallMode = engine::isUninstallMode();
+    if (!w.uninstallMode) {
+        engine::detectInstall();
+        if (w.installFound) w.state = wizard::stExisting;
     }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // never undone: the process ends with it
+    SetProcessDPIAware();                                // every layout number is a physical pixel
+
+    if (platform::Status err = wizard::openWindow()) {
+        wizard::fx::alert(engine::errorCaption, err->message);
+        wizard::freeResources();
+        return 0;
+    }
+    wizard::messageLoop();
+    // Icon, cursor, class and COM go with the process.
+    wizard::freeResources();
     return 0;
 }

@@ -56,12 +56,13 @@ wait_gone() {   # title-regex [seconds]
 }
 
 # Finds the wizard's client area: its top-left pixel is the accent strip of the header.
+# (import of the root window writes 16-bit txt colours unless told -depth 8.)
 locate_client() {
   wait_window "$1" || fail "no window '$1'"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT
   local pos
-  pos=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- 2>/dev/null |
+  pos=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- 2>/dev/null |
         grep -m1 -i '#4AD5E5' | cut -d: -f1) || true
   [ -n "$pos" ] || fail "cannot find the header of '$1'"
   cx=$((X + ${pos%,*})); cy=$((Y + ${pos#*,}))
@@ -74,7 +75,7 @@ click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; sleep 0.4; }
 
 # The colour of a client pixel, as #RRGGBB.
 pixel() {
-  import -window root -crop "1x1+$((cx + $1))+$((cy + $2))" +repage txt:- 2>/dev/null |
+  import -window root -crop "1x1+$((cx + $1))+$((cy + $2))" +repage -depth 8 txt:- 2>/dev/null |
     grep -o -m1 '#[0-9A-F]\{6\}' | head -1
 }
 accent='#4AD5E5'; secondary='#184A62'; disabled='#082438'

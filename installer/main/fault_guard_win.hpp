@@ -1,0 +1,14 @@
+// The start-up fault guard: a fault on the UI thread (a crash, or a library failure that cannot
+// be a value in a program built without exceptions) is shown as "启动失败: ..." and the process
+// ends with code 0. Faults on the task threads end the process at once.
+#pragma once
+
+namespace fault {
+
+// Records the calling thread as the UI thread and installs the crash filter.
+void arm();
+
+// Ends the process for a fault described by a UTF-8 text.
+[[noreturn]] void report(const char* description);
+
+} // namespace fault

@@ -1,0 +1,26 @@
+#include "wizard/window.hpp"
+
+#include "wizard/state.hpp"
+
+namespace wizard {
+
+std::string_view windowTitle(bool uninstallMode) {
+    return uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序";
+}
+
+point centredOrigin(std::int32_t screenW, std::int32_t screenH) {
+    return {(screenW - windowWidth) / 2, (screenH - windowHeight) / 2};
+}
+
+point pointFromLParam(std::intptr_t lParam) {
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(lParam));
+    return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
+}
+
+int hitTest(std::int32_t x, std::int32_t y) {
+    for (const hit& h : ws().hits)
+        if (h.r.left <= x && x < h.r.right && h.r.top <= y && y < h.r.bottom) return h.id;
+    return 0;
+}
+
+} // namespace wizard

@@ -1,0 +1,37 @@
+// The wizard window's fixed values and its platform-free logic: where it opens, its title, and
+// how a mouse release becomes an action id. Kept apart from window_win.cpp so the host tests
+// reach it.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace wizard {
+
+inline constexpr std::int32_t windowWidth = 600;    // outer size, frame included
+inline constexpr std::int32_t windowHeight = 520;
+inline constexpr std::uint32_t windowStyle = 0x12CA0000;   // visible, clip children, caption, sysmenu, minimise
+inline constexpr std::uint32_t editExStyle = 0x200;        // client edge
+inline constexpr std::uint32_t editStyle = 0x40010080;     // child, tab stop, auto h-scroll; hidden
+inline constexpr std::int32_t editX = 28, editY = 168, editW = 430, editH = 26;
+inline constexpr int editId = 100;
+
+std::string_view windowTitle(bool uninstallMode);
+
+struct point {
+    std::int32_t x, y;
+    bool operator==(const point&) const = default;
+};
+
+// The window's top-left corner centred on a screen, in signed 32-bit arithmetic with the
+// quotient truncated toward zero (a screen 597 wide gives -1, one 599 wide gives 0).
+point centredOrigin(std::int32_t screenW, std::int32_t screenH);
+
+// A mouse message's lParam: x in bits 0 to 15 and y in bits 16 to 31, each a signed 16-bit
+// number (a release left of or above the client area arrives as 0xFFFF and means -1).
+point pointFromLParam(std::intptr_t lParam);
+
+// The action id of the first region of the last paint that holds the point (left and top
+// inside, right and bottom outside); 0 when none does.
+int hitTest(std::int32_t x, std::int32_t y);
+
+} // namespace wizard

@@ -1,0 +1,192 @@
+#include "wizard/window_win.hpp"
+
+#include <shellapi.h>
+
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/paths.hpp"
+#include "platform/syserr_win.hpp"
+#include "platform/wide_win.hpp"
+#include "render/draw_win.hpp"
+#include "render/paint_win.hpp"
+#include "wizard/effects.hpp"
+#include "wizard/rules.hpp"
+#include "wizard/state.hpp"
+#include "wizard/window.hpp"
+
+namespace wizard {
+
+namespace {
+HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
+HWND pathEdit() { return reinterpret_cast<HWND>(ws().pathEdit); }
+template <typename T> handle asHandle(T h) { return reinterpret_cast<handle>(h); }
+} // namespace
+
+LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_DESTROY:
+        onDestroyed();
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(wnd, &ps);
+        render::paintWizard(wnd, dc);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    case WM_CLOSE: onCloseRequest(); return 0;   // refused while busy
+    case WM_ERASEBKGND: return 1;                // the painter covers every pixel: no flicker
+    case WM_SETCURSOR:
+        // For every window and hit-test code: the class has the arrow, the frame needs no other.
+        if (handle c = ws().arrowCursor) SetCursor(reinterpret_cast<HCURSOR>(c));
+        return 1;
+    case WM_CTLCOLOREDIT: {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        SetTextColor(dc, render::clrText);
+        SetBkColor(dc, render::clrPanel);
+        SetBkMode(dc, OPAQUE);
+        return static_cast<LRESULT>(ws().panelBrush);
+    }
+    case WM_LBUTTONUP: {
+        // The release alone counts, wherever the press was.
+        const point p = pointFromLParam(lp);
+        if (int id = hitTest(p.x, p.y)) onClick(id);
+        return 0;
+    }
+    case msgProgress: onProgress(); return 0;
+    case msgDone: onDone(); return 0;
+    case msgFailed: onFailed(); return 0;
+    case msgStopped: onStopped(); return 0;
+    default: return DefWindowProcW(wnd, msg, wp, lp);
+    }
+}
+
+void alertWide(const wchar_t* caption, const wchar_t* text) {
+    MessageBoxW(mainWindow(), text, caption, MB_OK | MB_ICONERROR);
+}
+
+HICON loadAppIcon() {
+    WizardState& w = ws();
+    if (w.appIcon) return reinterpret_cast<HICON>(w.appIcon);
+    HICON icon = nullptr;
+    if (w.hInstance) {
+        auto inst = reinterpret_cast<HINSTANCE>(w.hInstance);
+        icon = LoadIconW(inst, L"APP");
+        if (!icon) icon = LoadIconW(inst, MAKEINTRESOURCEW(1));
+    }
+    if (!icon) {
+        const std::string exe = engine::exePath();
+        if (!exe.empty()) {
+            HICON large = nullptr, small = nullptr;
+            ExtractIconExW(platform::utf16Ptr(exe).c_str(), 0, &large, &small, 1);
+            if (large) {
+                icon = large;
+                if (small) DestroyIcon(small);
+            } else {
+                icon = small;
+            }
+        }
+    }
+    if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
+    w.appIcon = asHandle(icon);
+    return icon;
+}
+
+void applyWindowIcon(HWND wnd) {
+    if (!wnd) return;
+    HICON icon = loadAppIcon();
+    if (!icon) return;
+    SendMessageW(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+platform::Status openWindow() {
+    WizardState& w = ws();
+    auto inst = GetModuleHandleW(nullptr);
+    w.hInstance = asHandle(inst);
+    w.arrowCursor = asHandle(LoadCursorW(nullptr, IDC_ARROW));
+    w.bgBrush = asHandle(CreateSolidBrush(render::clrBackground));
+    w.panelBrush = asHandle(CreateSolidBrush(render::clrPanel));
+    render::createFonts();
+    HICON icon = loadAppIcon();
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = 0;   // no CS_DBLCLKS: the two releases of a double click are two clicks
+    wc.lpfnWndProc = wndProc;
+    wc.hInstance = inst;
+    wc.hIcon = icon;
+    wc.hCursor = reinterpret_cast<HCURSOR>(w.arrowCursor);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(w.bgBrush);
+    wc.lpszClassName = windowClass;
+    wc.hIconSm = icon;
+    if (!RegisterClassExW(&wc)) return platform::fail("窗口类注册失败");
+
+    const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // Visible from its creation: no separate show call.
+    HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(windowTitle(w.uninstallMode)).c_str(),
+                               windowStyle, at.x, at.y, windowWidth, windowHeight, nullptr, nullptr, inst, nullptr);
+    if (!wnd) {
+        const DWORD err = GetLastError();
+        return platform::fail("窗口创建失败: " + platform::systemMessage(err));
+    }
+    w.mainWnd = asHandle(wnd);
+    applyWindowIcon(wnd);
+
+    if (w.uninstallMode) {
+        w.installDir.set(engine::folderPart(engine::exePath()));
+        return {};
+    }
+    HWND edit = CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(engine::defaultInstallDir()).c_str(),
+                                editStyle, editX, editY, editW, editH, wnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
+    w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
+    if (edit && w.fontBody) SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(w.fontBody), 1);
+    fx::showEdit(false);
+    return {};
+}
+
+void messageLoop() {
+    MSG m{};
+    // 0 is the quit message, -1 an error: both end the loop.
+    while (static_cast<std::int32_t>(GetMessageW(&m, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+void freeResources() {
+    render::deleteFonts();
+    WizardState& w = ws();
+    for (handle* h : {&w.bgBrush, &w.panelBrush}) {
+        if (*h) DeleteObject(reinterpret_cast<HGDIOBJ>(*h));
+        *h = 0;
+    }
+}
+
+} // namespace wizard
+
+namespace wizard::fx {
+
+void showEdit(bool show) {
+    if (HWND e = pathEdit()) ShowWindow(e, show ? SW_SHOW : SW_HIDE);
+}
+
+void layoutEdit() {
+    if (HWND e = pathEdit()) SetWindowPos(e, HWND_TOP, editX, editY, editW, editH, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void invalidate() {
+    if (HWND wnd = mainWindow()) InvalidateRect(wnd, nullptr, TRUE);
+}
+
+void destroyWindow() {
+    if (HWND wnd = mainWindow()) DestroyWindow(wnd);
+}
+
+void alert(std::string_view caption, std::string_view text) {
+    alertWide(platform::utf16Ptr(caption).c_str(), platform::utf16Ptr(text).c_str());
+}
+
+} // namespace wizard::fx

@@ -1,0 +1,268 @@
+// The real wizard window, opened by the same start-up code as the program: class, title, style,
+// path field, its answers to the system's messages, clicks and the worker messages.
+//
+// Under Xvfb there is no window manager, and Wine waits two seconds for one on every destruction
+// of a framed window: the install-mode checks share one window.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "engine/locations_win.hpp"
+#include "engine/paths.hpp"
+#include "expected_hits.hpp"
+#include "platform/wide_win.hpp"
+#include "render/palette.hpp"
+#include "wizard/effects.hpp"
+#include "wizard/state.hpp"
+#include "wizard/window.hpp"
+#include "wizard/window_win.hpp"
+
+using namespace wizard;
+
+namespace {
+
+HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
+
+// Dispatches what is queued for this thread until the condition holds or two seconds pass.
+template <typename F> bool pumpUntil(F done) {
+    const DWORD start = GetTickCount();
+    MSG m;
+    while (!done()) {
+        if (GetTickCount() - start > 2000) return false;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) continue;   // the loop of main is not running here
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        if (!done()) Sleep(5);
+    }
+    return true;
+}
+
+void open(bool uninstallMode) {
+    resetForTest();
+    ws().uninstallMode = uninstallMode;
+    platform::Status err = openWindow();
+    ASSERT_FALSE(err) << err->message;
+    ASSERT_TRUE(mainWindow());
+}
+
+void close() {
+    if (HWND w = mainWindow()) DestroyWindow(w);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}   // the quit message of the destruction
+    UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
+    freeResources();
+}
+
+// A complete paint of the whole client area, now.
+void repaint() { RedrawWindow(mainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+RECT client() {
+    RECT r{};
+    GetClientRect(mainWindow(), &r);
+    return r;
+}
+
+// The table's regions for the real window's client area.
+std::vector<hit> expectedHits(const char* page, bool busy = false) {
+    for (const auto& p : expected::allPages)
+        if (std::string(p.name) == page) return expected::hits(p, busy, false, client().right, client().bottom);
+    ADD_FAILURE() << page;
+    return {};
+}
+
+LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+
+} // namespace
+
+class InstallWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { open(false); }
+    static void TearDownTestSuite() { close(); }
+    void SetUp() override {
+        ASSERT_TRUE(mainWindow());
+        ws().state = stWelcome;
+        ws().busy = false;
+        ws().stopping = false;
+        fx::showEdit(false);
+    }
+};
+
+TEST_F(InstallWindow, ClassTitleStyleAndPlace) {
+    HWND w = mainWindow();
+    wchar_t text[64] = {};
+    GetClassNameW(w, text, 64);
+    EXPECT_STREQ(L"OrvikSetupWizard", text);
+    GetWindowTextW(w, text, 64);
+    EXPECT_STREQ(L"Orvik-gauge仪表 安装程序", text);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+    EXPECT_EQ(DWORD(0x12CA0000), style & 0x12CA0000u);
+    // Neither resized nor maximised.
+    EXPECT_EQ(0u, style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MAXIMIZE | WS_MINIMIZE));
+    EXPECT_TRUE(IsWindowVisible(w));   // visible from its creation
+    EXPECT_EQ(0u, GetClassLongPtrW(w, GCL_STYLE));
+    EXPECT_EQ(ULONG_PTR(ws().bgBrush), GetClassLongPtrW(w, GCLP_HBRBACKGROUND));
+
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(600, r.right - r.left);
+    EXPECT_EQ(520, r.bottom - r.top);
+    EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - 600) / 2, r.left);
+    EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - 520) / 2, r.top);
+    // The frame takes its share: the painter works with the client area it is given.
+    RECT c = client();
+    EXPECT_LT(c.right, 600);
+    EXPECT_LT(c.bottom, 520);
+    EXPECT_GT(c.right, 500);
+    EXPECT_GT(c.bottom, 400);
+
+    EXPECT_TRUE(ws().appIcon);
+    EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_BIG, 0)));
+    EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_SMALL, 0)));
+    EXPECT_EQ(ws().appIcon, handle(loadAppIcon()));   // looked up once
+}
+
+TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
+    HWND e = reinterpret_cast<HWND>(ws().pathEdit);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e, GetDlgItem(mainWindow(), 100));
+    wchar_t cls[16] = {};
+    GetClassNameW(e, cls, 16);
+    EXPECT_EQ(0, _wcsicmp(L"EDIT", cls)) << platform::toUtf8(cls);
+    EXPECT_FALSE(IsWindowVisible(e));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(e, GWL_STYLE));
+    EXPECT_EQ(DWORD(0x40010080), style & 0x40010080u);
+    EXPECT_EQ(0u, style & WS_VISIBLE);
+    EXPECT_TRUE(GetWindowLongPtrW(e, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    RECT r{};
+    GetWindowRect(e, &r);
+    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(28, r.left);
+    EXPECT_EQ(168, r.top);
+    EXPECT_EQ(430, r.right - r.left);
+    EXPECT_EQ(26, r.bottom - r.top);
+    wchar_t text[MAX_PATH] = {};
+    GetWindowTextW(e, text, MAX_PATH);
+    EXPECT_EQ(engine::defaultInstallDir(), platform::toUtf8(text));
+    EXPECT_EQ(ws().fontBody, handle(SendMessageW(e, WM_GETFONT, 0, 0)));
+
+    // Shown and put back at its place.
+    SetWindowPos(e, nullptr, 0, 0, 10, 10, SWP_NOZORDER);
+    fx::showEdit(true);
+    fx::layoutEdit();
+    EXPECT_TRUE(IsWindowVisible(e));
+    GetWindowRect(e, &r);
+    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(458, r.right);
+    EXPECT_EQ(194, r.bottom);
+    fx::showEdit(false);
+    EXPECT_FALSE(IsWindowVisible(e));
+}
+
+TEST_F(InstallWindow, PaintRecordsThePageRegionsForTheClientArea) {
+    repaint();
+    EXPECT_EQ(expectedHits("stWelcome"), ws().hits) << expected::describe(ws().hits);
+    ws().busy = true;
+    repaint();
+    EXPECT_EQ(expectedHits("stWelcome", true), ws().hits);
+}
+
+TEST_F(InstallWindow, AnswersToSystemMessages) {
+    HWND w = mainWindow();
+    EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)));
+    const handle cursor = ws().arrowCursor;
+    ws().arrowCursor = 0;
+    EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    ws().arrowCursor = cursor;
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(1, SendMessageW(w, WM_ERASEBKGND, WPARAM(dc), 0));
+    EXPECT_EQ(LRESULT(ws().panelBrush), SendMessageW(w, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(ws().pathEdit)));
+    EXPECT_EQ(render::clrText, GetTextColor(dc));
+    EXPECT_EQ(render::clrPanel, GetBkColor(dc));
+    EXPECT_EQ(OPAQUE, GetBkMode(dc));
+    DeleteDC(dc);
+}
+
+TEST_F(InstallWindow, ReleaseOfTheLeftButtonClicksTheRegionUnderIt) {
+    repaint();
+    const std::vector<hit> hs = ws().hits;
+    ASSERT_EQ(2u, hs.size());
+    const rect next = hs[1].r;
+    ASSERT_EQ(idNext, hs[1].id);
+    HWND w = mainWindow();
+    // Right and bottom are outside; a release at x = -1 (lParam 0xFFFF) hits nothing.
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.right, next.top));
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.bottom));
+    SendMessageW(w, WM_LBUTTONUP, 0, 0xFFFF);
+    EXPECT_EQ(stWelcome, ws().state);
+    // No press needed: the release alone counts, at left and top.
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
+    EXPECT_EQ(stFolder, ws().state);
+    EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(ws().pathEdit)));
+    repaint();
+    EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+}
+
+TEST_F(InstallWindow, ClassRegistrationFailureIsReported) {
+    const handle first = ws().mainWnd.load();
+    // The class is still registered: a second start-up cannot register it and makes no window.
+    platform::Status err = openWindow();
+    ASSERT_TRUE(err);
+    EXPECT_EQ("窗口类注册失败", err->message);
+    EXPECT_EQ(first, ws().mainWnd.load());
+}
+
+TEST(Window, CloseIsRefusedWhileBusy) {
+    open(false);
+    HWND w = mainWindow();
+    ws().busy = true;
+    SendMessageW(w, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_EQ(handle(w), ws().mainWnd.load());
+
+    ws().busy = false;
+    SendMessageW(w, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(0u, ws().mainWnd.load());
+    MSG m;
+    EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // ends the loop of main
+    EXPECT_EQ(0u, m.wParam);
+    close();
+}
+
+TEST(Window, PostedDoneMovesToTheFinishedPage) {
+    open(false);
+    ws().state = stInstalling;
+    ws().busy = true;
+    repaint();
+    EXPECT_TRUE(ws().hits.empty());
+    PostMessageW(mainWindow(), msgDone, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
+    EXPECT_EQ(stDone, ws().state);
+    // msgDone asked for a repaint: the finished page's Finish is clickable.
+    EXPECT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
+    EXPECT_EQ(expectedHits("stDone"), ws().hits);
+    close();
+}
+
+TEST(Window, UninstallModeHasNoPathFieldAndFinishesOnRemoved) {
+    open(true);
+    wchar_t text[64] = {};
+    GetWindowTextW(mainWindow(), text, 64);
+    EXPECT_STREQ(L"Orvik-gauge仪表 卸载程序", text);
+    EXPECT_EQ(0u, ws().pathEdit);
+    EXPECT_EQ(nullptr, FindWindowExW(mainWindow(), nullptr, L"EDIT", nullptr));
+    EXPECT_FALSE(ws().installDir.get().empty());
+    EXPECT_EQ(engine::folderPart(engine::exePath()), ws().installDir.get());
+
+    ws().state = stRemoving;
+    ws().busy = true;
+    PostMessageW(mainWindow(), msgDone, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
+    EXPECT_EQ(stRemoved, ws().state);
+    EXPECT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
+    EXPECT_EQ(expectedHits("stRemoved"), ws().hits);
+    close();
+}
