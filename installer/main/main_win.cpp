@@ -5,6 +5,7 @@
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
+#include "removal/uninstall_win.hpp"
 #include "fault_guard_win.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/state.hpp"
@@ -34,5 +35,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     wizard::messageLoop();
     // Icon, cursor, class and COM go with the process.
     wizard::freeResources();
+    // Our own file could not go while the finished page was open: start the folder's removal
+    // once more now that the window is closed and the process is about to end.
+    removal::startDelayedRemoval();
     return 0;
 }
