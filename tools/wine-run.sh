@@ -28,6 +28,8 @@ init_prefix() {                            # ~18 s, once per prefix
   for d in "$WINEPREFIX"/drive_c/users/*/*; do [ -L "$d" ] && rm "$d" && mkdir "$d"; done
   rm -f "$WINEPREFIX/dosdevices/z:"        # test programs still start by their host path
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+  # no window manager on Xvfb: without this Wine waits 2 s for one whenever a framed window goes
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
   # CJK glyphs in GDI text. The program asks for the face 宋体 (SimSun): let it resolve to an
   # installed CJK font, Micro Hei first, since Zen Hei's embedded bitmaps come out of Wine at 13 px
   # with strokes missing (一 vanishes). System dialogs reach the same font through FontLink.

@@ -40,7 +40,7 @@ check_installed() {
 check_removed_within() {   # seconds
   local deadline=$((SECONDS + $1))
   until [ ! -e "$install_dir" ] && [ ! -e "$start_lnk" ] && [ ! -e "$desktop_lnk" ] && [ ! -e "$settings_dir" ] &&
-        ! wine reg query "$regkey" >/dev/null 2>&1; do
+        ! record_exists; do
     [ $SECONDS -ge $deadline ] && fail "left behind: $(ls -A "$install_dir" 2>/dev/null | tr '\n' ' ')" \
       "$( [ -e "$start_lnk" ] && echo start-link) $( [ -e "$desktop_lnk" ] && echo desktop-link)" \
       "$( [ -e "$settings_dir" ] && echo settings)"
@@ -100,8 +100,7 @@ note "uninstall took $((SECONDS - t0)) s including 3 s on the finished page"
 note "3b. 卸载.exe alone"
 install_via_ui keep
 [ -f "$desktop_lnk" ] || fail "no desktop shortcut"
-click_btn $CANCEL 2>/dev/null || true
-wait_gone "$installer_title" 10 || true
+click_btn $FINISH; wait_gone "$installer_title" 10 || true
 mkdir -p "$settings_dir"
 start_win 'C:\users\'"$user"'\AppData\Local\Programs\Orvik-gauge仪表\卸载.exe'
 uninstall_via_ui 09-uninstall-by-name

@@ -61,9 +61,11 @@ locate_client() {
   wait_window "$1" || fail "no window '$1'"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT
-  local pos
-  pos=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- 2>/dev/null |
-        grep -m1 -i '#4AD5E5' | cut -d: -f1) || true
+  local pos   # the accent strip: 6 accent pixels, then the panel colour of the header band
+  pos=$(import -window root -depth 8 -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' '/^[0-9]/ { c[$1","$2] = $0 ~ /#4AD5E5/ ? "a" : ($0 ~ /#052E4F/ ? "p" : "") }
+          END { for (y = 0; y < 200; y++) for (x = 0; x < 40; x++)
+                  if (c[x","y] == "a" && c[(x+5)","y] == "a" && c[(x+6)","y] == "p") { print x","y; exit } }')
   [ -n "$pos" ] || fail "cannot find the header of '$1'"
   cx=$((X + ${pos%,*})); cy=$((Y + ${pos#*,}))
   local border=$((cx - X))
@@ -85,28 +87,36 @@ btn_y() { echo $((H - 28)); }
 click_btn() { click $((W - $1)) "$(btn_y)"; }       # W - offset of the button's centre
 NEXT=162; CANCEL=64; BACK=260; FINISH=64; STOP=162; UNINSTALL=162; UPDATE=280; OVERWRITE=172
 
-# Tells the page by what its button row shows.
-expect_page() {   # name
+# Tells the page by the faces of its buttons, probed just inside their left edges (away from
+# the labels): the right-most slot (W-108), the next (W-206), the third (W-304), and the wide
+# row of the existing-installation page (W-324).
+expect_page() {   # name [seconds]
   local y; y=$(btn_y)
   local deadline=$((SECONDS + ${2:-30}))
   while :; do
-    local a b c
-    a=$(pixel $((W - 64)) "$y"); b=$(pixel $((W - 162)) "$y"); c=$(pixel $((W - 280)) "$y")
+    local a b c d
+    a=$(pixel $((W - 102)) "$y"); b=$(pixel $((W - 200)) "$y"); c=$(pixel $((W - 298)) "$y"); d=$(pixel $((W - 318)) "$y")
     case "$1" in
-      welcome)   [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$(pixel $((W - 260)) "$y")" != $secondary ] && break ;;
-      folder)    [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$(pixel $((W - 260)) "$y")" = $secondary ] && break ;;
+      welcome|confirm|running) [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$c" != $secondary ] && [ "$d" != $accent ] && break ;;
+      folder)    [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$c" = $secondary ] && break ;;
       progress)  [ "$a" = $disabled ] && break ;;
       done)      [ "$a" = $accent ] && break ;;
-      existing)  [ "$a" = $secondary ] && [ "$c" = $accent ] && break ;;
-      running)   [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$c" != $accent ] && [ "$(pixel 30 225)" != $accent ] && break ;;
-      confirm)   [ "$a" = $secondary ] && [ "$b" = $accent ] && break ;;
+      existing)  [ "$a" = $secondary ] && [ "$d" = $accent ] && break ;;
       *) fail "unknown page $1" ;;
     esac
-    [ $SECONDS -ge $deadline ] && fail "expected page $1 (buttons: $a $b $c)"
+    [ $SECONDS -ge $deadline ] && fail "expected page $1 (button faces: $a $b $c $d)"
     sleep 0.3
   done
   note "page $1"
 }
 
-reg_value() { wine reg query "$regkey" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^  */, ""); print }'; }
+# A value of the registration record, read through an exported .reg file (the console
+# would turn the Chinese into question marks).
+reg_value() {
+  rm -f "$drive_c/record.reg"
+  (cd "$drive_c" && wine reg export "$regkey" 'C:\record.reg' /y >/dev/null 2>&1) || return 0
+  iconv -f UTF-16LE -t UTF-8 "$drive_c/record.reg" | tr -d '\r' |
+    sed -n "s/^\"$1\"=//p" | sed -e 's/^"//' -e 's/"$//' -e 's/\\\\/\\/g' -e 's/\\"/"/g'
+}
+record_exists() { (cd "$drive_c" && wine reg query "$regkey" >/dev/null 2>&1); }
 app_running() { pgrep -f 'Orvik-gauge仪表\.exe' >/dev/null; }
