@@ -82,7 +82,7 @@ click_btn $STOP
 expect_page done 60; shot 07-updated
 app_running && fail "the application still runs after Stop"
 check_installed
-[ ! -e "$desktop_lnk" ] || fail "desktop shortcut appeared"
+[ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
 click_btn $FINISH
 wait_gone "$installer_title" 10 || fail "the wizard did not close"
 
