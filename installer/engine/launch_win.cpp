@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/cmdline.hpp"
+#include "engine/paths.hpp"
 #include "platform/env_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/syserr_win.hpp"
@@ -22,8 +23,6 @@ std::string asciiLower(std::string_view s) {
     for (char& c : out) c = asciiLower(c);
     return out;
 }
-
-bool isSep(char c) { return c == '\\' || c == '/'; }
 
 // PATHEXT as lower-case extensions with their dot; the classic four when it is unset or empty.
 std::vector<std::string> pathExts() {

@@ -4,8 +4,6 @@ namespace engine {
 
 namespace {
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
-
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Length of the volume in front: a drive "C:" or a UNC prefix "\\server\share" (both names

@@ -7,6 +7,9 @@
 
 namespace engine {
 
+// Either separator, as paths arrive from users and the system.
+inline bool isSep(char c) { return c == '\\' || c == '/'; }
+
 // Joins elements: empty ones drop out, the first is taken as it is, one '\' goes between the
 // others unless the text so far ends in a separator or ':'; the result is cleaned. All empty: "".
 std::string join(std::initializer_list<std::string_view> elements);
