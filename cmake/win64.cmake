@@ -4,7 +4,9 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -O coff <SOURCE> <OBJECT>")
 set(win_libs gdi32 user32 shell32 ole32 uuid advapi32)
 # Size budget: no exceptions, no RTTI, dead code dropped; platform calls through import libraries.
-set(size_flags -Os -ffunction-sections -fdata-sections)
+# No -fdata-sections: for PE targets GCC then puts zero-filled variables into .data (stored in the
+# file: 2.7 KiB of fault-report buffers) instead of .bss, and no unused data was left to drop.
+set(size_flags -Os -ffunction-sections)
 set(program_flags ${warn} ${size_flags} -fno-exceptions -fno-rtti -municode
     -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00)
 set(program_link -municode -Wl,--gc-sections -s)
