@@ -77,104 +77,97 @@ std::string existingText(std::string_view existingVersion, std::string_view exis
 
 namespace {
 
-element line(box b, std::string text, font f, colour c, unsigned flags) {
-    element e;
+// Each helper appends its element in place: the pages call them some forty times, and a
+// temporary element (a std::string inside) built and moved at every call costs kilobytes.
+void line(std::vector<element>& out, box b, std::string_view text, font f, colour c, unsigned flags) {
+    element& e = out.emplace_back();
     e.k = kind::line;
     e.b = b;
-    e.text = std::move(text);
+    e.text = text;
     e.f = f;
     e.c = c;
     e.flags = flags;
-    return e;
 }
 
-element wrap(box b, std::string text, font f, colour c) {
-    element e = line(b, std::move(text), f, c, 0);
-    e.k = kind::wrap;
-    return e;
+void wrap(std::vector<element>& out, box b, std::string_view text, font f, colour c) {
+    line(out, b, text, f, c, 0);
+    out.back().k = kind::wrap;
 }
 
-element button(box b, std::string label, int id, bool enabled, bool primary) {
-    element e;
+void button(std::vector<element>& out, box b, std::string_view label, int id, bool enabled, bool primary) {
+    element& e = out.emplace_back();
     e.k = kind::button;
     e.b = b;
-    e.text = std::move(label);
+    e.text = label;
     e.id = id;
     e.enabled = enabled;
     e.primary = primary;
-    return e;
 }
 
-element round(box b, std::int32_t corner, colour c) {
-    element e;
+void round(std::vector<element>& out, box b, std::int32_t corner, colour c) {
+    element& e = out.emplace_back();
     e.k = kind::round;
     e.b = b;
     e.corner = corner;
     e.c = c;
-    return e;
 }
 
-element region(int id, box b) {
-    element e;
+void region(std::vector<element>& out, int id, box b) {
+    element& e = out.emplace_back();
     e.k = kind::region;
     e.b = b;
     e.id = id;
-    return e;
 }
 
 // The bar and the status line under it, shared by stInstalling and stRemoving.
 void progressBlock(std::vector<element>& out, const pageView& v, std::int32_t W) {
-    element bar;
+    element& bar = out.emplace_back();
     bar.k = kind::bar;
     bar.b = {24, 118, W - 48, 16};
-    out.push_back(bar);
-    out.push_back(line({24, 144, W - 48, 22}, v.statusText, font::small, clrMuted, dtVCenter));
+    line(out, {24, 144, W - 48, 22}, v.statusText, font::small, clrMuted, dtVCenter);
 }
 
 void installBody(std::vector<element>& out, const pageView& v, std::int32_t W, std::int32_t H) {
     using namespace wizard;
     switch (v.state) {
-    case stWelcome:
-        out.push_back(wrap({24, 68, W - 48, H - 124}, std::string(welcomeText()), font::small, clrText));
-        break;
+    case stWelcome: wrap(out, {24, 68, W - 48, H - 124}, welcomeText(), font::small, clrText); break;
     case stFolder:
-        out.push_back(line({24, 68, W - 48, 24}, "选择安装文件夹", font::title, clrText, dtVCenter));
-        out.push_back(wrap({24, 98, W - 48, 40},
-                           "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", font::small,
-                           clrMuted));
-        out.push_back(button({468, 166, 88, 30}, "浏览", idBrowse, true, false));
-        out.push_back(round({24, 214, 22, 22}, 6, v.desktopShortcut ? clrAccent : clrTrack));
+        line(out, {24, 68, W - 48, 24}, "选择安装文件夹", font::title, clrText, dtVCenter);
+        wrap(out, {24, 98, W - 48, 40}, "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。",
+             font::small, clrMuted);
+        button(out, {468, 166, 88, 30}, "浏览", idBrowse, true, false);
+        round(out, {24, 214, 22, 22}, 6, v.desktopShortcut ? clrAccent : clrTrack);
         if (v.desktopShortcut)
-            out.push_back(line({24, 214, 22, 22}, "✓", font::body, clrOnAccent, dtCenter | dtVCenter));
-        out.push_back(line({56, 214, 360, 22}, "创建桌面快捷方式", font::body, clrText, dtVCenter));
+            line(out, {24, 214, 22, 22}, "✓", font::body, clrOnAccent, dtCenter | dtVCenter);
+        line(out, {56, 214, 360, 22}, "创建桌面快捷方式", font::body, clrText, dtVCenter);
         // Covers the box and the start of its label only (right edge 304, not the label's 416).
-        out.push_back(region(idDesktop, {24, 214, 280, 22}));
-        out.push_back(line({24, 246, W - 48, 20}, "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter));
-        out.push_back(line({24, 270, W - 48, 36}, "默认安装到当前用户目录，一般不需要管理员权限。", font::small,
-                           clrMuted, dtTop));
+        region(out, idDesktop, {24, 214, 280, 22});
+        line(out, {24, 246, W - 48, 20}, "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter);
+        line(out, {24, 270, W - 48, 36}, "默认安装到当前用户目录，一般不需要管理员权限。", font::small,
+             clrMuted, dtTop);
         break;
     case stInstalling:
-        out.push_back(line({24, 68, W - 48, 26}, "正在安装", font::title, clrText, dtVCenter));
+        line(out, {24, 68, W - 48, 26}, "正在安装", font::title, clrText, dtVCenter);
         progressBlock(out, v, W);
         if (!v.installDir.empty())
-            out.push_back(line({24, 172, W - 48, 20}, v.installDir, font::small, clrMuted, dtTop));
+            line(out, {24, 172, W - 48, 20}, v.installDir, font::small, clrMuted, dtTop);
         break;
     case stDone:
-        out.push_back(line({24, 68, W - 48, 32}, "安装完成", font::big, clrText, dtVCenter));
-        out.push_back(wrap({24, 116, W - 48, 80}, doneText(v.installDir), font::body, clrText));
+        line(out, {24, 68, W - 48, 32}, "安装完成", font::big, clrText, dtVCenter);
+        wrap(out, {24, 116, W - 48, 80}, doneText(v.installDir), font::body, clrText);
         break;
     case stExisting:
-        out.push_back(line({24, 68, W - 48, 28}, "检测到已安装的程序", font::title, clrText, dtVCenter));
-        out.push_back(wrap({24, 104, W - 48, H - 164}, existingText(v.existingVersion, v.existingDir), font::body,
-                           clrText));
+        line(out, {24, 68, W - 48, 28}, "检测到已安装的程序", font::title, clrText, dtVCenter);
+        wrap(out, {24, 104, W - 48, H - 164}, existingText(v.existingVersion, v.existingDir), font::body,
+             clrText);
         break;
     case stAppRunning:
-        out.push_back(line({24, 68, W - 48, 28}, "原程序正在运行", font::title, clrText, dtVCenter));
-        out.push_back(wrap({24, 104, W - 48, H - 164},
-                           v.stopping ? "正在退出已安装的程序…"
-                                      : "检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n"
-                                        "请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie 和设置会保留。",
-                           font::body, clrText));
+        line(out, {24, 68, W - 48, 28}, "原程序正在运行", font::title, clrText, dtVCenter);
+        wrap(out, {24, 104, W - 48, H - 164},
+             v.stopping ? "正在退出已安装的程序…"
+                        : "检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n"
+                          "请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie 和设置会保留。",
+             font::body, clrText);
         break;
     default: break;
     }
@@ -184,17 +177,17 @@ void uninstallBody(std::vector<element>& out, const pageView& v, std::int32_t W,
     using namespace wizard;
     switch (v.state) {
     case stConfirm:
-        out.push_back(line({24, 68, W - 48, 26}, "卸载确认", font::title, clrText, dtVCenter));
-        out.push_back(wrap({24, 104, W - 48, H - 164},
-                           "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。", font::body, clrText));
+        line(out, {24, 68, W - 48, 26}, "卸载确认", font::title, clrText, dtVCenter);
+        wrap(out, {24, 104, W - 48, H - 164}, "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。",
+             font::body, clrText);
         break;
     case stRemoving:
-        out.push_back(line({24, 68, W - 48, 26}, "正在卸载", font::title, clrText, dtVCenter));
+        line(out, {24, 68, W - 48, 26}, "正在卸载", font::title, clrText, dtVCenter);
         progressBlock(out, v, W);
         break;
     case stRemoved:
-        out.push_back(line({24, 68, W - 48, 32}, "卸载完成", font::big, clrText, dtVCenter));
-        out.push_back(wrap({24, 116, W - 48, 80}, "卸载完成，无残留。", font::body, clrText));
+        line(out, {24, 68, W - 48, 32}, "卸载完成", font::big, clrText, dtVCenter);
+        wrap(out, {24, 116, W - 48, 80}, "卸载完成，无残留。", font::body, clrText);
         break;
     default: break;
     }
@@ -213,40 +206,45 @@ std::vector<element> bodyElements(const pageView& v, std::int32_t W, std::int32_
 
 std::vector<element> footerButtons(const pageView& v, std::int32_t W, std::int32_t H) {
     using namespace wizard;
+    std::vector<element> out;
     // The row sits at y = H - 44, 32 high; the rightmost button ends at W - 20.
     auto at = [&](std::int32_t x, std::int32_t w, const char* label, int id, bool enabled, bool primary) {
-        return button({x, H - 44, w, 32}, label, id, enabled, primary);
+        button(out, {x, H - 44, w, 32}, label, id, enabled, primary);
     };
     const bool idle = !v.busy;
-    std::vector<element> out;
     if (v.uninstallMode) {
         switch (v.state) {
         case stConfirm:
-            out = {at(W - 108, 88, "取消", idCancel, idle, false), at(W - 206, 88, "卸载", idUninstall, idle, true)};
+            at(W - 108, 88, "取消", idCancel, idle, false);
+            at(W - 206, 88, "卸载", idUninstall, idle, true);
             break;
-        case stRemoving: out = {at(W - 108, 88, "取消", idCancel, false, false)}; break;
-        case stRemoved: out = {at(W - 108, 88, "完成", idFinish, true, true)}; break;
+        case stRemoving: at(W - 108, 88, "取消", idCancel, false, false); break;
+        case stRemoved: at(W - 108, 88, "完成", idFinish, true, true); break;
         default: break;
         }
         return out;
     }
     switch (v.state) {
     case stWelcome:
-        out = {at(W - 108, 88, "取消", idCancel, idle, false), at(W - 206, 88, "下一步", idNext, idle, true)};
+        at(W - 108, 88, "取消", idCancel, idle, false);
+        at(W - 206, 88, "下一步", idNext, idle, true);
         break;
     case stFolder:
-        out = {at(W - 108, 88, "取消", idCancel, idle, false), at(W - 206, 88, "下一步", idNext, idle, true),
-               at(W - 304, 88, "上一步", idBack, idle, false)};
+        at(W - 108, 88, "取消", idCancel, idle, false);
+        at(W - 206, 88, "下一步", idNext, idle, true);
+        at(W - 304, 88, "上一步", idBack, idle, false);
         break;
-    case stInstalling: out = {at(W - 108, 88, "取消", idCancel, false, false)}; break;
-    case stDone: out = {at(W - 108, 88, "完成", idFinish, true, true)}; break;
+    case stInstalling: at(W - 108, 88, "取消", idCancel, false, false); break;
+    case stDone: at(W - 108, 88, "完成", idFinish, true, true); break;
     case stExisting:
-        out = {at(W - 108, 88, "取消", idCancel, idle, false), at(W - 226, 108, "覆盖安装", idOverwrite, idle, false),
-               at(W - 324, 88, "更新", idUpdate, idle, true)};
+        at(W - 108, 88, "取消", idCancel, idle, false);
+        at(W - 226, 108, "覆盖安装", idOverwrite, idle, false);
+        at(W - 324, 88, "更新", idUpdate, idle, true);
         break;
     case stAppRunning: {
         const bool offered = idle && !v.stopping;
-        out = {at(W - 108, 88, "取消", idCancel, offered, false), at(W - 206, 88, "停止", idStop, offered, true)};
+        at(W - 108, 88, "取消", idCancel, offered, false);
+        at(W - 206, 88, "停止", idStop, offered, true);
         break;
     }
     default: break;
