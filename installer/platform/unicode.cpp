@@ -15,12 +15,14 @@ namespace {
 struct Pair {
     char32_t from, to;
 };
+// 8 bytes a run, not 12: some 380 runs in all.
 struct Run {
-    char32_t first;       // first code point of the run
-    std::int32_t delta;   // what every member adds to itself
-    std::uint16_t count;  // members
-    std::uint8_t stride;  // 1 or 2 between members
+    std::uint32_t first : 21;   // first code point of the run (Unicode ends at U+10FFFF)
+    std::uint32_t stride : 2;   // 1 or 2 between members
+    std::uint32_t count : 9;    // members
+    std::int32_t delta;         // what every member adds to itself
 };
+constexpr std::uint32_t maxCount = 511;
 
 template <std::size_t N>
 struct Packed {
@@ -38,13 +40,13 @@ constexpr Packed<N> pack(const Pair (&pairs)[N]) {
             char32_t lastMember = last.first + char32_t(last.count - 1) * last.stride;
             char32_t step = pairs[i].from - lastMember;
             if (last.delta == delta && (step == 1 || step == 2) && (last.count == 1 || step == last.stride) &&
-                last.count < 0xFFFF) {
-                last.stride = std::uint8_t(step);
+                last.count < maxCount) {
+                last.stride = step;
                 ++last.count;
                 continue;
             }
         }
-        p.runs[p.size++] = Run{pairs[i].from, delta, 1, 1};
+        p.runs[p.size++] = Run{pairs[i].from, 1, 1, delta};
     }
     return p;
 }
