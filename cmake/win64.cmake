@@ -118,3 +118,8 @@ endforeach()
 if(ORVIK_BENCH)
   include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
 endif()
+
+# The program imports system DLLs only.
+find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME program_imports COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_imports.sh ${MINGW_OBJDUMP}
+         $<TARGET_FILE:OrvikGaugeSetup>)
