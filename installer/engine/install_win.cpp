@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/locations_win.hpp"
@@ -74,12 +73,12 @@ void runInstall() {
         return fail(cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
 
     wizard::setProgress(50, "正在写入卸载程序…");
-    {   // the running program's own bytes, payload included: several megabytes, held briefly
-        std::vector<std::uint8_t> self;
-        if (platform::Status s = platform::readFile(exePath(), self))
-            return fail(cat({"无法读取安装程序自身：\n", s->message}));
-        if (platform::Status s = platform::writeFile(uninstaller, self))
-            return fail(cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
+    // The running program's own bytes, payload included, copied piece by piece: holding the whole
+    // file in memory would cost its size again in memory and time.
+    bool ownFileFailed = false;
+    if (platform::Status s = platform::copyFile(exePath(), uninstaller, ownFileFailed)) {
+        if (ownFileFailed) return fail(cat({"无法读取安装程序自身：\n", s->message}));
+        return fail(cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
     }
 
     comApartment com;

@@ -64,20 +64,27 @@ Status makeDirs(const std::string& path) {
     return {};
 }
 
-Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) return fileError("open", path, GetLastError());
+namespace {
+// All of the bytes to an open file ("write" failures name the path).
+Status writeFile(HANDLE f, const std::string& path, std::span<const std::uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {   // WriteFile takes at most 4 GiB - 1 at a time
         DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 0x40000000));
         DWORD wrote = 0;
-        if (!WriteFile(f.get(), bytes.data() + done, chunk, &wrote, nullptr))
+        if (!WriteFile(f, bytes.data() + done, chunk, &wrote, nullptr))
             return fileError("write", path, GetLastError());
         if (wrote == 0) return fileError("write", path, ERROR_WRITE_FAULT);   // no progress: never spin
         done += wrote;
     }
     return {};
+}
+} // namespace
+
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return fileError("open", path, GetLastError());
+    return writeFile(f.get(), path, bytes);
 }
 
 Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
@@ -99,6 +106,27 @@ Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
     }
     out.resize(done);
     return {};
+}
+
+Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed) {
+    sourceFailed = true;
+    unique_file in(CreateFileW(utf16Ptr(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in) return fileError("open", from, GetLastError());
+    sourceFailed = false;
+    unique_file out(CreateFileW(utf16Ptr(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return fileError("open", to, GetLastError());
+    std::vector<std::uint8_t> buf(1 << 20);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) {
+            sourceFailed = true;
+            return fileError("read", from, GetLastError());
+        }
+        if (got == 0) return {};
+        if (Status s = writeFile(out.get(), to, {buf.data(), got})) return s;
+    }
 }
 
 std::optional<FileInfo> statPath(const std::string& path) {

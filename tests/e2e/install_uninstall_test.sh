@@ -21,6 +21,7 @@ install_via_ui() {
   fi
   shot 02-folder
   click_btn $NEXT
+  shot 03-installing-or-done      # the install may already be over
   expect_page done 60; shot 04-done
 }
 
@@ -54,6 +55,7 @@ uninstall_via_ui() {   # screenshot prefix
   locate_client "$uninstaller_title"
   expect_page confirm; shot "$1-confirm"
   click_btn $UNINSTALL
+  shot "$1-removing-or-removed"
   expect_page done 60; shot "$1-removed"
   sleep 3                         # longer than the delayed removal's pause
   click_btn $FINISH

@@ -12,6 +12,7 @@ namespace fixtures {
 inline constexpr int payloadId = 101;     // the payload the program embeds
 inline constexpr int sampleAppId = 202;   // the stand-in application
 inline constexpr int recorderId = 203;    // the tool stand-in
+inline constexpr int programId = 204;     // the built setup program itself
 
 inline std::span<const std::uint8_t> resource(int id) {
     HMODULE self = GetModuleHandleW(nullptr);

@@ -107,10 +107,10 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     EXPECT_EQ(0u, GetFileAttributesW(w(app).c_str()) & FILE_ATTRIBUTE_READONLY);
 
     for (const std::string& lnk : {engine::startMenuLnk(), engine::desktopLnk()}) {
-        auto s = readShortcut(lnk);
+        auto s = readLink(lnk);
         ASSERT_TRUE(s) << lnk;
         EXPECT_EQ(app, s->target);
-        EXPECT_EQ(dir, s->workDir);
+        EXPECT_EQ(dir, s->folder);
         EXPECT_EQ(app, s->icon);
         EXPECT_EQ(0, s->iconIndex);
     }

@@ -152,3 +152,29 @@ TEST(Files, ReadFailsWhileAnotherHolderDeniesSharing) {
     ASSERT_TRUE(w);
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), w->message);
 }
+
+TEST(Files, CopyFileCopiesInPiecesAndTellsWhichSideFailed) {
+    std::string dir = scratch(L"copy");
+    std::vector<std::uint8_t> big(3 * (1 << 20) + 12345);   // more than one piece
+    for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7 + (i >> 11));
+    ASSERT_FALSE(writeFile(dir + "\\from.bin", big));
+    ASSERT_FALSE(writeFile(dir + "\\to.bin", bytesOf("an older, longer file that must not keep its tail")));
+    bool sourceFailed = true;
+    ASSERT_FALSE(copyFile(dir + "\\from.bin", dir + "\\to.bin", sourceFailed));
+    std::vector<std::uint8_t> back;
+    ASSERT_FALSE(readFile(dir + "\\to.bin", back));
+    EXPECT_TRUE(back == big);
+
+    // A missing source fails before the target is touched.
+    Status s = copyFile(dir + "\\missing.bin", dir + "\\never.bin", sourceFailed);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(sourceFailed);
+    EXPECT_EQ("open " + dir + "\\missing.bin: " + systemMessage(ERROR_FILE_NOT_FOUND), s->message);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(toWide(dir + "\\never.bin").c_str()));
+
+    // A target that cannot be created is the target's failure.
+    s = copyFile(dir + "\\from.bin", dir + "\\no such folder\\to.bin", sourceFailed);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(sourceFailed);
+    EXPECT_EQ("open " + dir + "\\no such folder\\to.bin: " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
+}

@@ -10,50 +10,13 @@
 
 #include "engine/shortcut_win.hpp"
 #include "platform/files_win.hpp"
+#include "read_shortcut.hpp"
 #include "tool_stand_ins.hpp"
 
 using platform::toUtf8;
 using standins::Recorder;
 
 namespace {
-
-struct linkData {
-    std::string target, folder, icon;
-    int iconIndex = -1;
-};
-
-// Reads a .lnk back through the same shell-link object (the calling thread is in COM).
-std::optional<linkData> readLink(const std::wstring& path) {
-    IShellLinkW* sl = nullptr;
-    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                         reinterpret_cast<void**>(&sl)) != S_OK)
-        return std::nullopt;
-    IPersistFile* pf = nullptr;
-    sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf));
-    std::optional<linkData> out;
-    if (pf && pf->Load(path.c_str(), STGM_READ) == S_OK) {
-        wchar_t buf[MAX_PATH * 2] = {};
-        linkData d;
-        // Wine keeps the target's text only in ANSI inside the file (a Chinese name comes back as
-        // "??" from GetPath); the item ID list holds it whole, and it is what the shell follows.
-        PIDLIST_ABSOLUTE pidl = nullptr;
-        if (sl->GetIDList(&pidl) == S_OK && pidl) {
-            SHGetPathFromIDListW(pidl, buf);
-            CoTaskMemFree(pidl);
-        }
-        d.target = toUtf8(buf);
-        buf[0] = 0;
-        sl->GetWorkingDirectory(buf, MAX_PATH * 2);
-        d.folder = toUtf8(buf);
-        buf[0] = 0;
-        sl->GetIconLocation(buf, MAX_PATH * 2, &d.iconIndex);
-        d.icon = toUtf8(buf);
-        out = d;
-    }
-    if (pf) pf->Release();
-    sl->Release();
-    return out;
-}
 
 // The test thread is in a single-threaded apartment, like the program's UI thread: that creates
 // no implicit multithreaded apartment, so a thread without CoInitializeEx really has no COM.
@@ -84,7 +47,7 @@ TEST_F(Shortcut, ComWritesExactlyTargetFolderAndIconAndStartsNoProcess) {
     std::string link = root + "\\开始菜单\\Programs\\Orvik-gauge仪表.lnk";   // parents missing
 
     ASSERT_EQ(std::nullopt, engine::createShortcut(link, target, app));
-    auto d = readLink(platform::toWide(link));
+    auto d = readLink(link);
     ASSERT_TRUE(d);
     EXPECT_EQ(target, d->target);
     EXPECT_EQ(app, d->folder);
@@ -97,7 +60,7 @@ TEST_F(Shortcut, ComWritesExactlyTargetFolderAndIconAndStartsNoProcess) {
     std::string target2 = other + "\\Orvik-gauge仪表.exe";
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, platform::toWide(target2)));
     ASSERT_EQ(std::nullopt, engine::createShortcut(link, target2, other));
-    d = readLink(platform::toWide(link));
+    d = readLink(link);
     ASSERT_TRUE(d);
     EXPECT_EQ(target2, d->target);
     EXPECT_EQ(other, d->folder);
@@ -106,7 +69,7 @@ TEST_F(Shortcut, ComWritesExactlyTargetFolderAndIconAndStartsNoProcess) {
     std::string junk = root + "\\junk.lnk";
     ASSERT_TRUE(standins::writeFileUtf8(platform::toWide(junk), std::string(5000, 'x')));
     ASSERT_EQ(std::nullopt, engine::createShortcut(junk, target, app));
-    d = readLink(platform::toWide(junk));
+    d = readLink(junk);
     ASSERT_TRUE(d);
     EXPECT_EQ(target, d->target);
 

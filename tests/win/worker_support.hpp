@@ -15,6 +15,7 @@
 #include "engine/names.hpp"
 #include "platform/wide_win.hpp"
 #include "wizard/state.hpp"
+#include "read_shortcut.hpp"
 
 namespace support {
 
@@ -205,43 +206,6 @@ private:
     std::string settings_, settingsAside_;
     bool movedSettings_ = false;
 };
-
-// --- shortcuts ------------------------------------------------------------------------------------
-
-struct shortcut {
-    std::string target, workDir, icon;
-    int iconIndex = -1;
-};
-// Reads a shortcut back through the shell-link object (the calling thread must be in COM).
-inline std::optional<shortcut> readShortcut(const std::string& path) {
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return std::nullopt;
-    IPersistFile* file = nullptr;
-    std::optional<shortcut> result;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        if (SUCCEEDED(file->Load(w(path).c_str(), STGM_READ))) {
-            wchar_t buf[MAX_PATH * 2] = {};
-            shortcut s;
-            // Wine keeps the target's path text in the file in the ANSI code page only (Chinese
-            // comes back as '?'); the item list beside it holds the real names.
-            PIDLIST_ABSOLUTE items = nullptr;
-            if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, buf)) s.target = u8(buf);
-            CoTaskMemFree(items);
-            buf[0] = 0;
-            link->GetWorkingDirectory(buf, MAX_PATH * 2);
-            s.workDir = u8(buf);
-            buf[0] = 0;
-            link->GetIconLocation(buf, MAX_PATH * 2, &s.iconIndex);
-            s.icon = u8(buf);
-            result = s;
-        }
-        file->Release();
-    }
-    link->Release();
-    return result;
-}
 
 } // namespace support
 
