@@ -68,7 +68,7 @@ END {
     print ""
     print "Where the time goes (medians of each step; a step runs from its progress message to the next)"
     print "  install (" ms(i_o) "):"
-    steps("ours_install", "beginInstall on the UI thread (running-application check)|thread start until the first message|8: create the folder + running-application check|28: write the application file|50: read own file + write the uninstaller|68: Start-menu shortcut|82: desktop shortcut|92: registration record|100: until msgDone", 7)
+    steps("ours_install", "beginInstall on the UI thread (running-application check)|thread start until the first message|8: create the folder + running-application check|28: write the application file|50: copy own file to the uninstaller|68: Start-menu shortcut|82: desktop shortcut|92: registration record|100: until msgDone", 7)
     print "  uninstall (" ms(u_o) "):"
     steps("ours_uninstall", "startUninstall on the UI thread|thread start until the first message|10: end the application (taskkill /F)|28: delete the shortcuts|46: remove the settings folder|64: delete the registration record|80: remove the files|94: start the delayed folder removal|100: until msgDone", 7)
     printf "  the folder itself went %s after the uninstall process ended (delayed removal: ping, rd)\n", \
