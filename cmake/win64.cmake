@@ -86,14 +86,23 @@ foreach(src IN LISTS tool_sources)
   list(APPEND tool_targets ${name})
 endforeach()
 
+# A program that faults on purpose under the program's own fault guard.
+add_executable(faulty WIN32 ${CMAKE_SOURCE_DIR}/tests/win/faulty/faulty.cpp
+  ${CMAKE_SOURCE_DIR}/installer/main/fault_guard_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/gcc_runtime_win.cpp)
+target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
+target_compile_options(faulty PRIVATE ${program_flags})
+target_link_options(faulty PRIVATE ${program_link} -mwindows)
+target_link_libraries(faulty PRIVATE orvik_core)
+set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # Test programs carry their fixtures as resources: Wine's Z: drive is gone, so a test cannot read
 # the build folder; it writes what it needs into its own C: folders instead.
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${gen_dir}/payload.bin;${CMAKE_BINARY_DIR}/OrvikSampleApp.exe;${CMAKE_BINARY_DIR}/recorder.exe;${CMAKE_BINARY_DIR}/OrvikGaugeSetup.exe")
+  "${gen_dir}/payload.bin;${CMAKE_BINARY_DIR}/OrvikSampleApp.exe;${CMAKE_BINARY_DIR}/recorder.exe;${CMAKE_BINARY_DIR}/OrvikGaugeSetup.exe;${CMAKE_BINARY_DIR}/faulty.exe")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
-add_dependencies(win_fixtures payload sample_app OrvikGaugeSetup ${tool_targets})
+add_dependencies(win_fixtures payload sample_app OrvikGaugeSetup faulty ${tool_targets})
 
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_up   COMMAND ${wine} --start)

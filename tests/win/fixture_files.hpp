@@ -13,6 +13,7 @@ inline constexpr int payloadId = 101;     // the payload the program embeds
 inline constexpr int sampleAppId = 202;   // the stand-in application
 inline constexpr int recorderId = 203;    // the tool stand-in
 inline constexpr int programId = 204;     // the built setup program itself
+inline constexpr int faultyId = 205;      // faults on purpose under the fault guard
 
 inline std::span<const std::uint8_t> resource(int id) {
     HMODULE self = GetModuleHandleW(nullptr);
