@@ -128,7 +128,8 @@ file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.sh)
 foreach(src IN LISTS e2e_tests)
   get_filename_component(name ${src} NAME_WE)
   add_test(NAME e2e_${name} COMMAND bash ${src} $<TARGET_FILE:OrvikGaugeSetup> ${CMAKE_BINARY_DIR}/e2e/${name})
-  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600)
+  # Alone: several Wine prefixes and Xvfbs starting at once starve the timed unit tests.
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
 endforeach()
 
 # Benchmark programs (tools/dev bench): only when configured with -DORVIK_BENCH=ON.
