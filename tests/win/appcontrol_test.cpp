@@ -128,7 +128,7 @@ TEST(AppControl, AWindowOfAnyClassIsFoundAndNoTasklistRuns) {
         // The app ends on its first WM_CLOSE: one check after the windows are gone, no taskkill.
         EXPECT_TRUE(engine::stopRunningApp());
         EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(app.process(), 5000));
-        EXPECT_EQ(std::vector<std::string>{tasklistLine}, rec.calls()) << c.output << " exit " << c.exitCode;
+        EXPECT_EQ(std::vector<std::string>{tasklistLine}, rec.calls());
         EXPECT_TRUE(noAppWindows());
     }
 }
