@@ -2,7 +2,7 @@
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -O coff <SOURCE> <OBJECT>")
-set(win_libs gdi32 user32 shell32 ole32 uuid advapi32)
+set(win_libs gdi32 user32 shell32 ole32 oleaut32 oleacc uuid advapi32)
 # Size budget: no exceptions, no RTTI, dead code dropped; platform calls through import libraries.
 # No -fdata-sections: for PE targets GCC then puts zero-filled variables into .data (stored in the
 # file: 2.7 KiB of fault-report buffers) instead of .bss, and no unused data was left to drop.

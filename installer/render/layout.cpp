@@ -1,6 +1,7 @@
 #include "render/layout.hpp"
 
 #include "engine/names.hpp"
+#include "wizard/window.hpp"
 
 namespace render {
 
@@ -17,6 +18,7 @@ pageView snapshot() {
     v.stopping = w.stopping.load();
     v.desktopShortcut = w.desktopShortcut.load();
     v.progress = w.progress.load();
+    v.focus = w.focus;
     v.installDir = w.installDir.get();
     v.statusText = w.statusText.get();
     v.existingDir = w.existingDir;
@@ -118,6 +120,14 @@ struct builder {
         e.c = c;
     }
     void region(int id, box b) { add(kind::region, b).id = id; }
+    void ring(box b) {
+        const std::int32_t d = s(3), t = s(1);
+        const box o{b.x - d, b.y - d, b.w + 2 * d, b.h + 2 * d};
+        fill({o.x, o.y, o.w, t}, clrAccent);
+        fill({o.x, o.y + o.h - t, o.w, t}, clrAccent);
+        fill({o.x, o.y, t, o.h}, clrAccent);
+        fill({o.x + o.w - t, o.y, t, o.h}, clrAccent);
+    }
     // The bar and the status line under it, shared by stInstalling and stRemoving.
     void progress() {
         add(kind::bar, row(118, 16));
@@ -138,8 +148,11 @@ void folderBody(builder& b) {
     b.line(b.at(56, 214, 360, 22), "创建桌面快捷方式", font::body, clrText, dtVCenter);
     // Covers the box and the start of its label only (right edge 304, not the label's 416).
     b.region(wizard::idDesktop, b.at(24, 214, 280, 22));
+    b.out.back().text = "创建桌面快捷方式";   // its accessible name
+    b.out.back().checked = ticked;
     b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter);
     b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, dtTop);
+    b.add(kind::field, b.at(wizard::editX, wizard::editY, wizard::editW, wizard::editH)).id = wizard::editId;
 }
 
 void installingBody(builder& b) {
@@ -181,6 +194,10 @@ void removingBody(builder& b) {
 void removedBody(builder& b) {
     b.line(b.row(68, 32), "卸载完成", font::big, clrText, dtVCenter);
     b.wrap(b.row(116, 80), "卸载完成，无残留。", font::body, clrText);
+}
+
+bool takesFocus(const element& e) {
+    return e.k == kind::region || e.k == kind::field || (e.k == kind::button && e.enabled);
 }
 
 // When a footer button is enabled.
@@ -276,7 +293,45 @@ std::vector<element> pageElements(const pageView& v, area a) {
         b.button({right - w, H - b.s(44), w, b.s(32)}, f.label, f.id, isEnabled(f.enabled, v), f.primary);
         right -= w + b.s(10);
     }
+    for (std::size_t i = 0; v.focus && i < out.size(); ++i)
+        if (out[i].id == v.focus && takesFocus(out[i])) {
+            b.ring(out[i].b);   // a copy of the box: the ring's fills go into out
+            break;
+        }
     return out;
+}
+
+namespace {
+// Reading order: a box that shares some height with another is in its row.
+bool readsBefore(const box& a, const box& b) {
+    const bool sameRow = a.y < b.y + b.h && b.y < a.y + a.h;
+    return sameRow ? a.x < b.x : a.y < b.y;
+}
+} // namespace
+
+focusList focusOrder(const std::vector<element>& page) {
+    focusList l;
+    const element* in[8];
+    for (const element& e : page) {
+        if (!takesFocus(e) || l.n == 8) continue;
+        int at = l.n++;
+        for (; at > 0 && readsBefore(e.b, in[at - 1]->b); --at) in[at] = in[at - 1];
+        in[at] = &e;
+    }
+    for (int i = 0; i < l.n; ++i) l.ids[i] = in[i]->id;
+    return l;
+}
+
+int focusList::indexOf(int id) const {
+    for (int i = 0; i < n; ++i)
+        if (ids[i] == id) return i;
+    return -1;
+}
+
+const element* enabledButton(const std::vector<element>& page, int id) {
+    for (const element& e : page)
+        if (e.k == kind::button && e.enabled && (id ? e.id == id : e.primary)) return &e;
+    return nullptr;
 }
 
 void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out) {

@@ -42,6 +42,8 @@ struct pageView {
     bool stopping = false;
     bool desktopShortcut = true;
     std::int64_t progress = 0;
+    int focus = 0;   // the element with the keyboard's focus mark; 0: none
+
     std::string installDir, existingDir, existingVersion, statusText;
 };
 pageView snapshot();
@@ -56,7 +58,8 @@ enum class kind {
     wrap,     // drawWrap: text, font, colour
     button,   // drawBtn: label in text, id, enabled, primary, corner
     round,    // fillRound: colour, corner
-    region,   // a clickable region only: id over the box
+    region,   // a clickable region only: id over the box; the tick box, its label in text
+    field,    // where the path field (a child window) lies: id, nothing drawn
     bar,      // the progress bar (paintBar)
 };
 struct element {
@@ -69,12 +72,26 @@ struct element {
     int id = 0;
     bool enabled = false;
     bool primary = false;
+    bool checked = false;   // the tick box's region: ticked
     std::int32_t corner = 0;
 };
 
 // The whole page in drawing order: background, header band, accent strip, title, subtitle, the
-// page's body, the footer band and the page's buttons.
+// page's body, the footer band and the page's buttons; last, when v.focus names an element that
+// takes the focus, the focus ring around it: four accent fills, 1 pixel (scaled) wide, 3 (scaled)
+// outside its box.
 std::vector<element> pageElements(const pageView& v, area a);
+// The ids of the elements that take the keyboard's focus (the enabled buttons, the tick box, the
+// path field), in reading order: top to bottom, and left to right within a row (boxes that share
+// some height). A page has at most six; a fixed array keeps vector code out of the program.
+struct focusList {
+    int ids[8];
+    int n = 0;
+    int indexOf(int id) const;   // -1: not in the list
+};
+focusList focusOrder(const std::vector<element>& page);
+// The first enabled button with the id, or the enabled primary button for id 0; none: nullptr.
+const element* enabledButton(const std::vector<element>& page, int id);
 // The clickable regions of a page, in its order (body before footer): the enabled buttons and
 // the regions. Replaces the contents of out, keeping its storage.
 void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out);

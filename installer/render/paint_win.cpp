@@ -16,15 +16,28 @@ void drawElement(HDC dc, const element& e, std::int64_t progress) {
     case kind::wrap: drawWrap(dc, b.x, b.y, b.w, b.h, e.text, e.c, fontOf(e.f)); break;
     case kind::button: drawBtn(dc, b.x, b.y, b.w, b.h, e.text, e.enabled, e.primary, e.corner); break;
     case kind::round: fillRound(dc, b.x, b.y, b.w, b.h, e.corner, e.c); break;
-    case kind::region: break;   // clickable only
+    case kind::region:   // clickable only
+    case kind::field: break;   // the path field draws itself
     case kind::bar: paintBar(dc, b.x, b.y, b.w, b.h, progress); break;
     }
 }
 } // namespace
 
-void paintWizard(HWND wnd, HDC dc) {
+namespace {
+RECT clientOf(HWND wnd) {
     RECT client{};
     GetClientRect(wnd, &client);
+    return client;
+}
+} // namespace
+
+std::vector<element> currentPage(HWND wnd) {
+    const RECT client = clientOf(wnd);
+    return pageElements(snapshot(), {client.right, client.bottom});
+}
+
+void paintWizard(HWND wnd, HDC dc) {
+    const RECT client = clientOf(wnd);
     const std::int32_t W = client.right, H = client.bottom;
 
     platform::unique_dc mem(CreateCompatibleDC(dc));

@@ -13,6 +13,9 @@ void layoutEdit();
 void invalidate();
 void destroyWindow();
 void alert(std::string_view caption, std::string_view text);
+// The focus mark moved to ws().focus: the keyboard focus follows it (into the path field or back
+// to the window), the window repaints, and screen readers hear of it.
+void focusChanged();
 
 // The path field and the folder dialog.
 std::string getEditText();   // trimmed of Unicode white space; "" without a field

@@ -68,6 +68,9 @@ struct WizardState {
 
     // Regions of the last complete paint (UI thread only).
     std::vector<hit> hits;
+    // The element that the keyboard's focus mark is on: an action id, the path field's control
+    // id, or 0 for none (UI thread only). Set by keys, cleared by a click.
+    int focus = 0;
 
     // Long-lived handles.
     handle hInstance = 0;

@@ -1,5 +1,6 @@
 #include "wizard/window_win.hpp"
 
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include "engine/locations_win.hpp"
@@ -10,6 +11,7 @@
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
 #include "wizard/effects.hpp"
+#include "wizard/keys.hpp"
 #include "wizard/rules.hpp"
 #include "wizard/state.hpp"
 #include "wizard/window.hpp"
@@ -20,6 +22,13 @@ namespace {
 HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
 HWND pathEdit() { return reinterpret_cast<HWND>(ws().pathEdit); }
 template <typename T> handle asHandle(T h) { return reinterpret_cast<handle>(h); }
+
+// A click takes the keyboard's focus mark away (a page drawn without it, as before any key).
+void dropFocusMark() {
+    if (!ws().focus) return;
+    ws().focus = 0;
+    fx::invalidate();
+}
 } // namespace
 
 LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -49,11 +58,22 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return reinterpret_cast<LRESULT>(render::panelBrush());
     }
     case WM_LBUTTONUP: {
+        dropFocusMark();
         // The release alone counts, wherever the press was.
         const point p = pointFromLParam(lp);
         if (int id = hitTest(p.x, p.y)) onClick(id);
         return 0;
     }
+    case WM_PARENTNOTIFY:   // a press in the path field
+        if (LOWORD(wp) == WM_LBUTTONDOWN) dropFocusMark();
+        return DefWindowProcW(wnd, msg, wp, lp);
+    case WM_COMMAND:   // the path field lost the focus: its mark goes with it
+        if (HIWORD(wp) == EN_KILLFOCUS && ws().focus == editId) dropFocusMark();
+        return DefWindowProcW(wnd, msg, wp, lp);
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleClient(wp);
+        return DefWindowProcW(wnd, msg, wp, lp);
+    case msgAccAction: activate(static_cast<int>(wp), render::currentPage(wnd)); return 0;
     case msgProgress: onProgress(); return 0;
     case msgDone: onDone(); return 0;
     case msgFailed: onFailed(); return 0;
@@ -151,9 +171,33 @@ void messageLoop() {
     MSG m{};
     // 0 is the quit message, -1 an error: both end the loop.
     while (static_cast<std::int32_t>(GetMessageW(&m, nullptr, 0, 0)) > 0) {
+        if (handleKeyMessage(m)) continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
+}
+
+bool handleKeyMessage(const MSG& m) {
+    HWND wnd = mainWindow();
+    const bool inField = m.hwnd && m.hwnd == pathEdit();
+    if (m.message != WM_KEYDOWN || !wnd || (m.hwnd != wnd && !inField)) return false;
+    key k;
+    switch (m.wParam) {
+    case VK_TAB: k = GetKeyState(VK_SHIFT) < 0 ? key::backTab : key::tab; break;
+    case VK_RETURN: k = key::enter; break;
+    case VK_SPACE: k = key::space; break;
+    case VK_ESCAPE: k = key::escape; break;
+    default: return false;
+    }
+    // A held key repeats its press: the mark moves on, but an action runs once per press.
+    if (k != key::tab && k != key::backTab && (m.lParam & (1 << 30))) return k != key::space || !inField;
+    if (!onKey(k, inField, render::currentPage(wnd))) return false;
+    // A toggled tick box: screen readers announce its new state.
+    if (k == key::space || k == key::enter)
+        if (ws().focus == idDesktop && mainWindow())
+            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT,
+                           accessibleChild(render::currentPage(wnd), idDesktop));
+    return true;
 }
 
 void freeResources() { render::deleteGdiObjects(); }
@@ -168,6 +212,19 @@ void showEdit(bool show) {
 
 void layoutEdit() {
     if (HWND e = pathEdit()) SetWindowPos(e, HWND_TOP, editX, editY, editW, editH, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void focusChanged() {
+    HWND wnd = mainWindow(), e = pathEdit();
+    if (!wnd) return;
+    const int id = ws().focus;
+    if (id == editId && e) {
+        SetFocus(e);   // the field announces itself
+    } else {
+        if (e && GetFocus() == e) SetFocus(wnd);
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, wnd, OBJID_CLIENT, accessibleChild(render::currentPage(wnd), id));
+    }
+    invalidate();
 }
 
 void invalidate() {

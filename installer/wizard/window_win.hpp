@@ -3,11 +3,16 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/error.hpp"
+#include "render/layout.hpp"
 
 namespace wizard {
 
 inline constexpr wchar_t windowClass[] = L"OrvikSetupWizard";
+// A screen reader's default action on a child: wParam is its action id (WM_APP + 5).
+inline constexpr UINT msgAccAction = 0x8005;
 
 LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -26,6 +31,14 @@ void applyWindowIcon(HWND wnd);
 platform::Status openWindow();
 // Runs until the quit message (or an error of GetMessageW).
 void messageLoop();
+// The wizard's keys, taken out of the queue before translation: Tab, Shift+Tab, Enter, Space and
+// Esc for the window and the path field (keys.hpp). True when the message was used up.
+bool handleKeyMessage(const MSG& m);
+
+// The answer to WM_GETOBJECT for OBJID_CLIENT: the client area's IAccessible (accessible_win.cpp).
+LRESULT accessibleClient(WPARAM wp);
+// The child id of the element with the id on the page; CHILDID_SELF (0) when it is none of them.
+LONG accessibleChild(const std::vector<render::element>& page, int id);
 // Deletes the fonts and brushes, each only if it exists, in the order they were made.
 void freeResources();
 

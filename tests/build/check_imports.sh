@@ -8,7 +8,7 @@ dlls=$("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | s
 bad=0
 for d in $dlls; do
   case "$d" in
-    kernel32.dll|user32.dll|gdi32.dll|shell32.dll|ole32.dll|advapi32.dll|msvcrt.dll|comctl32.dll) ;;
+    kernel32.dll|user32.dll|gdi32.dll|shell32.dll|ole32.dll|oleaut32.dll|oleacc.dll|advapi32.dll|msvcrt.dll|comctl32.dll) ;;
     *) echo "not a system DLL: $d"; bad=1 ;;
   esac
 done

@@ -33,6 +33,7 @@ namespace wizard::fx {
 
 void showEdit(bool show) { record(show ? "showEdit(1)" : "showEdit(0)"); }
 void layoutEdit() { record("layoutEdit"); }
+void focusChanged() { record("focusChanged"); }
 void invalidate() { record("invalidate"); }
 void destroyWindow() { record("destroyWindow"); }
 void alert(std::string_view caption, std::string_view text) {

@@ -1,0 +1,237 @@
+// The window's client area for screen readers (MSAA): an IAccessible whose children are the page's
+// buttons and its tick box, read afresh from the page list at every call, so names, states and
+// places are those of the page on the screen. Its default action goes to the window as a posted
+// message and from there through the same checks and onClick as a key: a modal box opened by the
+// action must not block the screen reader's call.
+#include <windows.h>
+#include <oleacc.h>
+
+#include "platform/wide_win.hpp"
+#include "render/paint_win.hpp"
+#include "wizard/state.hpp"
+#include "wizard/window_win.hpp"
+
+namespace wizard {
+
+namespace {
+
+using page = std::vector<render::element>;
+
+HWND accWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
+
+bool isAccChild(const render::element& e) { return e.k == render::kind::button || e.k == render::kind::region; }
+
+// Child id n is the n-th child in the page list's order (from 1).
+const render::element* accChildAt(const page& p, LONG id) {
+    LONG n = 0;
+    for (const render::element& e : p)
+        if (isAccChild(e) && ++n == id) return &e;
+    return nullptr;
+}
+
+BSTR bstrOf(std::string_view s) { return SysAllocString(platform::utf16Ptr(s).c_str()); }
+
+HRESULT none(BSTR* out) {
+    *out = nullptr;
+    return S_FALSE;
+}
+
+HRESULT childIdTo(VARIANT* out, LONG id) {
+    out->vt = VT_I4;
+    out->lVal = id;
+    return S_OK;
+}
+
+// What a call names: the client area itself (e null) or one child of the page as it is now.
+struct accTarget {
+    HRESULT hr = S_OK;
+    HWND wnd = nullptr;
+    page p;
+    const render::element* e = nullptr;
+};
+accTarget resolve(const VARIANT& v) {
+    accTarget t;
+    t.wnd = accWindow();
+    if (!t.wnd) {
+        t.hr = E_FAIL;   // the window is gone; a reader may still hold the object
+    } else if (v.vt != VT_I4) {
+        t.hr = E_INVALIDARG;
+    } else {
+        t.p = render::currentPage(t.wnd);
+        if (v.lVal != CHILDID_SELF && !(t.e = accChildAt(t.p, v.lVal))) t.hr = E_INVALIDARG;
+    }
+    return t;
+}
+
+bool usable(const render::element& e) { return e.k != render::kind::button || e.enabled; }
+
+struct clientAccessible final : IAccessible {
+    // One object for the whole process, living as long as it: counting changes nothing.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** out) override {
+        *out = nullptr;
+        HWND wnd = accWindow();
+        if (!wnd) return E_FAIL;
+        return AccessibleObjectFromWindow(wnd, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(out));
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* n) override {
+        *n = 0;
+        HWND wnd = accWindow();
+        if (!wnd) return E_FAIL;
+        for (const render::element& e : render::currentPage(wnd)) *n += isAccChild(e);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT v, IDispatch** out) override {
+        *out = nullptr;
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        return t.e ? S_FALSE : E_INVALIDARG;   // the children are simple elements
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT v, BSTR* out) override {
+        *out = nullptr;
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        if (!t.e) return S_FALSE;   // the window object carries the title
+        *out = bstrOf(t.e->text);
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* out) override { return none(out); }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* out) override { return none(out); }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* out) override { return none(out); }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, LONG* topic) override {
+        *topic = 0;
+        return none(file);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* out) override { return none(out); }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT v, VARIANT* out) override {
+        out->vt = VT_EMPTY;
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        return childIdTo(out, !t.e                              ? ROLE_SYSTEM_CLIENT
+                              : t.e->k == render::kind::region ? ROLE_SYSTEM_CHECKBUTTON
+                                                               : ROLE_SYSTEM_PUSHBUTTON);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT v, VARIANT* out) override {
+        out->vt = VT_EMPTY;
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        LONG s = STATE_SYSTEM_FOCUSABLE;
+        if (!t.e) {
+            if (GetFocus() == t.wnd) s |= STATE_SYSTEM_FOCUSED;
+        } else if (!usable(*t.e)) {
+            s = STATE_SYSTEM_UNAVAILABLE;
+        } else {
+            if (ws().focus == t.e->id) s |= STATE_SYSTEM_FOCUSED;
+            if (t.e->checked) s |= STATE_SYSTEM_CHECKED;
+        }
+        if (t.e && t.e->primary) s |= STATE_SYSTEM_DEFAULT;
+        return childIdTo(out, s);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override {
+        out->vt = VT_EMPTY;
+        HWND wnd = accWindow();
+        if (!wnd || GetFocus() != wnd) return S_FALSE;   // the path field or another window has it
+        return childIdTo(out, accessibleChild(render::currentPage(wnd), ws().focus));
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override {
+        out->vt = VT_EMPTY;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT v, BSTR* out) override {
+        *out = nullptr;
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        if (!t.e || !usable(*t.e)) return S_FALSE;
+        // The words of the system's own controls in Chinese.
+        *out = bstrOf(t.e->k == render::kind::button ? "按下" : t.e->checked ? "清除" : "选中");
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT v) override {
+        *x = *y = *w = *h = 0;
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        RECT r{};
+        GetClientRect(t.wnd, &r);
+        const render::box b = t.e ? t.e->b : render::box{0, 0, r.right, r.bottom};
+        POINT at{b.x, b.y};
+        ClientToScreen(t.wnd, &at);
+        *x = at.x;
+        *y = at.y;
+        *w = b.w;
+        *h = b.h;
+        return S_OK;
+    }
+    // Readers walk the children by their ids (get_accChildCount, then 1 ... n).
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG, VARIANT, VARIANT* out) override {
+        out->vt = VT_EMPTY;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* out) override {
+        out->vt = VT_EMPTY;
+        HWND wnd = accWindow();
+        if (!wnd) return E_FAIL;
+        POINT at{x, y};
+        ScreenToClient(wnd, &at);
+        RECT r{};
+        GetClientRect(wnd, &r);
+        if (!PtInRect(&r, at)) return S_FALSE;
+        const page p = render::currentPage(wnd);
+        LONG n = 0;
+        for (const render::element& e : p) {
+            if (!isAccChild(e)) continue;
+            ++n;
+            if (e.b.x <= at.x && at.x < e.b.x + e.b.w && e.b.y <= at.y && at.y < e.b.y + e.b.h)
+                return childIdTo(out, n);
+        }
+        return childIdTo(out, CHILDID_SELF);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT v) override {
+        const accTarget t = resolve(v);
+        if (FAILED(t.hr)) return t.hr;
+        if (!t.e) return DISP_E_MEMBERNOTFOUND;
+        if (!usable(*t.e)) return E_FAIL;
+        PostMessageW(t.wnd, msgAccAction, WPARAM(t.e->id), 0);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+};
+
+clientAccessible theClient;
+
+} // namespace
+
+LRESULT accessibleClient(WPARAM wp) { return LresultFromObject(__uuidof(IAccessible), wp, &theClient); }
+
+LONG accessibleChild(const std::vector<render::element>& p, int id) {
+    LONG n = 0;
+    for (const render::element& e : p)
+        if (isAccChild(e)) {
+            ++n;
+            if (id && e.id == id) return n;
+        }
+    return CHILDID_SELF;
+}
+
+} // namespace wizard

@@ -1,0 +1,47 @@
+#include "wizard/keys.hpp"
+
+#include "wizard/effects.hpp"
+#include "wizard/rules.hpp"
+#include "wizard/state.hpp"
+#include "wizard/window.hpp"
+
+namespace wizard {
+
+void activate(int id, const std::vector<render::element>& page) {
+    if (id != editId && render::focusOrder(page).indexOf(id) >= 0) onClick(id);
+}
+
+bool onKey(key k, bool inField, const std::vector<render::element>& page) {
+    WizardState& w = ws();
+    const render::focusList order = render::focusOrder(page);
+    const int current = inField ? editId : w.focus;
+    const int at = order.indexOf(current);   // -1: no mark on this page
+    switch (k) {
+    case key::tab:
+    case key::backTab: {
+        const int n = order.n;
+        if (!n) return true;
+        const int step = k == key::tab ? 1 : n - 1;
+        w.focus = order.ids[at < 0 ? (k == key::tab ? 0 : n - 1) : (at + step) % n];
+        fx::focusChanged();
+        return true;
+    }
+    case key::space:
+        if (inField) return false;
+        if (at >= 0) activate(current, page);
+        return true;
+    case key::enter:
+        if (at >= 0 && current != editId) {
+            activate(current, page);
+        } else if (at >= 0) {
+            activate(idNext, page);   // in the path field: Next
+        } else if (const render::element* primary = render::enabledButton(page, 0)) {
+            activate(primary->id, page);
+        }
+        return true;
+    case key::escape: activate(idCancel, page); return true;
+    }
+    return false;
+}
+
+} // namespace wizard
