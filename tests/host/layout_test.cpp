@@ -149,7 +149,7 @@ TEST(Layout, HeadersAndHeadings) {
 TEST(Layout, FolderPageBody) {
     pageView v = install(stFolder);
     auto body = split(v).body;
-    ASSERT_EQ(9u, body.size());
+    ASSERT_EQ(10u, body.size());
     EXPECT_EQ(kind::wrap, body[1].k);
     EXPECT_EQ((box{24, 98, 546, 40}), body[1].b);
     EXPECT_EQ(clrMuted, body[1].c);
@@ -176,14 +176,22 @@ TEST(Layout, FolderPageBody) {
     EXPECT_EQ("默认安装到当前用户目录，一般不需要管理员权限。", body[8].text);
     EXPECT_EQ((box{24, 270, 546, 36}), body[8].b);
     EXPECT_EQ(dtTop, body[8].flags);
+    // Where the path field lies, for the focus order; nothing is drawn for it.
+    EXPECT_EQ(kind::field, body[9].k);
+    EXPECT_EQ((box{28, 168, 430, 26}), body[9].b);
+    EXPECT_EQ(editId, body[9].id);
+    // The tick box's region carries its label and state for screen readers.
+    EXPECT_EQ("创建桌面快捷方式", body[6].text);
+    EXPECT_TRUE(body[6].checked);
 
     // Unticked: the track-coloured box, no tick mark, the region all the same.
     v.desktopShortcut = false;
     body = split(v).body;
-    ASSERT_EQ(8u, body.size());
+    ASSERT_EQ(9u, body.size());
     EXPECT_EQ(clrTrack, body[3].c);
     EXPECT_EQ("创建桌面快捷方式", body[4].text);
     EXPECT_EQ(kind::region, body[5].k);
+    EXPECT_FALSE(body[5].checked);
     EXPECT_EQ(expected::named(expected::pages96, "stFolder").hits, hitsOf(v));
 }
 

@@ -1,0 +1,453 @@
+// The real wizard window from the keyboard and for screen readers: key messages through the same
+// filter as the program's loop, the focus ring in a real paint, Alt+F4, and the client area's
+// IAccessible as AccessibleObjectFromWindow returns it.
+//
+// One window for the install-mode checks: Wine waits two seconds for a window manager on every
+// destruction of a framed window under Xvfb.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <oleacc.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/wide_win.hpp"
+#include "render/draw_win.hpp"
+#include "render/paint_win.hpp"
+#include "wizard/state.hpp"
+#include "wizard/window.hpp"
+#include "wizard/window_win.hpp"
+
+using namespace wizard;
+
+namespace {
+
+HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
+HWND pathField() { return reinterpret_cast<HWND>(ws().pathEdit); }
+
+// The program's loop, one message at a time, until the queue is empty.
+void pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) continue;   // the loop of main is not running here
+        if (handleKeyMessage(m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// A key press as the system queues it for the window with the keyboard's focus: its down and up
+// messages (repeat: the auto-repeated down of a held key), then the loop.
+void press(HWND to, UINT vk, bool repeat = false) {
+    const LPARAM down = 1 | LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16 | (repeat ? LPARAM(1) << 30 : 0);
+    PostMessageW(to, WM_KEYDOWN, vk, down);
+    PostMessageW(to, WM_KEYUP, vk, down | LPARAM(3) << 30);
+    pump();
+}
+
+// A 32-bit top-down bitmap in a memory context, for a paint through the real entry point.
+struct canvas {
+    HDC dc;
+    HBITMAP bmp;
+    HGDIOBJ prev;
+    std::uint32_t* bits = nullptr;
+    int W, H;
+    explicit canvas(HWND wnd) {
+        RECT r{};
+        GetClientRect(wnd, &r);
+        W = r.right;
+        H = r.bottom;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof bi.bmiHeader, W, -H, 1, 32, BI_RGB};
+        void* p = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<std::uint32_t*>(p);
+        prev = SelectObject(dc, bmp);
+        render::paintWizard(wnd, dc);
+        GdiFlush();
+    }
+    ~canvas() {
+        SelectObject(dc, prev);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    COLORREF at(int x, int y) const {
+        const std::uint32_t p = bits[y * W + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+constexpr COLORREF accent = RGB(74, 213, 229), background = RGB(5, 31, 56), panel = RGB(5, 46, 79),
+                   buttonFace = RGB(24, 74, 98);
+
+void open(bool uninstallMode) {
+    resetForTest();
+    ws().uninstallMode = uninstallMode;
+    platform::Status err = openWindow();
+    ASSERT_FALSE(err) << err->message;
+    ASSERT_TRUE(mainWindow());
+    pump();
+}
+
+void close() {
+    if (HWND w = mainWindow()) DestroyWindow(w);
+    pump();
+    UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
+    freeResources();
+}
+
+// The client area's accessible object, as a screen reader asks for it.
+IAccessible* clientObject() {
+    IAccessible* acc = nullptr;
+    EXPECT_EQ(S_OK, AccessibleObjectFromWindow(mainWindow(), DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&acc)));
+    return acc;
+}
+
+VARIANT child(LONG id) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+struct box {
+    LONG left, top, right, bottom;
+    bool operator==(const box&) const = default;
+};
+struct accChild {
+    std::string name;
+    LONG role, state;
+    box where;   // screen coordinates
+    bool operator==(const accChild&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const accChild& c) {
+    return o << "{" << c.name << ", role " << c.role << ", state 0x" << std::hex << c.state << std::dec << ", "
+             << c.where.left << "," << c.where.top << "," << c.where.right << "," << c.where.bottom << "}";
+}
+
+std::vector<accChild> childrenOf(IAccessible* acc) {
+    std::vector<accChild> out;
+    LONG n = 0;
+    EXPECT_EQ(S_OK, acc->get_accChildCount(&n));
+    for (LONG i = 1; i <= n; ++i) {
+        accChild c{};
+        BSTR name = nullptr;
+        EXPECT_EQ(S_OK, acc->get_accName(child(i), &name));
+        if (name) c.name = platform::toUtf8(name);
+        SysFreeString(name);
+        VARIANT v;
+        EXPECT_EQ(S_OK, acc->get_accRole(child(i), &v));
+        c.role = v.lVal;
+        EXPECT_EQ(S_OK, acc->get_accState(child(i), &v));
+        c.state = v.lVal;
+        LONG x = 0, y = 0, w = 0, h = 0;
+        EXPECT_EQ(S_OK, acc->accLocation(&x, &y, &w, &h, child(i)));
+        c.where = {x, y, x + w, y + h};
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A client rectangle of the window on the screen.
+box onScreen(RECT r) {
+    MapWindowPoints(mainWindow(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+} // namespace
+
+class Keyboard : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));   // as main does
+        open(false);
+    }
+    static void TearDownTestSuite() {
+        close();
+        CoUninitialize();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(mainWindow());
+        SetWindowPos(mainWindow(), nullptr, 0, 0, 600, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ws().state = stWelcome;
+        ws().busy = false;
+        ws().stopping = false;
+        ws().desktopShortcut = true;
+        ws().focus = 0;
+        ShowWindow(pathField(), SW_HIDE);
+        SetFocus(mainWindow());
+        pump();
+    }
+    static int W() { return canvas(mainWindow()).W; }
+    static int H() { return canvas(mainWindow()).H; }
+};
+
+TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
+    HWND w = mainWindow();
+    press(w, VK_RETURN);   // no mark: the primary, Next
+    ASSERT_EQ(stFolder, ws().state);
+    EXPECT_TRUE(IsWindowVisible(pathField()));
+    EXPECT_EQ(0, ws().focus);
+    {
+        canvas c(w);   // no key has moved the mark yet: the page as the mouse sees it
+        EXPECT_EQ(background, c.at(465, 181));
+        EXPECT_EQ(panel, c.at(c.W - 209, c.H - 28));
+    }
+
+    press(w, VK_TAB);   // first in reading order: the path field, which takes the keyboard's focus
+    EXPECT_EQ(editId, ws().focus);
+    EXPECT_EQ(pathField(), GetFocus());
+    {
+        canvas c(w);
+        EXPECT_EQ(accent, c.at(25, 181));    // left side of the ring, 3 outside the field
+        EXPECT_EQ(accent, c.at(200, 165));   // its top
+        EXPECT_EQ(accent, c.at(460, 196));   // its bottom right corner
+        EXPECT_EQ(background, c.at(26, 181));
+        EXPECT_EQ(background, c.at(24, 181));
+    }
+
+    press(pathField(), VK_TAB);   // from the field the keys are the field's window's
+    EXPECT_EQ(idBrowse, ws().focus);
+    EXPECT_EQ(w, GetFocus());
+    {
+        canvas c(w);
+        EXPECT_EQ(accent, c.at(465, 181));        // Browse: 468, 166, 88 x 30; the ring at 465 ... 558
+        EXPECT_EQ(accent, c.at(558, 181));
+        EXPECT_EQ(accent, c.at(500, 163));
+        EXPECT_EQ(accent, c.at(500, 198));
+        EXPECT_EQ(background, c.at(466, 181));    // the gap between ring and face
+        EXPECT_EQ(buttonFace, c.at(472, 181));
+        EXPECT_EQ(background, c.at(25, 181));     // the field's ring is gone
+    }
+
+    press(w, VK_TAB);
+    EXPECT_EQ(idDesktop, ws().focus);
+    press(w, VK_SPACE);   // carries out the tick box
+    EXPECT_FALSE(ws().desktopShortcut.load());
+    press(w, VK_SPACE, true);   // a held Space: once per press
+    EXPECT_FALSE(ws().desktopShortcut.load());
+    press(w, VK_RETURN);
+    EXPECT_TRUE(ws().desktopShortcut.load());
+
+    press(w, VK_TAB);   // Back
+    EXPECT_EQ(idBack, ws().focus);
+    {
+        canvas c(w);
+        EXPECT_EQ(accent, c.at(c.W - 307, c.H - 28));   // Back at W - 304: its ring 3 to the left
+        EXPECT_EQ(panel, c.at(c.W - 209, c.H - 28));
+    }
+    press(w, VK_RETURN);   // the marked Back, not the primary
+    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_FALSE(IsWindowVisible(pathField()));
+    press(w, VK_RETURN, true);   // held: nothing more
+    EXPECT_EQ(stWelcome, ws().state);
+
+    // A click anywhere takes the mark away; the page is drawn as before any key.
+    ws().focus = idNext;
+    PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+    pump();
+    EXPECT_EQ(0, ws().focus);
+    canvas c(w);
+    EXPECT_EQ(panel, c.at(c.W - 209, c.H - 28));
+    EXPECT_EQ(stWelcome, ws().state);
+}
+
+TEST_F(Keyboard, TheFieldKeepsItsTypingAndEnterThereIsNext) {
+    HWND w = mainWindow();
+    press(w, VK_RETURN);
+    ASSERT_EQ(stFolder, ws().state);
+    SetWindowTextW(pathField(), L"");
+    press(w, VK_TAB);
+    ASSERT_EQ(pathField(), GetFocus());
+    // Typing reaches the field, Space included.
+    for (wchar_t ch : std::wstring(L"D:\\My Apps")) {
+        PostMessageW(pathField(), WM_CHAR, ch, 1);
+        pump();
+    }
+    press(pathField(), VK_SPACE);   // not the wizard's: the field gets its character
+    wchar_t text[64] = {};
+    GetWindowTextW(pathField(), text, 64);
+    EXPECT_STREQ(L"D:\\My Apps ", text);
+
+    // Enter in the field is Next; with the path emptied it shows the error box, as a click does.
+    // The box is modal: close it from a timer of this thread.
+    SetWindowTextW(pathField(), L"  ");
+    SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序")) PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    press(pathField(), VK_RETURN);
+    EXPECT_EQ(stFolder, ws().state);
+    EXPECT_EQ(nullptr, FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序"));
+
+    // The field losing the focus takes its ring along.
+    press(w, VK_TAB);
+    if (GetFocus() != pathField()) press(w, VK_TAB);
+    ASSERT_EQ(editId, ws().focus);
+    SetFocus(w);
+    pump();
+    EXPECT_EQ(0, ws().focus);
+    // A press in the field, as the system tells the parent of it, takes the mark away too.
+    ws().focus = idBrowse;
+    SendMessageW(w, WM_PARENTNOTIFY, MAKEWPARAM(WM_LBUTTONDOWN, editId), MAKELPARAM(40, 180));
+    EXPECT_EQ(0, ws().focus);
+}
+
+TEST_F(Keyboard, NoKeyPassesAGuard) {
+    HWND w = mainWindow();
+    ws().state = stInstalling;
+    ws().busy = true;
+    for (UINT vk : {VK_RETURN, VK_ESCAPE, VK_SPACE, VK_TAB}) press(w, vk);
+    EXPECT_EQ(stInstalling, ws().state);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_EQ(0, ws().focus);   // nothing takes the focus on this page
+
+    // Alt+F4 asks to close, and is refused while busy, from the field as from the window.
+    ws().state = stFolder;
+    ShowWindow(pathField(), SW_SHOW);
+    for (HWND to : {w, pathField()}) {
+        PostMessageW(to, WM_SYSKEYDOWN, VK_F4, 1 | LPARAM(KF_ALTDOWN) << 16);
+        pump();
+        EXPECT_TRUE(IsWindow(w));
+        EXPECT_TRUE(IsWindow(pathField()));
+    }
+    ws().state = stAppRunning;
+    ws().busy = false;
+    ws().stopping = true;   // Stop and Cancel both greyed
+    press(w, VK_RETURN);
+    press(w, VK_ESCAPE);
+    EXPECT_EQ(stAppRunning, ws().state);
+    EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
+    HWND w = mainWindow();
+    press(w, VK_RETURN);
+    ASSERT_EQ(stFolder, ws().state);
+    IAccessible* acc = clientObject();
+    ASSERT_TRUE(acc);
+    VARIANT v;
+    ASSERT_EQ(S_OK, acc->get_accRole(child(CHILDID_SELF), &v));
+    EXPECT_EQ(ROLE_SYSTEM_CLIENT, v.lVal);
+
+    const int W = this->W(), H = this->H();
+    const auto rect = [](LONG x, LONG y, LONG w, LONG h) { return onScreen({x, y, x + w, y + h}); };
+    const LONG button = ROLE_SYSTEM_PUSHBUTTON, focusable = STATE_SYSTEM_FOCUSABLE;
+    std::vector<accChild> want = {
+        {"浏览", button, focusable, rect(468, 166, 88, 30)},
+        {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED, rect(24, 214, 280, 22)},
+        {"取消", button, focusable, rect(W - 108, H - 44, 88, 32)},
+        {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(W - 206, H - 44, 88, 32)},
+        {"上一步", button, focusable, rect(W - 304, H - 44, 88, 32)},
+    };
+    EXPECT_EQ(want, childrenOf(acc));
+
+    // Unticked, a mark on Next, then busy: the states follow the page.
+    ws().desktopShortcut = false;
+    press(w, VK_TAB);
+    press(pathField(), VK_TAB);
+    press(w, VK_TAB);
+    press(w, VK_TAB);
+    press(w, VK_TAB);
+    ASSERT_EQ(idNext, ws().focus);
+    want[1].state = focusable;
+    want[3].state |= STATE_SYSTEM_FOCUSED;
+    EXPECT_EQ(want, childrenOf(acc));
+    ASSERT_EQ(S_OK, acc->get_accFocus(&v));
+    EXPECT_EQ(VT_I4, v.vt);
+    EXPECT_EQ(4, v.lVal);
+    ws().busy = true;
+    for (int i : {2, 3, 4}) want[i].state = STATE_SYSTEM_UNAVAILABLE | (i == 3 ? STATE_SYSTEM_DEFAULT : 0);
+    EXPECT_EQ(want, childrenOf(acc));
+    EXPECT_EQ(E_FAIL, acc->accDoDefaultAction(child(4)));   // a disabled button does nothing
+    ws().busy = false;
+
+    // The default action goes through the window to the same rules: the tick box toggles, Back
+    // goes back.
+    EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(2)));
+    pump();
+    EXPECT_TRUE(ws().desktopShortcut.load());
+    EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(5)));
+    pump();
+    EXPECT_EQ(stWelcome, ws().state);
+    LONG n = 0;
+    EXPECT_EQ(S_OK, acc->get_accChildCount(&n));
+    EXPECT_EQ(2, n);
+    BSTR name = nullptr;
+    EXPECT_EQ(S_OK, acc->get_accName(child(2), &name));
+    EXPECT_EQ("下一步", platform::toUtf8(name));
+    SysFreeString(name);
+    EXPECT_EQ(E_INVALIDARG, acc->get_accName(child(3), &name));
+
+    // A point on Next is that child; one on the header the client area itself.
+    const box next = rect(W - 206, H - 44, 88, 32);
+    ASSERT_EQ(S_OK, acc->accHitTest(next.left + 5, next.top + 5, &v));
+    EXPECT_EQ(2, v.lVal);
+    const box header = rect(300, 10, 1, 1);
+    ASSERT_EQ(S_OK, acc->accHitTest(header.left, header.top, &v));
+    EXPECT_EQ(CHILDID_SELF, v.lVal);
+    acc->Release();
+}
+
+TEST_F(Keyboard, TabTellsScreenReadersWhereTheFocusIs) {
+    static std::vector<std::pair<HWND, LONG>> events;
+    events.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(
+        EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr,
+        [](HWINEVENTHOOK, DWORD, HWND h, LONG obj, LONG id, DWORD, DWORD) {
+            if (obj == OBJID_CLIENT && h == mainWindow()) events.emplace_back(h, id);
+        },
+        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    press(mainWindow(), VK_TAB);   // Next, the first child of the welcome page is Cancel
+    press(mainWindow(), VK_TAB);
+    Sleep(50);
+    pump();
+    UnhookWinEvent(hook);
+    const std::vector<std::pair<HWND, LONG>> want = {{mainWindow(), 2}, {mainWindow(), 1}};
+    EXPECT_EQ(want, events);
+}
+
+TEST(KeyboardAccess, FromAnotherApartment) {
+    // A screen reader calls from another process: the object is marshalled. Another thread of
+    // this process, in the multithreaded apartment, takes the same path while this one pumps.
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    open(true);
+    struct result {
+        HRESULT hr = E_FAIL;
+        LONG count = 0;
+        std::wstring name;
+        LONG state = 0;
+        HWND wnd;
+    } r;
+    r.wnd = mainWindow();
+    HANDLE t = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+        auto* r = static_cast<result*>(p);
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        IAccessible* acc = nullptr;
+        r->hr = AccessibleObjectFromWindow(r->wnd, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&acc));
+        if (acc) {
+            acc->get_accChildCount(&r->count);
+            BSTR name = nullptr;
+            if (acc->get_accName(child(2), &name) == S_OK) r->name = name;
+            SysFreeString(name);
+            VARIANT v{};
+            if (acc->get_accState(child(2), &v) == S_OK) r->state = v.lVal;
+            acc->Release();
+        }
+        CoUninitialize();
+        return 0;
+    }, &r, 0, nullptr);
+    ASSERT_TRUE(t);
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(t, 10) == WAIT_TIMEOUT && GetTickCount() - start < 5000) pump();
+    CloseHandle(t);
+    EXPECT_EQ(S_OK, r.hr);
+    EXPECT_EQ(2, r.count);   // the uninstaller's first page: Cancel, Uninstall
+    EXPECT_EQ(L"卸载", r.name);
+    EXPECT_EQ(LONG(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_DEFAULT), r.state);
+    close();
+    CoUninitialize();
+}
