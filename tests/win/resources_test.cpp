@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fixture_files.hpp"
 #include "platform/wide_win.hpp"
@@ -69,5 +71,48 @@ TEST(ProgramResources, ManifestRunsAsInvokerDpiAwareOnWindows10) {
     auto expected = fixtures::resource(fixtures::payloadId);
     ASSERT_EQ(expected.size(), SizeofResource(m, p));
     EXPECT_EQ(0, memcmp(expected.data(), LockResource(LoadResource(m, p)), expected.size()));
+    FreeLibrary(m);
+}
+
+TEST(ProgramResources, IconImagesAreDecodedAtBothSizes) {
+    // The images are stored PNG-compressed (4.3 KiB less than bitmaps): the system must still
+    // draw them, transparent corners included.
+    HMODULE m = LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(m);
+    struct probe {
+        int x, y;
+        COLORREF want;   // magenta: the background shows through
+    };
+    struct row {
+        int size;
+        std::vector<probe> probes;
+    };
+    const COLORREF magenta = RGB(255, 0, 255);
+    const row rows[] = {
+        {32, {{0, 0, magenta}, {16, 16, RGB(242, 242, 242)}, {8, 16, RGB(5, 56, 79)}, {16, 8, RGB(74, 213, 229)}}},
+        {16, {{8, 8, RGB(75, 111, 127)}}},
+    };
+    for (const row& r : rows) {
+        HICON icon = static_cast<HICON>(LoadImageW(m, L"APP", IMAGE_ICON, r.size, r.size, 0));
+        ASSERT_TRUE(icon) << r.size;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof bi.bmiHeader, r.size, -r.size, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ prev = SelectObject(dc, bmp);
+        auto* px = static_cast<std::uint32_t*>(bits);
+        for (int i = 0; i < r.size * r.size; ++i) px[i] = 0x00FF00FF;
+        EXPECT_TRUE(DrawIconEx(dc, 0, 0, icon, r.size, r.size, 0, nullptr, DI_NORMAL));
+        GdiFlush();
+        for (const probe& p : r.probes) {
+            const std::uint32_t v = px[p.y * r.size + p.x];
+            EXPECT_EQ(p.want, RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF)) << r.size << " at " << p.x << "," << p.y;
+        }
+        SelectObject(dc, prev);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        DestroyIcon(icon);
+    }
     FreeLibrary(m);
 }
