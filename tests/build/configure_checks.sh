@@ -14,7 +14,8 @@ run() {   # run <expect: ok|fail> <text the output must hold> <cmake -D args...>
   out=$(cd "$work" && cmake -S "$src" -B "$work/build" -G Ninja --toolchain "$src/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=MinSizeRel "$@" 2>&1); rc=$?
   local got=ok; [ $rc -eq 0 ] || got=fail
-  if [ $got != "$expect" ] || ! grep -qF -- "$text" <<<"$out"; then
+  # cmake wraps long messages: compare with the lines joined
+  if [ $got != "$expect" ] || ! tr -s ' \n' '  ' <<<"$out" | grep -qF -- "$text"; then
     echo "FAIL: $* -> $got (expected $expect with \"$text\"):"; echo "$out" | grep -v '^-- ' | head -20
     failed=1
   else

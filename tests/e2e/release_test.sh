@@ -36,10 +36,11 @@ printf 'X' | dd of="$rel/tampered.exe" bs=1 seek=$(( $(stat -c %s "$exe") / 2 ))
 echo "--- the version and the publisher in the program's own code (page header, record values)"
 LC_ALL=C grep -qaF "Orvik-gauge仪表 安装程序  v$version" "$exe" || fail "no page header with v$version"
 LC_ALL=C grep -qaF "$publisher" "$exe" || fail "no publisher in UTF-8"
-for old in 1.2.0 1,2,0; do   # no trace of the default version, in UTF-8 or UTF-16
-  ! LC_ALL=C grep -qaF "$old" "$exe" || fail "$old in the program"
-  ! LC_ALL=C grep -qaF "$(printf '%s' "$old" | iconv -t UTF-16LE)" "$exe" || fail "$old (UTF-16) in the program"
+# no trace of the default version, in UTF-8 or UTF-16 (the version resource's strings)
+for re in '1\.2\.0' '1,2,0' '1\x00\.\x002\x00\.\x000\x00'; do
+  ! LC_ALL=C grep -qaP "$re" "$exe" || fail "$re in the program"
 done
+LC_ALL=C grep -qaP '9\x00\.\x008\x00\.\x007\x00' "$exe" || fail "no 9.8.7 in UTF-16"
 
 # The scenario's prefix; the expected version and publisher come from the release's generated header.
 export ORVIK_PRODUCT_H=$rel/build/build/gen/product.h ORVIK_PAYLOAD_FILE=$signed_payload
