@@ -102,7 +102,12 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/wizard/post_win.cpp PR
 
 # --- the program ----------------------------------------------------------------------------------
 set(res_dir ${CMAKE_SOURCE_DIR}/installer/main/res)
-configure_file(${res_dir}/app.manifest.in ${gen_dir}/app.manifest @ONLY)   # version from ORVIK_VERSION
+# The manifest, with the version from ORVIK_VERSION; its comments stay in the source, not in the
+# program (they would cost the size budget a kilobyte).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${res_dir}/app.manifest.in)
+file(READ ${res_dir}/app.manifest.in manifest)
+string(REGEX REPLACE "[ ]*<!--[^>]*-->\n" "" manifest "${manifest}")
+file(CONFIGURE OUTPUT ${gen_dir}/app.manifest CONTENT "${manifest}" @ONLY)
 file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cpp)
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
 function(orvik_setup_program name rc payload_dir payload_target)
