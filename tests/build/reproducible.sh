@@ -16,7 +16,9 @@ pe_time() {   # the COFF header's TimeDateStamp
   local pe; pe=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
   od -An -t u4 -j $((pe + 8)) -N 4 "$1" | tr -d ' '
 }
-want=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}
+# as cmake/win64.cmake takes it: SOURCE_DATE_EPOCH, else the last commit, else 0
+want=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null || true)}
+[[ $want =~ ^[0-9]+$ ]] || want=0
 fail=0
 # the sample application too, which the default payload embeds
 for f in "$main_exe" "$other" "$(dirname "$main_exe")/OrvikSampleApp.exe" "$dir/OrvikSampleApp.exe"; do
