@@ -2,7 +2,6 @@
 # A person installs with the keyboard alone: no click anywhere, the pointer away from the window.
 # usage: keyboard_install_test.sh <OrvikGaugeSetup.exe> <work folder>
 source "$(dirname "$0")/lib.sh"
-payload=$(dirname "$setup_exe")/gen/payload.bin
 title='^Orvik-gauge仪表 安装程序$'
 key() { xdotool key "$@"; sleep 0.4; }
 
