@@ -21,24 +21,20 @@ void drawElement(HDC dc, const element& e, std::int64_t progress) {
     case kind::bar: paintBar(dc, b.x, b.y, b.w, b.h, progress); break;
     }
 }
-} // namespace
 
-namespace {
-RECT clientOf(HWND wnd) {
+// The area a page is laid out in, the same for a paint and for keys and screen readers.
+area areaOf(HWND wnd) {
     RECT client{};
     GetClientRect(wnd, &client);
-    return client;
+    return {client.right, client.bottom};
 }
 } // namespace
 
-std::vector<element> currentPage(HWND wnd) {
-    const RECT client = clientOf(wnd);
-    return pageElements(snapshot(), {client.right, client.bottom});
-}
+std::vector<element> currentPage(HWND wnd) { return pageElements(snapshot(), areaOf(wnd)); }
 
 void paintWizard(HWND wnd, HDC dc) {
-    const RECT client = clientOf(wnd);
-    const std::int32_t W = client.right, H = client.bottom;
+    const area a = areaOf(wnd);
+    const std::int32_t W = a.w, H = a.h;
 
     platform::unique_dc mem(CreateCompatibleDC(dc));
     if (!mem) return;
@@ -49,7 +45,7 @@ void paintWizard(HWND wnd, HDC dc) {
 
     // One reading of the fields the tasks write, for header, body and footer alike.
     const pageView v = snapshot();
-    const std::vector<element> page = pageElements(v, {W, H});
+    const std::vector<element> page = pageElements(v, a);
     collectHits(page, wizard::ws().hits);
     for (const element& e : page) drawElement(mem.get(), e, v.progress);
 

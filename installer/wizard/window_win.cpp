@@ -191,12 +191,11 @@ bool handleKeyMessage(const MSG& m) {
     }
     // A held key repeats its press: the mark moves on, but an action runs once per press.
     if (k != key::tab && k != key::backTab && (m.lParam & (1 << 30))) return k != key::space || !inField;
-    if (!onKey(k, inField, render::currentPage(wnd))) return false;
+    const std::vector<render::element> page = render::currentPage(wnd);
+    if (!onKey(k, inField, page)) return false;
     // A toggled tick box: screen readers announce its new state.
-    if (k == key::space || k == key::enter)
-        if (ws().focus == idDesktop && mainWindow())
-            NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT,
-                           accessibleChild(render::currentPage(wnd), idDesktop));
+    if ((k == key::space || k == key::enter) && ws().focus == idDesktop && !inField)
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT, accessibleChild(page, idDesktop));
     return true;
 }
 
