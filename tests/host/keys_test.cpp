@@ -17,7 +17,8 @@ using Fx = std::vector<std::string>;
 
 namespace {
 
-area at(std::int32_t dpi) { return {scale(expected::clientW, dpi), scale(expected::clientH, dpi), dpi}; }
+// The client area the window has under Wine at 96 DPI, scaled.
+area at(std::int32_t dpi) { return {scale(594, dpi), scale(491, dpi), dpi}; }
 
 std::vector<int> orderOf(const pageView& v, area a = at(96)) {
     const focusList l = focusOrder(pageElements(v, a));

@@ -13,6 +13,7 @@
 
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
+#include "render/layout.hpp"
 #include "render/paint_win.hpp"
 #include "wizard/state.hpp"
 #include "wizard/window.hpp"
@@ -21,6 +22,11 @@
 using namespace wizard;
 
 namespace {
+
+// The display's DPI: every place below is written at 96 and scaled as the layout scales it, so
+// the checks hold in a prefix of any DPI.
+const int dpi = static_cast<int>(GetDpiForSystem());
+int s(int n) { return render::scale(n, dpi); }
 
 HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
 HWND pathField() { return reinterpret_cast<HWND>(ws().pathEdit); }
@@ -44,6 +50,12 @@ void press(HWND to, UINT vk, bool repeat = false) {
     PostMessageW(to, WM_KEYUP, vk, down | LPARAM(3) << 30);
     pump();
 }
+
+// The footer's buttons of 88 from the right edge: the first ends 20 before it, each next one 10
+// to the left of the one before (the layout's numbers, each scaled).
+int cancelX(int W) { return W - s(20) - s(88); }
+int nextX(int W) { return cancelX(W) - s(10) - s(88); }
+int backX(int W) { return nextX(W) - s(10) - s(88); }
 
 // A 32-bit top-down bitmap in a memory context, for a paint through the real entry point.
 struct canvas {
@@ -170,7 +182,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(mainWindow());
-        SetWindowPos(mainWindow(), nullptr, 0, 0, 600, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(mainWindow(), nullptr, 0, 0, s(600), s(520), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ws().state = stWelcome;
         ws().busy = false;
         ws().stopping = false;
@@ -190,10 +202,14 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     ASSERT_EQ(stFolder, ws().state);
     EXPECT_TRUE(IsWindowVisible(pathField()));
     EXPECT_EQ(0, ws().focus);
+    // The ring: 1 (scaled) wide, 3 (scaled) outside the element's box.
+    const int d = s(3), t = s(1);
+    const RECT field{s(28) - d, s(168) - d, s(28) + s(430) + d, s(168) + s(26) + d};
+    const RECT browse{s(468) - d, s(166) - d, s(468) + s(88) + d, s(166) + s(30) + d};
     {
         canvas c(w);   // no key has moved the mark yet: the page as the mouse sees it
-        EXPECT_EQ(background, c.at(465, 181));
-        EXPECT_EQ(panel, c.at(c.W - 209, c.H - 28));
+        EXPECT_EQ(background, c.at(browse.left, s(181)));
+        EXPECT_EQ(background, c.at(field.left, s(181)));
     }
 
     press(w, VK_TAB);   // first in reading order: the path field, which takes the keyboard's focus
@@ -201,11 +217,12 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     EXPECT_EQ(pathField(), GetFocus());
     {
         canvas c(w);
-        EXPECT_EQ(accent, c.at(25, 181));    // left side of the ring, 3 outside the field
-        EXPECT_EQ(accent, c.at(200, 165));   // its top
-        EXPECT_EQ(accent, c.at(460, 196));   // its bottom right corner
-        EXPECT_EQ(background, c.at(26, 181));
-        EXPECT_EQ(background, c.at(24, 181));
+        EXPECT_EQ(accent, c.at(field.left, s(181)));
+        EXPECT_EQ(accent, c.at(field.left + t - 1, s(181)));
+        EXPECT_EQ(accent, c.at(s(200), field.top));
+        EXPECT_EQ(accent, c.at(field.right - 1, field.bottom - 1));   // the bottom right corner
+        EXPECT_EQ(background, c.at(field.left + t, s(181)));           // the gap
+        EXPECT_EQ(background, c.at(field.left - 1, s(181)));
     }
 
     press(pathField(), VK_TAB);   // from the field the keys are the field's window's
@@ -213,13 +230,13 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     EXPECT_EQ(w, GetFocus());
     {
         canvas c(w);
-        EXPECT_EQ(accent, c.at(465, 181));        // Browse: 468, 166, 88 x 30; the ring at 465 ... 558
-        EXPECT_EQ(accent, c.at(558, 181));
-        EXPECT_EQ(accent, c.at(500, 163));
-        EXPECT_EQ(accent, c.at(500, 198));
-        EXPECT_EQ(background, c.at(466, 181));    // the gap between ring and face
-        EXPECT_EQ(buttonFace, c.at(472, 181));
-        EXPECT_EQ(background, c.at(25, 181));     // the field's ring is gone
+        EXPECT_EQ(accent, c.at(browse.left, s(181)));
+        EXPECT_EQ(accent, c.at(browse.right - 1, s(181)));
+        EXPECT_EQ(accent, c.at(s(500), browse.top));
+        EXPECT_EQ(accent, c.at(s(500), browse.bottom - 1));
+        EXPECT_EQ(background, c.at(browse.left + t, s(181)));   // the gap between ring and face
+        EXPECT_EQ(buttonFace, c.at(s(472), s(181)));
+        EXPECT_EQ(background, c.at(field.left, s(181)));        // the field's ring is gone
     }
 
     press(w, VK_TAB);
@@ -235,8 +252,8 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     EXPECT_EQ(idBack, ws().focus);
     {
         canvas c(w);
-        EXPECT_EQ(accent, c.at(c.W - 307, c.H - 28));   // Back at W - 304: its ring 3 to the left
-        EXPECT_EQ(panel, c.at(c.W - 209, c.H - 28));
+        EXPECT_EQ(accent, c.at(backX(c.W) - d, c.H - s(28)));   // its ring, left of Back
+        EXPECT_EQ(panel, c.at(nextX(c.W) - d, c.H - s(28)));    // none around Next
     }
     press(w, VK_RETURN);   // the marked Back, not the primary
     EXPECT_EQ(stWelcome, ws().state);
@@ -246,11 +263,11 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
 
     // A click anywhere takes the mark away; the page is drawn as before any key.
     ws().focus = idNext;
-    PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+    PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(s(300), s(300)));
     pump();
     EXPECT_EQ(0, ws().focus);
     canvas c(w);
-    EXPECT_EQ(panel, c.at(c.W - 209, c.H - 28));
+    EXPECT_EQ(panel, c.at(nextX(c.W) - d, c.H - s(28)));
     EXPECT_EQ(stWelcome, ws().state);
 }
 
@@ -291,7 +308,7 @@ TEST_F(Keyboard, TheFieldKeepsItsTypingAndEnterThereIsNext) {
     EXPECT_EQ(0, ws().focus);
     // A press in the field, as the system tells the parent of it, takes the mark away too.
     ws().focus = idBrowse;
-    SendMessageW(w, WM_PARENTNOTIFY, MAKEWPARAM(WM_LBUTTONDOWN, editId), MAKELPARAM(40, 180));
+    SendMessageW(w, WM_PARENTNOTIFY, MAKEWPARAM(WM_LBUTTONDOWN, editId), MAKELPARAM(s(40), s(180)));
     EXPECT_EQ(0, ws().focus);
 }
 
@@ -335,12 +352,13 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     const int W = this->W(), H = this->H();
     const auto rect = [](LONG x, LONG y, LONG w, LONG h) { return onScreen({x, y, x + w, y + h}); };
     const LONG button = ROLE_SYSTEM_PUSHBUTTON, focusable = STATE_SYSTEM_FOCUSABLE;
+    const LONG foot = H - s(44), bw = s(88), bh = s(32);
     std::vector<accChild> want = {
-        {"浏览", button, focusable, rect(468, 166, 88, 30)},
-        {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED, rect(24, 214, 280, 22)},
-        {"取消", button, focusable, rect(W - 108, H - 44, 88, 32)},
-        {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(W - 206, H - 44, 88, 32)},
-        {"上一步", button, focusable, rect(W - 304, H - 44, 88, 32)},
+        {"浏览", button, focusable, rect(s(468), s(166), s(88), s(30))},
+        {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED, rect(s(24), s(214), s(280), s(22))},
+        {"取消", button, focusable, rect(cancelX(W), foot, bw, bh)},
+        {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(nextX(W), foot, bw, bh)},
+        {"上一步", button, focusable, rect(backX(W), foot, bw, bh)},
     };
     EXPECT_EQ(want, childrenOf(acc));
 
@@ -382,10 +400,10 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     EXPECT_EQ(E_INVALIDARG, acc->get_accName(child(3), &name));
 
     // A point on Next is that child; one on the header the client area itself.
-    const box next = rect(W - 206, H - 44, 88, 32);
+    const box next = rect(nextX(W), foot, bw, bh);
     ASSERT_EQ(S_OK, acc->accHitTest(next.left + 5, next.top + 5, &v));
     EXPECT_EQ(2, v.lVal);
-    const box header = rect(300, 10, 1, 1);
+    const box header = rect(s(300), s(10), 1, 1);
     ASSERT_EQ(S_OK, acc->accHitTest(header.left, header.top, &v));
     EXPECT_EQ(CHILDID_SELF, v.lVal);
     acc->Release();
