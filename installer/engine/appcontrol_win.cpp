@@ -1,11 +1,13 @@
 #include "engine/appcontrol_win.hpp"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 
 #include "engine/launch_win.hpp"
 #include "engine/names.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
@@ -19,6 +21,9 @@ constexpr std::string_view taskListProbe = "orvik-gauge";
 constexpr DWORD closeCheckPause = 150;
 constexpr int closeChecks = 20;
 constexpr DWORD killPause = 400;
+// taskkill /F returns before the ended processes have let go of their program file.
+constexpr ULONGLONG goneBoundMs = 5000;
+constexpr DWORD goneStepMs = 100;
 
 HWND findClass(const char* cls) { return FindWindowW(platform::utf16Ptr(cls).c_str(), nullptr); }
 
@@ -32,6 +37,18 @@ void taskkill(bool force) {
     args.push_back("/IM");
     args.push_back(std::string(productExe));
     run(hiddenCmd("taskkill", std::move(args)));   // exit code ignored: no match is not a failure here
+}
+
+// Whether any process runs the application's image, by the system's process list.
+bool imageRunning() {
+    platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
+    if (!snap) return false;
+    const std::wstring image = platform::toWide(productExe);
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe))
+        if (CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    return false;
 }
 
 } // namespace
@@ -68,6 +85,11 @@ bool stopRunningApp() {
     return !appRunning();
 }
 
-void killApp() { taskkill(true); }
+void killApp() {
+    taskkill(true);
+    // Bounded: a process that cannot be ended must not hold the uninstall forever.
+    for (ULONGLONG start = GetTickCount64(); imageRunning() && GetTickCount64() - start < goneBoundMs;)
+        Sleep(goneStepMs);
+}
 
 } // namespace engine

@@ -1,14 +1,17 @@
 #include "engine/locations_win.hpp"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shellapi.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/locations.hpp"
+#include "engine/names.hpp"
 #include "engine/paths.hpp"
 #include "platform/env_win.hpp"
+#include "platform/shell_win.hpp"
 #include "platform/wide_win.hpp"
 #include "wizard/state.hpp"
 
@@ -54,9 +57,21 @@ std::string defaultInstallDir() {
     return defaultInstallDirFrom(platform::getEnv("LOCALAPPDATA"), platform::getEnv("USERPROFILE"));
 }
 
-std::string startMenuLnk() { return startMenuLnkFrom(platform::getEnv("APPDATA")); }
+namespace {
+// The shortcut in the shell's folder, or where the environment says when the shell gives none.
+std::string shortcutIn(const GUID& folder, std::string (*byEnvironment)()) {
+    std::string dir = platform::knownFolderPath(folder);
+    return dir.empty() ? byEnvironment() : join({dir, shortcutName});
+}
+} // namespace
 
-std::string desktopLnk() { return desktopLnkFrom(platform::getEnv("USERPROFILE")); }
+std::string startMenuLnk() { return shortcutIn(FOLDERID_Programs, startMenuLnkByEnvironment); }
+
+std::string desktopLnk() { return shortcutIn(FOLDERID_Desktop, desktopLnkByEnvironment); }
+
+std::string startMenuLnkByEnvironment() { return startMenuLnkFrom(platform::getEnv("APPDATA")); }
+
+std::string desktopLnkByEnvironment() { return desktopLnkFrom(platform::getEnv("USERPROFILE")); }
 
 std::string appDataDir() { return appDataDirFrom(platform::getEnv("APPDATA")); }
 
