@@ -2,6 +2,8 @@
 
 namespace engine {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 using bytes = std::span<const std::uint8_t>;
@@ -23,7 +25,7 @@ bool textIs(bytes b, std::size_t at, std::u16string_view s) {
 // padding to 32 bits from the node's start (itself 32-bit aligned), and the NUL-terminated
 // value. The key is looked for at every 32-bit boundary plus the header's 6 bytes.
 bool versionStringIs(bytes block, std::u16string_view key, std::u16string_view value) {
-    if (!textIs(block, 6, u"VS_VERSION_INFO")) return false;
+    if (!textIs(block, 6, u"VS_VERSION_INFO"sv)) return false;
     for (std::size_t node = 0; node + 6 < block.size(); node += 4) {
         if (word(block, node + 4) != 1 || !textIs(block, node + 6, key)) continue;
         std::size_t at = (node + 6 + (key.size() + 1) * 2 + 3) & ~std::size_t(3);
@@ -33,14 +35,8 @@ bool versionStringIs(bytes block, std::u16string_view key, std::u16string_view v
 }
 
 bool isOwnVersionBlock(bytes block) {
-    static constexpr std::u16string_view fixedNames[][2] = {
-        {u"ProductName", u"Orvik-gauge仪表"},
-        {u"InternalName", u"OrvikGaugeSetup"},
-        {u"OriginalFilename", u"OrvikGaugeSetup.exe"},
-    };
-    for (const auto& n : fixedNames)
-        if (!versionStringIs(block, n[0], n[1])) return false;
-    return true;
+    return versionStringIs(block, u"ProductName"sv, u"Orvik-gauge仪表"sv) &&
+           versionStringIs(block, u"InternalName"sv, u"OrvikGaugeSetup"sv);
 }
 
 } // namespace engine

@@ -14,14 +14,11 @@ Error fileError(const char* op, const std::string& path, unsigned long code) {
     return Error{std::string(op) + " " + path + ": " + systemMessage(code)};
 }
 
-bool heldForAMoment(unsigned long code) {
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
-}
-
-fileRetry::fileRetry() : start_(GetTickCount64()) {}
-
 bool fileRetry::again(unsigned long code) {
-    if (!heldForAMoment(code) || GetTickCount64() - start_ >= fileRetryBoundMs) {
+    ULONGLONG now = GetTickCount64();
+    if (!since) since = now;
+    if ((code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED) ||
+        now - since >= fileRetryBoundMs) {
         SetLastError(code);
         return false;
     }

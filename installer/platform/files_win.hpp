@@ -19,18 +19,14 @@ Error fileError(const char* op, const std::string& path, unsigned long code);
 // steps for about five seconds before its failure counts.
 inline constexpr unsigned long fileRetryBoundMs = 5000;
 inline constexpr unsigned long fileRetryStepMs = 100;
-class fileRetry {
-public:
-    fileRetry();
-    // After a failure with this code: true when it is worth another try (having waited one step);
-    // false when it is not, with the code back as the last error.
+struct fileRetry {
+    // After a failure with this code: true when it is worth another try (having waited one step),
+    // which a sharing violation, a lock violation or access denied is; false when it is not, or
+    // when the bound has passed since the first failure, with the code back as the last error.
     bool again(unsigned long code);
 
-private:
-    unsigned long long start_;
+    unsigned long long since = 0;   // tick of the first failure
 };
-// A sharing violation, a lock violation or access denied: what a handle held for a moment gives.
-bool heldForAMoment(unsigned long code);
 
 // Creates the folder and every missing parent; an existing folder is success ("mkdir").
 Status makeDirs(const std::string& path);

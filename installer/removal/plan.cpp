@@ -57,41 +57,36 @@ bool isProductFolder(std::string_view dir, const folderFacts& facts) {
 removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping) {
     removalCommand cmd;
     if (ping.empty() || ping.find('%') != std::string_view::npos) return cmd;
-    std::string name = engine::lastElement(dir);
-    std::string script;   // after the pause
-    // the script's steps, each naming the folder as `folder`
-    auto steps = [&](std::string_view folder) {
-        if (scope.wholeTree) return " & rd /s /q " + quoted(folder);
-        std::string s;
-        if (scope.deleteUninstaller) s += " & del /f /q " + quoted(engine::join({folder, engine::uninstallerExe}));
-        if (scope.removeEmptyFolder) s += " & rd /q " + quoted(folder);
-        return s;
-    };
-    const bool anything = scope.wholeTree || scope.deleteUninstaller || scope.removeEmptyFolder;
-    if (dir.find('%') == std::string_view::npos) {
-        if (!anything) return cmd;
-        script = steps(dir);
-        if (isFullPath(dir) && !isRoot(dir)) cmd.workDir = parentOf(dir);
-    } else if (isUnc(dir) || isRoot(dir)) {
+    const std::string name = engine::lastElement(dir);
+    std::string_view folder = dir;   // as the script names it
+    bool inside = false;             // the script runs inside the folder
+    if (dir.find('%') != std::string_view::npos) {
         // A share as working folder makes cmd fall back to the Windows folder, where a relative
         // name would mean another folder: with a '%' in a share path nothing is started.
-        return cmd;
-    } else if (name.find('%') == std::string::npos) {
-        if (!anything) return cmd;
-        script = steps(name);
-        cmd.workDir = parentOf(dir);
-    } else {
+        if (isUnc(dir) || isRoot(dir)) return cmd;
         // Even the folder's own name holds a '%': delete the uninstaller's file from inside.
-        if (!scope.deleteUninstaller) return cmd;
-        script = " & del /f /q " + quoted(engine::uninstallerExe);
-        cmd.workDir = std::string(dir);
+        inside = name.find('%') != std::string::npos;
+        if (!inside) folder = name;
     }
+    if (inside ? !scope.deleteUninstaller
+               : !scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder)
+        return cmd;
+    if (inside) cmd.workDir = dir;
+    else if (folder != dir || (isFullPath(dir) && !isRoot(dir))) cmd.workDir = parentOf(dir);
+
     // the interpreter's switches, then the script between the outer quotes that /S strips
     std::string& line = cmd.commandLine;
     line = "cmd /D /V:OFF /S /C \"\"";
     line += ping;
     line += "\" 127.0.0.1 -n 2";
-    line += script;
+    if (inside) {
+        line += " & del /f /q " + quoted(engine::uninstallerExe);
+    } else if (scope.wholeTree) {
+        line += " & rd /s /q " + quoted(folder);
+    } else {
+        if (scope.deleteUninstaller) line += " & del /f /q " + quoted(engine::join({folder, engine::uninstallerExe}));
+        if (scope.removeEmptyFolder) line += " & rd /q " + quoted(folder);
+    }
     line += '"';
     return cmd;
 }
