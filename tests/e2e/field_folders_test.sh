@@ -25,9 +25,11 @@ for i in $(seq 100); do
   [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] && break; sleep 0.2
 done
 [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] || fail "no error box"
-shot 12-foreign-uninstaller
-box=$(xdotool search --onlyvisible --name "$installer_title" | grep -v -x "$win" | head -1)
-xdotool key --window "$box" Return; sleep 0.5
+sleep 0.5; shot 12-foreign-uninstaller
+for i in 1 2 3; do                              # the box has the focus: Return is its OK
+  xdotool key Return; sleep 0.5
+  [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -eq 1 ] && break
+done
 [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -eq 1 ] || fail "the error box stayed"
 expect_page folder
 cmp -s "$tools/卸载.exe" "$work/foreign.exe" || fail "the other program's 卸载.exe was changed"
