@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "engine/names.hpp"
 #include "engine/paths.hpp"
 #include "platform/env_win.hpp"
-#include "platform/shell_win.hpp"
 #include "platform/wide_win.hpp"
 #include "wizard/state.hpp"
 
@@ -58,10 +58,14 @@ std::string defaultInstallDir() {
 }
 
 namespace {
-// The shortcut in the shell's folder, or where the environment says when the shell gives none.
+// The shortcut in the shell's folder (which follows folder redirection and cloud backup), or
+// where the environment says when the shell gives none.
 std::string shortcutIn(const GUID& folder, std::string (*byEnvironment)()) {
-    std::string dir = platform::knownFolderPath(folder);
-    return dir.empty() ? byEnvironment() : join({dir, shortcutName});
+    PWSTR dir = nullptr;
+    std::string lnk;
+    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &dir)) && dir) lnk = join({platform::toUtf8(dir), shortcutName});
+    CoTaskMemFree(dir);
+    return lnk.empty() ? byEnvironment() : lnk;
 }
 } // namespace
 

@@ -1,15 +1,11 @@
-// The shell's own folders of the user, which follow folder redirection and cloud backup.
+// The shell's known folders: the user's own and the system's.
 #pragma once
-#include <guiddef.h>
-
 #include <string>
-#include <vector>
 
 namespace platform {
 
-// The path of a known folder (FOLDERID_*); "" when the shell gives none.
-std::string knownFolderPath(const GUID& id);
-// The paths of every known folder the shell lists; folders without a path are left out.
-std::vector<std::string> allKnownFolderPaths();
+// Whether dir is one of the known folders that the shell lists (those without a path aside), by
+// the caller's path equality.
+bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&));
 
 } // namespace platform

@@ -86,12 +86,14 @@ bool holdsLink(const std::string& dir) {
 // The folders of the user that must never go, by the shell (every known folder it lists:
 // Music and Downloads as much as the desktop) and by the environment.
 bool isKnownFolder(const std::string& dir) {
-    std::vector<std::string> folders = platform::allKnownFolderPaths();
+    if (platform::isKnownFolder(dir, engine::samePath)) return true;
     std::string profile = platform::getEnv("USERPROFILE");
-    folders.push_back(profile);
-    if (!profile.empty()) folders.push_back(engine::join({profile, "Desktop"}));
-    folders.push_back(platform::getEnv("LOCALAPPDATA"));
-    folders.push_back(platform::getEnv("APPDATA"));
+    const std::string folders[] = {
+        profile,
+        profile.empty() ? std::string() : engine::join({profile, "Desktop"}),
+        platform::getEnv("LOCALAPPDATA"),
+        platform::getEnv("APPDATA"),
+    };
     for (const std::string& f : folders)
         if (!f.empty() && engine::samePath(dir, f)) return true;
     return false;
