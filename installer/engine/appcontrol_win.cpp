@@ -39,18 +39,6 @@ void taskkill(bool force) {
     run(hiddenCmd("taskkill", std::move(args)));   // exit code ignored: no match is not a failure here
 }
 
-// Whether any process runs the application's image, by the system's process list.
-bool imageRunning() {
-    platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
-    if (!snap) return false;
-    const std::wstring image = platform::toWide(productExe);
-    PROCESSENTRY32W pe{};
-    pe.dwSize = sizeof pe;
-    for (BOOL more = Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe))
-        if (CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
-    return false;
-}
-
 } // namespace
 
 std::uintptr_t findAppWindow() {
@@ -87,9 +75,18 @@ bool stopRunningApp() {
 
 void killApp() {
     taskkill(true);
-    // Bounded: a process that cannot be ended must not hold the uninstall forever.
-    for (ULONGLONG start = GetTickCount64(); imageRunning() && GetTickCount64() - start < goneBoundMs;)
-        Sleep(goneStepMs);
+    // Until no process of the image is left, by the system's process list; bounded, so that a
+    // process that cannot be ended does not hold the uninstall forever.
+    const std::wstring image = platform::toWide(productExe);
+    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs)) {
+        platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
+        PROCESSENTRY32W pe{};
+        pe.dwSize = sizeof pe;
+        bool running = false;
+        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running; more = Process32NextW(snap.get(), &pe))
+            running = CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL;
+        if (!running) return;
+    }
 }
 
 } // namespace engine

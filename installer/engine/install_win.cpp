@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/paths.hpp"
@@ -61,8 +62,8 @@ bool foreignProgram(const std::string& path) {
 void runInstall() {
     wizard::WizardState& w = wizard::ws();
     const std::string dir = w.installDir.get();
-    const std::string app = join({dir, productExe});
-    const std::string uninstaller = join({dir, uninstallerExe});
+    const std::string app = appPath(dir);
+    const std::string uninstaller = uninstallerPath(dir);
 
     auto payload = appPayload();
     if (payload.empty()) return fail("安装程序损坏：缺少程序文件。");

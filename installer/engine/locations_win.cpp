@@ -60,22 +60,17 @@ std::string defaultInstallDir() {
 namespace {
 // The shortcut in the shell's folder (which follows folder redirection and cloud backup), or
 // where the environment says when the shell gives none.
-std::string shortcutIn(const GUID& folder, std::string (*byEnvironment)()) {
+std::string shortcutIn(const GUID& folder, std::string byEnvironment) {
     PWSTR dir = nullptr;
-    std::string lnk;
-    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &dir)) && dir) lnk = join({platform::toUtf8(dir), shortcutName});
+    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &dir)) && dir) byEnvironment = join({platform::toUtf8(dir), shortcutName});
     CoTaskMemFree(dir);
-    return lnk.empty() ? byEnvironment() : lnk;
+    return byEnvironment;
 }
 } // namespace
 
-std::string startMenuLnk() { return shortcutIn(FOLDERID_Programs, startMenuLnkByEnvironment); }
+std::string startMenuLnk() { return shortcutIn(FOLDERID_Programs, startMenuLnkFrom(platform::getEnv("APPDATA"))); }
 
-std::string desktopLnk() { return shortcutIn(FOLDERID_Desktop, desktopLnkByEnvironment); }
-
-std::string startMenuLnkByEnvironment() { return startMenuLnkFrom(platform::getEnv("APPDATA")); }
-
-std::string desktopLnkByEnvironment() { return desktopLnkFrom(platform::getEnv("USERPROFILE")); }
+std::string desktopLnk() { return shortcutIn(FOLDERID_Desktop, desktopLnkFrom(platform::getEnv("USERPROFILE"))); }
 
 std::string appDataDir() { return appDataDirFrom(platform::getEnv("APPDATA")); }
 

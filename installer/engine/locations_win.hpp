@@ -7,12 +7,10 @@ namespace engine {
 
 std::string defaultInstallDir();
 // The shortcuts go into the shell's own Programs and Desktop folders, which follow folder
-// redirection; the environment's paths only when the shell gives none.
+// redirection; the environment's paths (startMenuLnkFrom, desktopLnkFrom) only when the shell
+// gives none.
 std::string startMenuLnk();
 std::string desktopLnk();
-// The paths by the environment alone, where installations made before looked.
-std::string startMenuLnkByEnvironment();
-std::string desktopLnkByEnvironment();
 std::string appDataDir();   // "" when APPDATA is unset
 std::string exePath();      // full path of the running program file
 bool isUninstallMode();

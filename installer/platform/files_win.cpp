@@ -108,27 +108,6 @@ Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     return writeFile(f.get(), path, bytes);
 }
 
-Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    out.clear();
-    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) return fileError("open", path, GetLastError());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f.get(), &size)) return fileError("read", path, GetLastError());
-    out.resize(size_t(size.QuadPart));
-    size_t done = 0;
-    while (done < out.size()) {
-        DWORD chunk = DWORD(std::min<size_t>(out.size() - done, 0x40000000));
-        DWORD got = 0;
-        if (!ReadFile(f.get(), out.data() + done, chunk, &got, nullptr))
-            return fileError("read", path, GetLastError());
-        if (got == 0) break;
-        done += got;
-    }
-    out.resize(done);
-    return {};
-}
-
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed) {
     sourceFailed = true;
     unique_file in(openRetrying(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,

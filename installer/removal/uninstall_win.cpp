@@ -8,6 +8,7 @@
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/launch_win.hpp"
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/paths.hpp"
@@ -131,8 +132,9 @@ void runUninstall() {
 
     wizard::setProgress(28, "正在删除快捷方式…");
     // The shell's folders, and the environment's paths where installations made before wrote.
-    for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkByEnvironment(), engine::desktopLnk(),
-                                   engine::desktopLnkByEnvironment()})
+    for (const std::string& lnk :
+         {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")), engine::desktopLnk(),
+          engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
         deleteEntry(lnk);
 
     wizard::setProgress(46, "正在删除本机设置…");
@@ -160,7 +162,7 @@ void runUninstall() {
     wizard::setProgress(94, "正在移除安装目录…");
     removalScope scope;
     scope.wholeTree = ownFolder && !holdsLink(dir);
-    DWORD u = attributesOf(engine::join({dir, engine::uninstallerExe}));
+    DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !isRoot(dir);
     removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"));

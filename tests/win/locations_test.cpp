@@ -192,9 +192,7 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
     EXPECT_EQ(toUtf8(local) + "\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
     const std::string startMenu = toUtf8(appdata) + "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk";
     const std::string desktop = toUtf8(profile) + "\\Desktop\\Orvik-gauge仪表.lnk";
-    EXPECT_EQ(startMenu, engine::startMenuLnkByEnvironment());
-    EXPECT_EQ(desktop, engine::desktopLnkByEnvironment());
-    // here the shell's folders are the same
+    // here the shell's folders are where the environment points
     EXPECT_EQ(startMenu, engine::startMenuLnk());
     EXPECT_EQ(desktop, engine::desktopLnk());
     EXPECT_EQ(toUtf8(appdata) + "\\Vistrel", engine::appDataDir());
@@ -203,10 +201,7 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
     setEnv(L"USERPROFILE", "C:\\Users\\安");
     setEnv(L"APPDATA", "C:\\Users\\安\\AppData\\Roaming");
     EXPECT_EQ("D:\\Data\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-    EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk",
-              engine::startMenuLnkByEnvironment());
-    EXPECT_EQ("C:\\Users\\安\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnkByEnvironment());
-    // the shortcuts themselves stay in the shell's folders
+    // the shortcuts stay in the shell's folders (the environment is only the fallback, below)
     EXPECT_EQ(startMenu, engine::startMenuLnk());
     EXPECT_EQ(desktop, engine::desktopLnk());
     EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Vistrel", engine::appDataDir());
@@ -224,8 +219,8 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
         setEnv(L"USERPROFILE", gone);
         setEnv(L"APPDATA", gone);
         EXPECT_EQ("C:\\Users\\Public\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-        EXPECT_EQ("Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnkByEnvironment());
-        EXPECT_EQ("Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnkByEnvironment());
+        EXPECT_EQ(startMenu, engine::startMenuLnk());
+        EXPECT_EQ(desktop, engine::desktopLnk());
         EXPECT_EQ("", engine::appDataDir());
     }
 }
