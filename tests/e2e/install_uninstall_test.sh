@@ -87,6 +87,8 @@ click_btn $UPDATE
 expect_page running; shot 06-app-running
 click_btn $STOP
 expect_page done 60; shot 07-updated
+# its window is gone at once; the process itself may take a moment to end under load
+for i in $(seq 15); do app_running || break; sleep 0.2; done
 app_running && fail "the application still runs after Stop"
 check_installed
 [ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
