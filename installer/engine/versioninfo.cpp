@@ -23,9 +23,9 @@ bool textIs(bytes b, std::size_t at, std::u16string_view s) {
 
 // A String node of the block is wLength, wValueLength, wType, the NUL-terminated UTF-16 key,
 // padding to 32 bits from the node's start (itself 32-bit aligned), and the NUL-terminated
-// value. The key is looked for at every 32-bit boundary plus the header's 6 bytes.
+// value. The key is looked for at every 32-bit boundary plus the header's 6 bytes; the block is
+// the one the system found as the file's version resource.
 bool versionStringIs(bytes block, std::u16string_view key, std::u16string_view value) {
-    if (!textIs(block, 6, u"VS_VERSION_INFO"sv)) return false;
     for (std::size_t node = 0; node + 6 < block.size(); node += 4) {
         if (word(block, node + 4) != 1 || !textIs(block, node + 6, key)) continue;
         std::size_t at = (node + 6 + (key.size() + 1) * 2 + 3) & ~std::size_t(3);

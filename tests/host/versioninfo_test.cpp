@@ -92,7 +92,8 @@ TEST(VersionInfo, AMalformedBlockIsReadWithinItsBounds) {
             EXPECT_FALSE(isOwn) << n;
         }
     }
-    bytes renamed = own;
-    renamed[6] = 'X';   // the root's key is no longer VS_VERSION_INFO
-    EXPECT_FALSE(engine::isOwnVersionBlock(renamed));
+    bytes textless = own;   // the names as binary values are no text entries
+    for (std::size_t at = 0; at + 6 <= textless.size(); at += 4)
+        if (textless[at + 4] == 1) textless[at + 4] = 0;
+    EXPECT_FALSE(engine::isOwnVersionBlock(textless));
 }

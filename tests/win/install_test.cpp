@@ -11,6 +11,7 @@
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
 #include "worker_support.hpp"
+#include "product.h"   // the expected version and publisher: the build settings
 
 using namespace support;
 using wizard::msgDone;
@@ -130,10 +131,10 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     const value values[] = {
         {"DisplayName", REG_SZ, "Orvik-gauge仪表", 0},
         {"DisplayIcon", REG_SZ, app + ",0", 0},
-        {"Publisher", REG_SZ, "Orvik", 0},
+        {"Publisher", REG_SZ, ORVIK_PUBLISHER, 0},
         {"InstallLocation", REG_SZ, dir, 0},
         {"UninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall", 0},
-        {"DisplayVersion", REG_SZ, "1.2.0", 0},
+        {"DisplayVersion", REG_SZ, ORVIK_VERSION, 0},
         {"NoModify", REG_DWORD, "", 1},
         {"NoRepair", REG_DWORD, "", 1},
         {"EstimatedSize", REG_DWORD, "", size},
@@ -295,14 +296,22 @@ TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
     wchar_t sys[MAX_PATH];
     UINT n = GetSystemDirectoryW(sys, MAX_PATH);
     const std::wstring notepad = std::wstring(sys, n) + L"\\notepad.exe";   // another product's version resource
-    // The setup program with every "1.2.0" of its version resource made "9.8.7": another version.
+    // The setup program with every copy of its version text in its version resource changed (each
+    // digit to another): another version of ours.
     auto program = fixtures::resource(fixtures::programId);
     std::vector<std::uint8_t> otherVersion(program.begin(), program.end());
-    const char16_t from[] = u"1.2.0", to[] = u"9.8.7";
+    std::u16string from, to;
+    for (char c : std::string_view(ORVIK_VERSION)) {
+        from += char16_t(c);
+        to += char16_t(c >= '0' && c <= '9' ? (c == '9' ? '8' : '9') : c);
+    }
+    from += u'\0';
+    to += u'\0';
     int patched = 0;
-    for (size_t i = 0; i + sizeof from <= otherVersion.size(); ++i)
-        if (!memcmp(&otherVersion[i], from, sizeof from)) {
-            memcpy(&otherVersion[i], to, sizeof to);
+    const size_t len = from.size() * 2;
+    for (size_t i = 0; i + len <= otherVersion.size(); ++i)
+        if (!memcmp(&otherVersion[i], from.data(), len)) {
+            memcpy(&otherVersion[i], to.data(), len);
             ++patched;
         }
     ASSERT_GE(patched, 2);   // FileVersion and ProductVersion
