@@ -329,10 +329,10 @@ int focusList::indexOf(int id) const {
     return -1;
 }
 
-const element* enabledButton(const std::vector<element>& page, int id) {
+int enabledPrimary(const std::vector<element>& page) {
     for (const element& e : page)
-        if (e.k == kind::button && e.enabled && (id ? e.id == id : e.primary)) return &e;
-    return nullptr;
+        if (e.k == kind::button && e.enabled && e.primary) return e.id;
+    return 0;
 }
 
 void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out) {

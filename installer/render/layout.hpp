@@ -90,8 +90,8 @@ struct focusList {
     int indexOf(int id) const;   // -1: not in the list
 };
 focusList focusOrder(const std::vector<element>& page);
-// The first enabled button with the id, or the enabled primary button for id 0; none: nullptr.
-const element* enabledButton(const std::vector<element>& page, int id);
+// The action id of the page's primary button when it is enabled; 0 otherwise.
+int enabledPrimary(const std::vector<element>& page);
 // The clickable regions of a page, in its order (body before footer): the enabled buttons and
 // the regions. Replaces the contents of out, keeping its storage.
 void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out);

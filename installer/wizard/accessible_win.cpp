@@ -63,6 +63,8 @@ accTarget resolve(const VARIANT& v) {
     return t;
 }
 
+bool holds(const render::box& b, LONG x, LONG y) { return b.x <= x && x < b.x + b.w && b.y <= y && y < b.y + b.h; }
+
 bool usable(const render::element& e) { return e.k != render::kind::button || e.enabled; }
 
 struct clientAccessible final : IAccessible {
@@ -171,9 +173,7 @@ struct clientAccessible final : IAccessible {
         *x = *y = *w = *h = 0;
         const accTarget t = resolve(v);
         if (FAILED(t.hr)) return t.hr;
-        RECT r{};
-        GetClientRect(t.wnd, &r);
-        const render::box b = t.e ? t.e->b : render::box{0, 0, r.right, r.bottom};
+        const render::box b = t.e ? t.e->b : t.p.front().b;   // the background: the whole client area
         POINT at{b.x, b.y};
         ClientToScreen(t.wnd, &at);
         *x = at.x;
@@ -191,19 +191,15 @@ struct clientAccessible final : IAccessible {
         out->vt = VT_EMPTY;
         HWND wnd = accWindow();
         if (!wnd) return E_FAIL;
-        POINT at{x, y};
-        ScreenToClient(wnd, &at);
-        RECT r{};
-        GetClientRect(wnd, &r);
-        if (!PtInRect(&r, at)) return S_FALSE;
+        POINT origin{0, 0};
+        ClientToScreen(wnd, &origin);
+        x -= origin.x;
+        y -= origin.y;
         const page p = render::currentPage(wnd);
+        if (!holds(p.front().b, x, y)) return S_FALSE;   // the first element is the whole client area
         LONG n = 0;
-        for (const render::element& e : p) {
-            if (!isAccChild(e)) continue;
-            ++n;
-            if (e.b.x <= at.x && at.x < e.b.x + e.b.w && e.b.y <= at.y && at.y < e.b.y + e.b.h)
-                return childIdTo(out, n);
-        }
+        for (const render::element& e : p)
+            if (isAccChild(e) && (++n, holds(e.b, x, y))) return childIdTo(out, n);
         return childIdTo(out, CHILDID_SELF);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT v) override {

@@ -35,8 +35,8 @@ bool onKey(key k, bool inField, const std::vector<render::element>& page) {
             activate(current, page);
         } else if (at >= 0) {
             activate(idNext, page);   // in the path field: Next
-        } else if (const render::element* primary = render::enabledButton(page, 0)) {
-            activate(primary->id, page);
+        } else if (const int primary = render::enabledPrimary(page)) {
+            activate(primary, page);
         }
         return true;
     case key::escape: activate(idCancel, page); return true;

@@ -194,7 +194,7 @@ bool handleKeyMessage(const MSG& m) {
     const std::vector<render::element> page = render::currentPage(wnd);
     if (!onKey(k, inField, page)) return false;
     // A toggled tick box: screen readers announce its new state.
-    if ((k == key::space || k == key::enter) && ws().focus == idDesktop && !inField)
+    if ((k == key::space || k == key::enter) && ws().focus == idDesktop)
         NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT, accessibleChild(page, idDesktop));
     return true;
 }
@@ -220,7 +220,7 @@ void focusChanged() {
     if (id == editId && e) {
         SetFocus(e);   // the field announces itself
     } else {
-        if (e && GetFocus() == e) SetFocus(wnd);
+        SetFocus(wnd);   // from the path field; nothing happens when the window has it
         NotifyWinEvent(EVENT_OBJECT_FOCUS, wnd, OBJID_CLIENT, accessibleChild(render::currentPage(wnd), id));
     }
     invalidate();
