@@ -100,7 +100,7 @@ TEST(ProgramResources, ManifestRunsAsInvokerLongPathAwareWithCommonControls6OnWi
 }
 
 TEST(ProgramResources, IconImagesAreDecodedAtBothSizes) {
-    // The images are stored PNG-compressed (4.3 KiB less than bitmaps): the system must still
+    // The images are stored as palette PNGs (4.5 KiB less than bitmaps): the system must still
     // draw them, transparent corners included.
     HMODULE m = LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(m);
