@@ -23,7 +23,7 @@
 #include "common.hpp"
 #include "engine/payload_win.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "engine/locations.hpp"
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 #include "platform/env_win.hpp"
 #include "platform/wide_win.hpp"
-#include "wizard/state.hpp"
 
 namespace engine {
 
@@ -63,7 +62,8 @@ std::string appDataDir() { return appDataDirFrom(platform::getEnv("APPDATA")); }
 std::string exePath() {
     std::string image = imagePath();
     if (!image.empty()) return image;
-    return exePathFrom(image, wizard::ws().hInstance, moduleFileName, commandLineArgs());
+    return exePathFrom(image, reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)), moduleFileName,
+                       commandLineArgs());
 }
 
 bool isUninstallMode() { return isUninstallModeFor(commandLineArgs(), imagePath()); }
@@ -77,7 +77,7 @@ std::optional<std::string> absolutePath(const std::string& path) {
     for (;;) {
         DWORD n = GetFullPathNameW(w.c_str(), DWORD(buf.size()), buf.data(), nullptr);
         if (n == 0) return std::nullopt;
-        if (n < buf.size()) return clean(platform::toUtf8(std::wstring_view(buf.data(), n)));
+        if (n < buf.size()) return platform::clean(platform::toUtf8(std::wstring_view(buf.data(), n)));
         buf.resize(n);   // n counts the terminating NUL as well
     }
 }

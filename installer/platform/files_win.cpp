@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/handle_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
 
@@ -18,17 +19,6 @@ namespace {
 bool isDirW(const std::wstring& w) {
     DWORD a = GetFileAttributesW(w.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The path without its last element, or empty when nothing is left above it.
-std::string parentOf(const std::string& p) {
-    size_t end = p.find_last_not_of("\\/");
-    if (end == std::string::npos) return {};
-    size_t sep = p.find_last_of("\\/", end);
-    if (sep == std::string::npos) return {};
-    std::string up = p.substr(0, sep);
-    if (up.empty() || up.back() == ':' || up.find_first_not_of("\\/") == std::string::npos) return {};
-    return up;
 }
 } // namespace
 
@@ -44,8 +34,9 @@ Status makeDirs(const std::string& path) {
         DWORD err = GetLastError();
         if (err == ERROR_ALREADY_EXISTS && isDirW(w)) break;
         if (err == ERROR_PATH_NOT_FOUND) {
+            // A root is never made: the walk stops below it.
             std::string up = parentOf(cur);
-            if (!up.empty() && up != cur) {
+            if (up != cur && !isRoot(up)) {
                 missing.push_back(std::move(cur));
                 cur = std::move(up);
                 continue;
@@ -85,27 +76,6 @@ Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f) return fileError("open", path, GetLastError());
     return writeFile(f.get(), path, bytes);
-}
-
-Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    out.clear();
-    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) return fileError("open", path, GetLastError());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f.get(), &size)) return fileError("read", path, GetLastError());
-    out.resize(size_t(size.QuadPart));
-    size_t done = 0;
-    while (done < out.size()) {
-        DWORD chunk = DWORD(std::min<size_t>(out.size() - done, 0x40000000));
-        DWORD got = 0;
-        if (!ReadFile(f.get(), out.data() + done, chunk, &got, nullptr))
-            return fileError("read", path, GetLastError());
-        if (got == 0) break;
-        done += got;
-    }
-    out.resize(done);
-    return {};
 }
 
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed) {

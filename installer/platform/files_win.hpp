@@ -18,8 +18,6 @@ Error fileError(const char* op, const std::string& path, unsigned long code);
 Status makeDirs(const std::string& path);
 // Creates or truncates the file so that it holds exactly these bytes ("open", "write").
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// Reads the whole file ("open", "read").
-Status readFile(const std::string& path, std::vector<std::uint8_t>& out);
 // Copies a file through a small buffer, so a large file never sits in memory whole. The source is
 // opened before the target is touched. Failures read "open"/"read" with the source's path or
 // "open"/"write" with the target's; sourceFailed tells which side failed.

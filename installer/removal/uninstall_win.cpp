@@ -10,9 +10,10 @@
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/launch_win.hpp"
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 #include "engine/registry_win.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
@@ -20,7 +21,6 @@
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/plan.hpp"
-#include "wizard/state.hpp"
 
 namespace removal {
 
@@ -60,7 +60,7 @@ bool removeTree(const std::string& path) {
     // refuse to delete inside it until then.
     if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (auto names = platform::listDir(path))
-        for (const std::string& name : *names) removeTree(engine::join({path, name}));
+        for (const std::string& name : *names) removeTree(platform::join({path, name}));
     return RemoveDirectoryW(w.c_str()) != 0;
 }
 
@@ -69,7 +69,7 @@ bool holdsLink(const std::string& dir) {
     auto names = platform::listDir(dir);
     if (!names) return false;
     for (const std::string& name : *names) {
-        std::string p = engine::join({dir, name});
+        std::string p = platform::join({dir, name});
         DWORD a = attributesOf(p);
         if (isLink(a)) return true;
         if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) && holdsLink(p)) return true;
@@ -94,7 +94,7 @@ bool isKnownFolder(const std::string& dir) {
         knownFolder(FOLDERID_Documents),
         knownFolder(FOLDERID_LocalAppData),
         profile,
-        profile.empty() ? std::string() : engine::join({profile, "Desktop"}),
+        profile.empty() ? std::string() : platform::join({profile, "Desktop"}),
         platform::getEnv("LOCALAPPDATA"),
         platform::getEnv("APPDATA"),
     };
@@ -118,30 +118,29 @@ void startCommand(const removalCommand& cmd) {
     l.commandLine = cmd.commandLine;
     engine::start(l);   // not waited for; a failure leaves the folder
 }
+
+void step(const engine::sink& out, std::int64_t percent, std::string_view text) {
+    out.progress(out.context, percent, text);
+}
 } // namespace
 
-void runUninstall() {
-    wizard::WizardState& w = wizard::ws();
-    std::string dir = w.installDir.get();
-    if (dir.empty()) {
-        dir = engine::folderPart(engine::exePath());
-        w.installDir.set(dir);
-    }
+void runUninstall(const job& j, const engine::sink& out) {
+    const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
 
-    wizard::setProgress(10, "正在结束运行中的程序…");
+    step(out, 10, "正在结束运行中的程序…");
     engine::killApp();
 
-    wizard::setProgress(28, "正在删除快捷方式…");
+    step(out, 28, "正在删除快捷方式…");
     deleteEntry(engine::startMenuLnk());
     deleteEntry(engine::desktopLnk());
 
-    wizard::setProgress(46, "正在删除本机设置…");
+    step(out, 46, "正在删除本机设置…");
     if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
 
-    wizard::setProgress(64, "正在删除注册表项…");
-    engine::deleteUninstallReg();
+    step(out, 64, "正在删除注册表项…");
+    engine::deleteUninstallReg(j.registryRoot);
 
-    wizard::setProgress(80, "正在删除程序文件…");
+    step(out, 80, "正在删除程序文件…");
     const std::string self = engine::exePath();
     folderFacts facts;
     facts.isLink = isLink(attributesOf(dir));
@@ -149,7 +148,7 @@ void runUninstall() {
     const bool ownFolder = isProductFolder(dir, facts);
     if (auto names = platform::listDir(dir)) {
         for (const std::string& name : *names) {
-            std::string p = engine::join({dir, name});
+            std::string p = platform::join({dir, name});
             if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
             if (ownFolder) removeTree(p);
             // Elsewhere the folder may hold the user's own files: only the application goes.
@@ -157,12 +156,12 @@ void runUninstall() {
         }
     }
 
-    wizard::setProgress(94, "正在移除安装目录…");
+    step(out, 94, "正在移除安装目录…");
     removalScope scope;
     scope.wholeTree = ownFolder && !holdsLink(dir);
-    DWORD u = attributesOf(engine::join({dir, engine::uninstallerExe}));
+    DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !isRoot(dir);
+    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
     removalCommand cmd = delayedRemoval(dir, scope);
     {
         platform::Guard g(commandLock);
@@ -171,11 +170,9 @@ void runUninstall() {
     completed.store(true);
     startCommand(cmd);
 
-    wizard::setProgress(100, "卸载完成");
-    wizard::postToWindow(w.mainWnd.load(), wizard::msgDone);
+    step(out, 100, "卸载完成");
+    out.finished(out.context);
 }
-
-bool removalCompleted() { return completed.load(); }
 
 void startDelayedRemoval() {
     if (!completed.load()) return;

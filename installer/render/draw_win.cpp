@@ -2,7 +2,7 @@
 
 #include "platform/wide_win.hpp"
 #include "render/layout.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace render {
 

@@ -1,7 +1,7 @@
 #include "render/paint_win.hpp"
 
 #include "render/draw_win.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace render {
 

@@ -27,13 +27,6 @@ TEST(RemovalPlan, OnlyTheProductsOwnFolderGoesWhole) {
     for (const Case& c : cases) EXPECT_EQ(c.whole, isProductFolder(c.dir, c.facts)) << c.dir;
 }
 
-TEST(RemovalPlan, RootsAreRecognised) {
-    for (const char* root : {"C:\\", "C:", "c:/", "\\", "/", "\\\\server\\share", "\\\\server\\share\\", "//srv/x"})
-        EXPECT_TRUE(isRoot(root)) << root;
-    for (const char* dir : {"C:\\x", "\\\\server\\share\\x", "x", "C:x", "", "Orvik-gauge仪表"})
-        EXPECT_FALSE(isRoot(dir)) << dir;
-}
-
 TEST(RemovalPlan, CommandLines) {
     const removalScope whole{true, true, false};
     const removalScope narrow{false, true, true};

@@ -8,7 +8,8 @@
 #include "expected_hits.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
+#include "test_state.hpp"
 
 using namespace render;
 using namespace wizard;

@@ -1,0 +1,99 @@
+#include "install/install_win.hpp"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/appcontrol_win.hpp"
+#include "engine/locations.hpp"
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/registry_win.hpp"
+#include "engine/shortcut_win.hpp"
+#include "platform/files_win.hpp"
+
+namespace install {
+
+namespace {
+// Closes every message about a folder the user may not write to.
+constexpr std::string_view protectedFolderHint =
+    "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+
+// Ends the run with the text to show. Nothing done so far is undone.
+void fail(const engine::sink& out, const std::string& text) { out.failed(out.context, text); }
+
+void step(const engine::sink& out, std::int64_t percent, std::string_view text) { out.progress(out.context, percent, text); }
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s += p;
+    return s;
+}
+
+// The shell-link object needs COM on the thread that uses it. The worker's thread is its own,
+// so it joins an apartment itself; without it every shortcut would go through PowerShell.
+class comApartment {
+public:
+    comApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~comApartment() {
+        if (ok_) CoUninitialize();
+    }
+    comApartment(const comApartment&) = delete;
+    comApartment& operator=(const comApartment&) = delete;
+
+private:
+    bool ok_;
+};
+
+} // namespace
+
+void runInstall(const job& j, const engine::sink& out) {
+    const std::string& dir = j.dir;
+    const std::string app = engine::appPath(dir);
+    const std::string uninstaller = engine::uninstallerPath(dir);
+
+    if (j.payload.empty()) return fail(out, "安装程序损坏：缺少程序文件。");
+
+    step(out, 8, "正在创建安装目录…");
+    if (platform::Status s = platform::makeDirs(dir))
+        return fail(out, cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
+
+    // The application may have been started since beginInstall looked.
+    if (engine::appRunning()) return fail(out, "原程序仍在运行。请先点「停止」退出后再安装。");
+
+    step(out, 28, "正在写入程序文件…");
+    if (platform::Status s = platform::writeFile(app, j.payload))
+        return fail(out, cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
+
+    step(out, 50, "正在写入卸载程序…");
+    // The running program's own bytes, payload included, copied piece by piece: holding the whole
+    // file in memory would cost its size again in memory and time.
+    bool ownFileFailed = false;
+    if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed)) {
+        if (ownFileFailed) return fail(out, cat({"无法读取安装程序自身：\n", s->message}));
+        return fail(out, cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
+    }
+
+    comApartment com;
+    step(out, 68, "正在创建开始菜单快捷方式…");
+    if (platform::Status s = engine::createShortcut(engine::startMenuLnk(), app, dir))
+        return fail(out, cat({"无法创建开始菜单快捷方式：\n", s->message}));
+
+    if (j.desktopShortcut) {
+        step(out, 82, "正在创建桌面快捷方式…");
+        if (platform::Status s = engine::createShortcut(engine::desktopLnk(), app, dir))
+            return fail(out, cat({"无法创建桌面快捷方式：\n", s->message}));
+    } else {
+        step(out, 82, "已跳过桌面快捷方式");
+    }
+
+    step(out, 92, "正在写入卸载信息…");
+    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size())) return fail(out, s->message);
+
+    step(out, 100, "安装完成");
+    out.finished(out.context);
+}
+
+} // namespace install
