@@ -14,16 +14,7 @@
 
 namespace engine {
 
-platform::Status createShortcut(const std::string& link, const std::string& target, const std::string& folder) {
-    if (platform::Status s = platform::makeDirs(platform::folderPart(link))) return s;
-    if (!createShortcutCOM(link, target, folder)) return {};
-    // The shell-link object is refused on a thread without COM, and may be missing or broken
-    // altogether; PowerShell's WScript.Shell writes the same three settings.
-    launch l = hiddenCmd("powershell", {"-NoProfile", "-WindowStyle", "Hidden", "-Command",
-                                        shortcutScript(link, target, folder)});
-    return run(l);
-}
-
+namespace {
 // Works in whatever COM state the calling thread is in; neither initialises nor releases COM.
 platform::Status createShortcutCOM(const std::string& link, const std::string& target, const std::string& folder) {
     Microsoft::WRL::ComPtr<IShellLinkW> sl;
@@ -38,6 +29,17 @@ platform::Status createShortcutCOM(const std::string& link, const std::string& t
     // S_FALSE and other success codes do not promise a written file.
     if (pf->Save(platform::utf16Ptr(link).c_str(), TRUE) != S_OK) return platform::fail("保存快捷方式失败");
     return {};
+}
+} // namespace
+
+platform::Status createShortcut(const std::string& link, const std::string& target, const std::string& folder) {
+    if (platform::Status s = platform::makeDirs(platform::folderPart(link))) return s;
+    if (!createShortcutCOM(link, target, folder)) return {};
+    // The shell-link object is refused on a thread without COM, and may be missing or broken
+    // altogether; PowerShell's WScript.Shell writes the same three settings.
+    launch l = hiddenCmd("powershell", {"-NoProfile", "-WindowStyle", "Hidden", "-Command",
+                                        shortcutScript(link, target, folder)});
+    return run(l);
 }
 
 } // namespace engine
