@@ -22,8 +22,8 @@
 
 #include "common.hpp"
 #include "engine/payload_win.hpp"
-#include "wizard/rules.hpp"
 #include "state/state.hpp"
+#include "wizard/rules.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "engine/cmdline.hpp"
-#include "platform/paths.hpp"
 #include "platform/env_win.hpp"
 #include "platform/handle_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"

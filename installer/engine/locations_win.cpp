@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/locations.hpp"
-#include "platform/paths.hpp"
 #include "platform/env_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <wrl/client.h>
 
 #include "engine/launch_win.hpp"
-#include "platform/paths.hpp"
 #include "engine/shortcut.hpp"
 #include "platform/files_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {

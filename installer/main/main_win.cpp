@@ -5,10 +5,10 @@
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
-#include "removal/uninstall_win.hpp"
 #include "fault_guard_win.hpp"
-#include "wizard/effects.hpp"
+#include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
+#include "wizard/effects.hpp"
 #include "wizard/window_win.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {

@@ -1,5 +1,6 @@
 #include "removal/plan.hpp"
 
+#include "engine/locations.hpp"
 #include "engine/names.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
@@ -30,7 +31,7 @@ removalCommand delayedRemoval(std::string_view dir, const removalScope& scope) {
         std::string s(pause);
         if (scope.wholeTree) return s + " & rd /s /q " + quoted(folder);
         if (scope.deleteUninstaller)
-            s += " & del /f /q " + quoted(platform::join({folder, engine::uninstallerExe}));
+            s += " & del /f /q " + quoted(engine::uninstallerPath(folder));
         if (scope.removeEmptyFolder) s += " & rd /q " + quoted(folder);
         return s;
     };

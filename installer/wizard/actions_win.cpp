@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/appcontrol_win.hpp"
-#include "engine/locations.hpp"
 #include "engine/launch_win.hpp"
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
@@ -17,10 +17,10 @@
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/uninstall_win.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/folder_choice.hpp"
 #include "wizard/rules.hpp"
-#include "state/state.hpp"
 
 namespace wizard::fx {
 

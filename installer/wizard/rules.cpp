@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/names.hpp"
-#include "wizard/effects.hpp"
 #include "state/state.hpp"
+#include "wizard/effects.hpp"
 
 namespace wizard {
 

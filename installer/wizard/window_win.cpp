@@ -9,9 +9,9 @@
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/rules.hpp"
-#include "state/state.hpp"
 #include "wizard/window.hpp"
 
 namespace wizard {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fx_recorder.hpp"
+#include "state/state.hpp"
 #include "test_state.hpp"
 #include "wizard/rules.hpp"
-#include "state/state.hpp"
 
 using namespace wizard;
 using Fx = std::vector<std::string>;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/locations_win.hpp"
-#include "platform/paths.hpp"
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
 using platform::toUtf8;

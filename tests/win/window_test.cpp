@@ -7,13 +7,13 @@
 #include <windows.h>
 
 #include "engine/locations_win.hpp"
-#include "platform/paths.hpp"
 #include "expected_hits.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 #include "render/palette.hpp"
-#include "wizard/effects.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
+#include "wizard/effects.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
 

@@ -13,8 +13,8 @@
 
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "platform/wide_win.hpp"
 #include "engine/sink.hpp"
+#include "platform/wide_win.hpp"
 #include "read_shortcut.hpp"
 
 namespace support {
