@@ -14,8 +14,9 @@ for i in $(seq 50); do
 done
 [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] || fail "no error box"
 shot 11-empty-path-error
-box=$(xdotool search --onlyvisible --name "$title" | grep -v -x "$win" | head -1)
-xdotool key --window "$box" Return; sleep 0.5
+# The box holds the keyboard focus; a key sent to a window id (XSendEvent) fails with BadWindow
+# on this xdotool and Wine.
+xdotool key Return; sleep 0.5
 [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -eq 1 ] || fail "the error box stayed"
 expect_page folder
 [ ! -e "$drive_c/users/$user/AppData/Local/Programs/Orvik-gauge仪表" ] || fail "something was installed"
