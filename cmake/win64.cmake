@@ -110,11 +110,12 @@ set_tests_properties(wine_down PROPERTIES FIXTURES_CLEANUP wine)
 
 # One binary per file. They share one Wine user: those that touch what is fixed for the whole user
 # (the two shortcuts, %APPDATA%\Vistrel, windows and processes of the application's classes and
-# name) take turns under ctest -j, and so do those that make windows of their own: beside the
-# application's test windows their window calls wait (the paints took 21 s instead of 3). The
-# others run side by side. The registration record is no such thing: each test keeps it below a
-# scratch key of its own.
-set(userwide_tests appcontrol_test install_test launch_test uninstall_test window_test paint_test fault_guard_test)
+# name) take turns under ctest -j, and so do those that make windows or shell links: beside the
+# application's test windows their calls wait (paints took 21 s instead of 3, shortcuts 44 s
+# instead of 1). The others run side by side. The registration record is no such thing: each
+# test keeps it below a scratch key of its own.
+set(userwide_tests appcontrol_test install_test launch_test uninstall_test
+                   window_test paint_test fault_guard_test shortcut_test)
 file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(src IN LISTS win_tests)
   get_filename_component(name ${src} NAME_WE)
