@@ -23,7 +23,9 @@ std::string startMenuLnkFrom(std::string_view appData) {
     return platform::join({appData, "Microsoft", "Windows", "Start Menu", "Programs", shortcutName});
 }
 
-std::string desktopLnkFrom(std::string_view userProfile) { return platform::join({userProfile, "Desktop", shortcutName}); }
+std::string desktopLnkFrom(std::string_view userProfile) {
+    return platform::join({userProfile, "Desktop", shortcutName});
+}
 
 std::string appDataDirFrom(std::string_view appData) {
     // Unset, there is nothing of the application's to remove: never a relative "Vistrel".

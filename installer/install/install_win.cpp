@@ -24,7 +24,10 @@ constexpr std::string_view protectedFolderHint =
 // Ends the run with the text to show. Nothing done so far is undone.
 void fail(const engine::sink& out, const std::string& text) { out.failed(out.context, text); }
 
-void step(const engine::sink& out, std::int64_t percent, std::string_view text) { out.progress(out.context, percent, text); }
+// Announces a step before its work.
+void step(const engine::sink& out, std::int64_t percent, std::string_view text) {
+    out.progress(out.context, percent, text);
+}
 
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
@@ -90,7 +93,8 @@ void runInstall(const job& j, const engine::sink& out) {
     }
 
     step(out, 92, "正在写入卸载信息…");
-    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size())) return fail(out, s->message);
+    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
+        return fail(out, s->message);
 
     step(out, 100, "安装完成");
     out.finished(out.context);

@@ -19,7 +19,8 @@ struct linkData {
 
 inline std::optional<linkData> readLink(const std::string& path) {
     Microsoft::WRL::ComPtr<IShellLinkW> sl;
-    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&sl)) != S_OK) return std::nullopt;
+    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&sl)) != S_OK)
+        return std::nullopt;
     Microsoft::WRL::ComPtr<IPersistFile> pf;
     sl.As(&pf);
     std::optional<linkData> out;

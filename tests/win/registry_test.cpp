@@ -49,7 +49,8 @@ std::optional<std::vector<RawValue>> readKey() {
 
 void writeKey(const std::vector<RawValue>& values) {
     HKEY k = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr));
     for (const RawValue& v : values)
         RegSetValueExW(k, v.name.c_str(), 0, v.type, v.data.data(), DWORD(v.data.size()));
     RegCloseKey(k);
@@ -111,7 +112,9 @@ protected:
     void TearDown() override { SetEnvironmentVariableW(L"LOCALAPPDATA", savedLocal_ ? savedLocal_->c_str() : nullptr); }
 
     HKEY root() const { return registry_.root(); }
-    platform::Status write(const std::wstring& folder) { return engine::writeUninstallReg(root(), u8(folder), payloadBytes_); }
+    platform::Status write(const std::wstring& folder) {
+        return engine::writeUninstallReg(root(), u8(folder), payloadBytes_);
+    }
 
     // Puts the application file (or a folder of its name) into a folder, creating it.
     void placeApp(const std::wstring& dir, bool asFolder = false) {
