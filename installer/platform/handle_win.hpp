@@ -54,9 +54,9 @@ struct RegTraits {
     static HKEY invalid() { return nullptr; }
     static void close(HKEY h) { RegCloseKey(h); }
 };
-struct GdiTraits {
-    static HGDIOBJ invalid() { return nullptr; }
-    static void close(HGDIOBJ h) { DeleteObject(h); }
+template <typename T> struct GdiTraits {   // fonts, brushes, bitmaps
+    static T invalid() { return nullptr; }
+    static void close(T h) { DeleteObject(h); }
 };
 struct DcTraits {
     static HDC invalid() { return nullptr; }
@@ -67,7 +67,9 @@ using unique_kernel = unique_handle<HANDLE, KernelTraits>;
 using unique_file = unique_handle<HANDLE, FileTraits>;
 using unique_find = unique_handle<HANDLE, FindTraits>;
 using unique_hkey = unique_handle<HKEY, RegTraits>;
-using unique_gdi = unique_handle<HGDIOBJ, GdiTraits>;
+using unique_font = unique_handle<HFONT, GdiTraits<HFONT>>;
+using unique_brush = unique_handle<HBRUSH, GdiTraits<HBRUSH>>;
+using unique_bitmap = unique_handle<HBITMAP, GdiTraits<HBITMAP>>;
 using unique_dc = unique_handle<HDC, DcTraits>;
 
 } // namespace platform

@@ -1,49 +1,53 @@
 #include "render/draw_win.hpp"
 
+#include "platform/handle_win.hpp"
 #include "platform/wide_win.hpp"
-#include "render/layout.hpp"
-#include "state/state.hpp"
 
 namespace render {
 
 static_assert(dtCenter == DT_CENTER && dtVCenter == DT_VCENTER && dtWordBreak == DT_WORDBREAK &&
               dtSingleLine == DT_SINGLELINE && dtNoPrefix == DT_NOPREFIX && dtTop == DT_TOP);
-static_assert(clrBackground == RGB(5, 31, 56) && clrPanel == RGB(5, 46, 79) && clrText == RGB(242, 242, 242) &&
-              clrMuted == RGB(178, 168, 153) && clrAccent == RGB(74, 213, 229) && clrOnAccent == RGB(56, 31, 5) &&
-              clrButton == RGB(24, 74, 98) && clrDisabled == RGB(8, 36, 56) && clrTrack == RGB(74, 61, 42));
 
 HFONT mkFont(std::int32_t height, int weight, std::string_view face) {
     return CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        CLEARTYPE_QUALITY, VARIABLE_PITCH, platform::utf16Ptr(face).c_str());
 }
 
-void createFonts() {
-    wizard::WizardState& w = wizard::ws();
-    auto make = [](std::int32_t height, int weight) { return reinterpret_cast<wizard::handle>(mkFont(height, weight, "宋体")); };
-    w.fontTitle = make(-18, 600);
-    w.fontBody = make(-15, 400);
-    w.fontSmall = make(-13, 400);
-    w.fontBig = make(-22, 700);
+namespace {
+struct gdiObjects {
+    platform::unique_font fonts[4];   // in the order of render::font: title, body, small, big
+    platform::unique_brush background, panel;
+};
+gdiObjects& gdi() {
+    static gdiObjects g;
+    return g;
+}
+} // namespace
+
+void createFonts(std::int32_t dpi) {
+    struct spec {
+        std::int32_t height;
+        int weight;
+    };
+    static constexpr spec specs[4] = {{-18, 600}, {-15, 400}, {-13, 400}, {-22, 700}};
+    for (int i = 0; i < 4; ++i)
+        gdi().fonts[i].reset(mkFont(scale(specs[i].height, dpi), specs[i].weight, "宋体"));
 }
 
-void deleteFonts() {
-    wizard::WizardState& w = wizard::ws();
-    for (wizard::handle* h : {&w.fontTitle, &w.fontBody, &w.fontSmall, &w.fontBig}) {
-        if (*h) DeleteObject(reinterpret_cast<HGDIOBJ>(*h));
-        *h = 0;
-    }
+void createBrushes() {
+    gdi().background.reset(CreateSolidBrush(clrBackground));
+    gdi().panel.reset(CreateSolidBrush(clrPanel));
 }
 
-HFONT fontOf(font f) {
-    const wizard::WizardState& w = wizard::ws();
-    switch (f) {
-    case font::title: return reinterpret_cast<HFONT>(w.fontTitle);
-    case font::body: return reinterpret_cast<HFONT>(w.fontBody);
-    case font::small: return reinterpret_cast<HFONT>(w.fontSmall);
-    case font::big: return reinterpret_cast<HFONT>(w.fontBig);
-    }
-    return nullptr;
+void deleteGdiObjects() {
+    for (platform::unique_font& f : gdi().fonts) f.reset();
+    gdi().background.reset();
+    gdi().panel.reset();
 }
+
+HFONT fontOf(font f) { return gdi().fonts[static_cast<int>(f)].get(); }
+HBRUSH backgroundBrush() { return gdi().background.get(); }
+HBRUSH panelBrush() { return gdi().panel.get(); }
 
 selection selBrush(HDC dc, colour c) {
     selection s{};
@@ -98,14 +102,12 @@ void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
 }
 
-void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label, int id,
-             bool enabled, bool primary) {
+void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label,
+             bool enabled, bool primary, std::int32_t corner) {
     const colour face = !enabled ? clrDisabled : primary ? clrAccent : clrButton;
     const colour ink = !enabled ? clrMuted : primary ? clrOnAccent : clrText;
-    fillRound(dc, x, y, w, h, 8, face);
+    fillRound(dc, x, y, w, h, corner, face);
     drawStr(dc, x, y, w, h, label, ink, fontOf(font::body), DT_CENTER | DT_VCENTER);
-    // A disabled button records nothing: a click on it finds no region.
-    if (enabled) addHit(id, toRect({x, y, w, h}));
 }
 
 } // namespace render

@@ -5,18 +5,25 @@
 #include <cstdint>
 #include <string_view>
 
+#include "render/layout.hpp"
 #include "render/palette.hpp"
 
 namespace render {
 
 // CreateFontW with the wizard's fixed parameters; 0 when the platform refuses.
 HFONT mkFont(std::int32_t height, int weight, std::string_view face);
-// The four fonts of the state record, in the order fontTitle, fontBody, fontSmall, fontBig.
-void createFonts();
-// Deletes those of them that exist, in the same order, and forgets them.
-void deleteFonts();
-// The state record's handle of a font (0 when its creation failed).
+
+// The wizard's long-lived GDI objects, each with its one owner here: the four fonts, for the
+// window's DPI, and the two brushes (the class background and the path field's).
+// Makes the fonts title, body, small, big in that order, in place of any made before.
+void createFonts(std::int32_t dpi = baseDpi);
+void createBrushes();
+// Deletes those that exist: the fonts in the order they were made, then the two brushes.
+void deleteGdiObjects();
+// A font's handle, 0 when its creation failed (text then keeps the context's current font).
 HFONT fontOf(font f);
+HBRUSH backgroundBrush();
+HBRUSH panelBrush();
 
 // A solid brush and a pen of one colour selected into a context, with what they replaced.
 struct selection {
@@ -38,8 +45,8 @@ void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
 // Text broken at word boundaries and line feeds, clipped to the box.
 void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text,
               colour c, HFONT f);
-// A rounded button; an enabled one also enters the hit list.
-void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label, int id,
-             bool enabled, bool primary);
+// A rounded button: its face and label colours say whether it is enabled and primary.
+void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label,
+             bool enabled, bool primary, std::int32_t corner = 8);
 
 } // namespace render

@@ -28,19 +28,6 @@ std::string_view headerTitle(const pageView& v) {
     return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v1.2.0";
 }
 
-std::string_view headerSubtitle(const pageView& v) {
-    if (v.uninstallMode) return "卸载向导";
-    switch (v.state) {
-    case wizard::stWelcome: return "安装说明";
-    case wizard::stFolder: return "选择安装文件夹";
-    case wizard::stInstalling: return "安装进度";
-    case wizard::stDone: return "完成";
-    case wizard::stExisting: return "检测到已安装";
-    case wizard::stAppRunning: return "程序正在运行";
-    default: return "安装向导";
-    }
-}
-
 std::string_view welcomeText() {
     return "欢迎安装 Orvik-gauge仪表\n\n"
            "本程序在桌面显示 CPU、内存和 Cursor 模型用量，并提供顶栏与桌面监控面板。\n\n"
@@ -75,195 +62,229 @@ std::string existingText(std::string_view existingVersion, std::string_view exis
     return s;
 }
 
+std::int32_t scale(std::int32_t n, std::int32_t dpi) {
+    const std::int64_t p = std::int64_t(n) * dpi;
+    const std::int64_t half = baseDpi / 2;
+    return static_cast<std::int32_t>(p >= 0 ? (p + half) / baseDpi : -((half - p) / baseDpi));
+}
+
 namespace {
 
-// Each helper appends its element in place: the pages call them some forty times, and a
-// temporary element (a std::string inside) built and moved at every call costs kilobytes.
-void line(std::vector<element>& out, box b, std::string_view text, font f, colour c, unsigned flags) {
-    element& e = out.emplace_back();
-    e.k = kind::line;
-    e.b = b;
-    e.text = text;
-    e.f = f;
-    e.c = c;
-    e.flags = flags;
+// Lays out one page into a list. Every number written with it is the one at 96 DPI; it scales
+// each of them, and anchors to the right and bottom edges of the real client area.
+struct builder {
+    std::vector<element>& out;
+    const pageView& v;
+    std::int32_t W, H, dpi;
+
+    std::int32_t s(std::int32_t n) const { return scale(n, dpi); }
+    box at(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const { return {s(x), s(y), s(w), s(h)}; }
+    // A body row: from x 24 across the width less both margins (W - 48).
+    box row(std::int32_t y, std::int32_t h) const { return {s(24), s(y), W - s(48), s(h)}; }
+    // A body row that reaches down to H - less.
+    box rowDown(std::int32_t y, std::int32_t less) const { return {s(24), s(y), W - s(48), H - s(less)}; }
+
+    // Each appends its element in place: a temporary element (a std::string inside) built and
+    // moved at every call costs kilobytes.
+    element& add(kind k, box b) {
+        element& e = out.emplace_back();
+        e.k = k;
+        e.b = b;
+        return e;
+    }
+    void fill(box b, colour c) { add(kind::fill, b).c = c; }
+    void line(box b, std::string_view text, font f, colour c, unsigned flags) {
+        element& e = add(kind::line, b);
+        e.text = text;
+        e.f = f;
+        e.c = c;
+        e.flags = flags;
+    }
+    void wrap(box b, std::string_view text, font f, colour c) {
+        line(b, text, f, c, 0);
+        out.back().k = kind::wrap;
+    }
+    void button(box b, std::string_view label, int id, bool enabled, bool primary) {
+        element& e = add(kind::button, b);
+        e.text = label;
+        e.id = id;
+        e.enabled = enabled;
+        e.primary = primary;
+        e.corner = s(8);
+    }
+    void round(box b, std::int32_t corner, colour c) {
+        element& e = add(kind::round, b);
+        e.corner = s(corner);
+        e.c = c;
+    }
+    void region(int id, box b) { add(kind::region, b).id = id; }
+    // The bar and the status line under it, shared by stInstalling and stRemoving.
+    void progress() {
+        add(kind::bar, row(118, 16));
+        line(row(144, 22), v.statusText, font::small, clrMuted, dtVCenter);
+    }
+};
+
+// The bodies of the pages.
+void welcomeBody(builder& b) { b.wrap(b.rowDown(68, 124), welcomeText(), font::small, clrText); }
+
+void folderBody(builder& b) {
+    const bool ticked = b.v.desktopShortcut;
+    b.line(b.row(68, 24), "选择安装文件夹", font::title, clrText, dtVCenter);
+    b.wrap(b.row(98, 40), "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", font::small, clrMuted);
+    b.button(b.at(468, 166, 88, 30), "浏览", wizard::idBrowse, true, false);   // enabled whatever busy says
+    b.round(b.at(24, 214, 22, 22), 6, ticked ? clrAccent : clrTrack);
+    if (ticked) b.line(b.at(24, 214, 22, 22), "✓", font::body, clrOnAccent, dtCenter | dtVCenter);
+    b.line(b.at(56, 214, 360, 22), "创建桌面快捷方式", font::body, clrText, dtVCenter);
+    // Covers the box and the start of its label only (right edge 304, not the label's 416).
+    b.region(wizard::idDesktop, b.at(24, 214, 280, 22));
+    b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter);
+    b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, dtTop);
 }
 
-void wrap(std::vector<element>& out, box b, std::string_view text, font f, colour c) {
-    line(out, b, text, f, c, 0);
-    out.back().k = kind::wrap;
+void installingBody(builder& b) {
+    b.line(b.row(68, 26), "正在安装", font::title, clrText, dtVCenter);
+    b.progress();
+    if (!b.v.installDir.empty()) b.line(b.row(172, 20), b.v.installDir, font::small, clrMuted, dtTop);
 }
 
-void button(std::vector<element>& out, box b, std::string_view label, int id, bool enabled, bool primary) {
-    element& e = out.emplace_back();
-    e.k = kind::button;
-    e.b = b;
-    e.text = label;
-    e.id = id;
-    e.enabled = enabled;
-    e.primary = primary;
+void doneBody(builder& b) {
+    b.line(b.row(68, 32), "安装完成", font::big, clrText, dtVCenter);
+    b.wrap(b.row(116, 80), doneText(b.v.installDir), font::body, clrText);
 }
 
-void round(std::vector<element>& out, box b, std::int32_t corner, colour c) {
-    element& e = out.emplace_back();
-    e.k = kind::round;
-    e.b = b;
-    e.corner = corner;
-    e.c = c;
+void existingBody(builder& b) {
+    b.line(b.row(68, 28), "检测到已安装的程序", font::title, clrText, dtVCenter);
+    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir), font::body, clrText);
 }
 
-void region(std::vector<element>& out, int id, box b) {
-    element& e = out.emplace_back();
-    e.k = kind::region;
-    e.b = b;
-    e.id = id;
-}
-
-// The bar and the status line under it, shared by stInstalling and stRemoving.
-void progressBlock(std::vector<element>& out, const pageView& v, std::int32_t W) {
-    element& bar = out.emplace_back();
-    bar.k = kind::bar;
-    bar.b = {24, 118, W - 48, 16};
-    line(out, {24, 144, W - 48, 22}, v.statusText, font::small, clrMuted, dtVCenter);
-}
-
-void installBody(std::vector<element>& out, const pageView& v, std::int32_t W, std::int32_t H) {
-    using namespace wizard;
-    switch (v.state) {
-    case stWelcome: wrap(out, {24, 68, W - 48, H - 124}, welcomeText(), font::small, clrText); break;
-    case stFolder:
-        line(out, {24, 68, W - 48, 24}, "选择安装文件夹", font::title, clrText, dtVCenter);
-        wrap(out, {24, 98, W - 48, 40}, "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。",
-             font::small, clrMuted);
-        button(out, {468, 166, 88, 30}, "浏览", idBrowse, true, false);
-        round(out, {24, 214, 22, 22}, 6, v.desktopShortcut ? clrAccent : clrTrack);
-        if (v.desktopShortcut)
-            line(out, {24, 214, 22, 22}, "✓", font::body, clrOnAccent, dtCenter | dtVCenter);
-        line(out, {56, 214, 360, 22}, "创建桌面快捷方式", font::body, clrText, dtVCenter);
-        // Covers the box and the start of its label only (right edge 304, not the label's 416).
-        region(out, idDesktop, {24, 214, 280, 22});
-        line(out, {24, 246, W - 48, 20}, "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter);
-        line(out, {24, 270, W - 48, 36}, "默认安装到当前用户目录，一般不需要管理员权限。", font::small,
-             clrMuted, dtTop);
-        break;
-    case stInstalling:
-        line(out, {24, 68, W - 48, 26}, "正在安装", font::title, clrText, dtVCenter);
-        progressBlock(out, v, W);
-        if (!v.installDir.empty())
-            line(out, {24, 172, W - 48, 20}, v.installDir, font::small, clrMuted, dtTop);
-        break;
-    case stDone:
-        line(out, {24, 68, W - 48, 32}, "安装完成", font::big, clrText, dtVCenter);
-        wrap(out, {24, 116, W - 48, 80}, doneText(v.installDir), font::body, clrText);
-        break;
-    case stExisting:
-        line(out, {24, 68, W - 48, 28}, "检测到已安装的程序", font::title, clrText, dtVCenter);
-        wrap(out, {24, 104, W - 48, H - 164}, existingText(v.existingVersion, v.existingDir), font::body,
-             clrText);
-        break;
-    case stAppRunning:
-        line(out, {24, 68, W - 48, 28}, "原程序正在运行", font::title, clrText, dtVCenter);
-        wrap(out, {24, 104, W - 48, H - 164},
-             v.stopping ? "正在退出已安装的程序…"
+void runningBody(builder& b) {
+    b.line(b.row(68, 28), "原程序正在运行", font::title, clrText, dtVCenter);
+    b.wrap(b.rowDown(104, 164),
+           b.v.stopping ? "正在退出已安装的程序…"
                         : "检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n"
                           "请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie 和设置会保留。",
-             font::body, clrText);
-        break;
-    default: break;
-    }
+           font::body, clrText);
 }
 
-void uninstallBody(std::vector<element>& out, const pageView& v, std::int32_t W, std::int32_t H) {
-    using namespace wizard;
-    switch (v.state) {
-    case stConfirm:
-        line(out, {24, 68, W - 48, 26}, "卸载确认", font::title, clrText, dtVCenter);
-        wrap(out, {24, 104, W - 48, H - 164}, "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。",
-             font::body, clrText);
-        break;
-    case stRemoving:
-        line(out, {24, 68, W - 48, 26}, "正在卸载", font::title, clrText, dtVCenter);
-        progressBlock(out, v, W);
-        break;
-    case stRemoved:
-        line(out, {24, 68, W - 48, 32}, "卸载完成", font::big, clrText, dtVCenter);
-        wrap(out, {24, 116, W - 48, 80}, "卸载完成，无残留。", font::body, clrText);
-        break;
-    default: break;
+void confirmBody(builder& b) {
+    b.line(b.row(68, 26), "卸载确认", font::title, clrText, dtVCenter);
+    b.wrap(b.rowDown(104, 164), "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。", font::body,
+           clrText);
+}
+
+void removingBody(builder& b) {
+    b.line(b.row(68, 26), "正在卸载", font::title, clrText, dtVCenter);
+    b.progress();
+}
+
+void removedBody(builder& b) {
+    b.line(b.row(68, 32), "卸载完成", font::big, clrText, dtVCenter);
+    b.wrap(b.row(116, 80), "卸载完成，无残留。", font::body, clrText);
+}
+
+// When a footer button is enabled.
+enum class when : std::uint8_t { idle, never, always, idleNotStopping };
+
+// A footer button; the row is laid out from the right: the first ends at W - 20, each next one
+// 10 to the left of the one before.
+struct footButton {
+    const char* label;   // none: the row ends
+    std::uint8_t id;
+    std::uint8_t width;
+    when enabled;
+    bool primary;
+};
+
+// One row per page: its subtitle, its body and its footer buttons.
+struct pageRow {
+    const char* subtitle;
+    void (*body)(builder&);
+    footButton buttons[3];
+};
+
+constexpr footButton cancel{"取消", wizard::idCancel, 88, when::idle, false};
+constexpr footButton cancelNever{"取消", wizard::idCancel, 88, when::never, false};
+constexpr footButton finish{"完成", wizard::idFinish, 88, when::always, true};
+
+constexpr pageRow installPages[wizard::installPageCount] = {
+    /* stWelcome */ {"安装说明", welcomeBody, {cancel, {"下一步", wizard::idNext, 88, when::idle, true}}},
+    /* stFolder */
+    {"选择安装文件夹",
+     folderBody,
+     {cancel, {"下一步", wizard::idNext, 88, when::idle, true}, {"上一步", wizard::idBack, 88, when::idle, false}}},
+    /* stInstalling */ {"安装进度", installingBody, {cancelNever}},
+    /* stDone */ {"完成", doneBody, {finish}},
+    /* stExisting */
+    {"检测到已安装",
+     existingBody,
+     {cancel, {"覆盖安装", wizard::idOverwrite, 108, when::idle, false}, {"更新", wizard::idUpdate, 88, when::idle, true}}},
+    /* stAppRunning */
+    {"程序正在运行",
+     runningBody,
+     {{"取消", wizard::idCancel, 88, when::idleNotStopping, false},
+      {"停止", wizard::idStop, 88, when::idleNotStopping, true}}},
+};
+
+constexpr pageRow uninstallPages[wizard::uninstallPageCount] = {
+    /* stConfirm */ {"卸载向导", confirmBody, {cancel, {"卸载", wizard::idUninstall, 88, when::idle, true}}},
+    /* stRemoving */ {"卸载向导", removingBody, {cancelNever}},
+    /* stRemoved */ {"卸载向导", removedBody, {finish}},
+};
+
+// The row of the current page; none for a number outside the mode's pages.
+const pageRow* rowOf(const pageView& v) {
+    if (v.state < 0) return nullptr;
+    if (v.uninstallMode) return v.state < wizard::uninstallPageCount ? &uninstallPages[v.state] : nullptr;
+    return v.state < wizard::installPageCount ? &installPages[v.state] : nullptr;
+}
+
+bool isEnabled(when w, const pageView& v) {
+    switch (w) {
+    case when::idle: return !v.busy;
+    case when::never: return false;
+    case when::always: return true;
+    case when::idleNotStopping: return !v.busy && !v.stopping;
     }
+    return false;
 }
 
 } // namespace
 
-std::vector<element> bodyElements(const pageView& v, std::int32_t W, std::int32_t H) {
+std::string_view headerSubtitle(const pageView& v) {
+    if (const pageRow* r = rowOf(v)) return r->subtitle;
+    return v.uninstallMode ? "卸载向导" : "安装向导";
+}
+
+std::vector<element> pageElements(const pageView& v, area a) {
     std::vector<element> out;
-    if (v.uninstallMode)
-        uninstallBody(out, v, W, H);
-    else
-        installBody(out, v, W, H);
-    return out;
-}
-
-std::vector<element> footerButtons(const pageView& v, std::int32_t W, std::int32_t H) {
-    using namespace wizard;
-    std::vector<element> out;
-    // The row sits at y = H - 44, 32 high; the rightmost button ends at W - 20.
-    auto at = [&](std::int32_t x, std::int32_t w, const char* label, int id, bool enabled, bool primary) {
-        button(out, {x, H - 44, w, 32}, label, id, enabled, primary);
-    };
-    const bool idle = !v.busy;
-    if (v.uninstallMode) {
-        switch (v.state) {
-        case stConfirm:
-            at(W - 108, 88, "取消", idCancel, idle, false);
-            at(W - 206, 88, "卸载", idUninstall, idle, true);
-            break;
-        case stRemoving: at(W - 108, 88, "取消", idCancel, false, false); break;
-        case stRemoved: at(W - 108, 88, "完成", idFinish, true, true); break;
-        default: break;
-        }
-        return out;
-    }
-    switch (v.state) {
-    case stWelcome:
-        at(W - 108, 88, "取消", idCancel, idle, false);
-        at(W - 206, 88, "下一步", idNext, idle, true);
-        break;
-    case stFolder:
-        at(W - 108, 88, "取消", idCancel, idle, false);
-        at(W - 206, 88, "下一步", idNext, idle, true);
-        at(W - 304, 88, "上一步", idBack, idle, false);
-        break;
-    case stInstalling: at(W - 108, 88, "取消", idCancel, false, false); break;
-    case stDone: at(W - 108, 88, "完成", idFinish, true, true); break;
-    case stExisting:
-        at(W - 108, 88, "取消", idCancel, idle, false);
-        at(W - 226, 108, "覆盖安装", idOverwrite, idle, false);
-        at(W - 324, 88, "更新", idUpdate, idle, true);
-        break;
-    case stAppRunning: {
-        const bool offered = idle && !v.stopping;
-        at(W - 108, 88, "取消", idCancel, offered, false);
-        at(W - 206, 88, "停止", idStop, offered, true);
-        break;
-    }
-    default: break;
+    builder b{out, v, a.w, a.h, a.dpi};
+    const std::int32_t W = a.w, H = a.h;
+    b.fill({0, 0, W, H}, clrBackground);
+    b.fill({0, 0, W, b.s(56)}, clrPanel);
+    b.fill(b.at(0, 0, 6, 56), clrAccent);
+    b.line({b.s(20), b.s(8), W - b.s(40), b.s(24)}, headerTitle(v), font::title, clrText, dtVCenter);
+    b.line({b.s(20), b.s(32), W - b.s(40), b.s(18)}, headerSubtitle(v), font::small, clrMuted, dtVCenter);
+    const pageRow* r = rowOf(v);
+    if (r) r->body(b);
+    b.fill({0, H - b.s(56), W, b.s(56)}, clrPanel);
+    if (!r) return out;
+    std::int32_t right = W - b.s(20);
+    for (const footButton& f : r->buttons) {
+        if (!f.label) break;
+        const std::int32_t w = b.s(f.width);
+        b.button({right - w, H - b.s(44), w, b.s(32)}, f.label, f.id, isEnabled(f.enabled, v), f.primary);
+        right -= w + b.s(10);
     }
     return out;
 }
 
-std::vector<wizard::hit> pageHits(const pageView& v, std::int32_t W, std::int32_t H) {
-    std::vector<wizard::hit> out;
-    auto take = [&](const std::vector<element>& list) {
-        for (const element& e : list)
-            if (e.k == kind::region || (e.k == kind::button && e.enabled)) out.push_back({e.id, toRect(e.b)});
-    };
-    take(bodyElements(v, W, H));
-    take(footerButtons(v, W, H));
-    return out;
+void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out) {
+    out.clear();
+    // A disabled button records nothing: a click on it finds no region.
+    for (const element& e : page)
+        if (e.k == kind::region || (e.k == kind::button && e.enabled)) out.push_back({e.id, toRect(e.b)});
 }
-
-void addHit(int id, wizard::rect r) { ws().hits.push_back({id, r}); }
 
 std::int64_t clampPercent(std::int64_t progress) {
     return progress < 0 ? 0 : progress > 100 ? 100 : progress;

@@ -20,6 +20,18 @@ struct box {
 // The rectangle the platform gets for a box: right = x + w, bottom = y + h.
 wizard::rect toRect(box b);
 
+// Every layout number is a pixel count at 96 DPI. On a display of another DPI each one is
+// n * dpi / 96, rounded to the nearest pixel (halves away from zero), so that at 96 every number
+// is exactly the unscaled one. The one place where the layout, the fonts and the window scale.
+inline constexpr std::int32_t baseDpi = 96;
+std::int32_t scale(std::int32_t n, std::int32_t dpi);
+
+// The client area a page is laid out in: its size in pixels and the window's DPI.
+struct area {
+    std::int32_t w, h;
+    std::int32_t dpi = baseDpi;
+};
+
 // What a paint reads of the state record. Tasks write some of these fields while a paint may
 // run, so a paint takes them once, as whole values, and draws header, body and footer from
 // the same moment (a footer with Stop enabled under a body that says "stopping" cannot happen).
@@ -39,11 +51,12 @@ std::string_view headerSubtitle(const pageView& v);
 
 // One element of a page, drawn in list order.
 enum class kind {
+    fill,     // fillRectC: colour
     line,     // drawStr: text, font, colour, flags
     wrap,     // drawWrap: text, font, colour
-    button,   // drawBtn: label in text, id, enabled, primary
+    button,   // drawBtn: label in text, id, enabled, primary, corner
     round,    // fillRound: colour, corner
-    region,   // addHit: id over the box
+    region,   // a clickable region only: id over the box
     bar,      // the progress bar (paintBar)
 };
 struct element {
@@ -59,15 +72,12 @@ struct element {
     std::int32_t corner = 0;
 };
 
-// The body of the current page (W, H: the client area).
-std::vector<element> bodyElements(const pageView& v, std::int32_t W, std::int32_t H);
-// The footer's buttons of the current page, all of kind button.
-std::vector<element> footerButtons(const pageView& v, std::int32_t W, std::int32_t H);
-// The regions a complete paint records, in order: body first, then footer.
-std::vector<wizard::hit> pageHits(const pageView& v, std::int32_t W, std::int32_t H);
-
-// Appends one region to the state record's hits.
-void addHit(int id, wizard::rect r);
+// The whole page in drawing order: background, header band, accent strip, title, subtitle, the
+// page's body, the footer band and the page's buttons.
+std::vector<element> pageElements(const pageView& v, area a);
+// The clickable regions of a page, in its order (body before footer): the enabled buttons and
+// the regions. Replaces the contents of out, keeping its storage.
+void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out);
 
 // The progress bar: progress clamped to 0 ... 100; the accent's width (0: no accent shape);
 // the "%d%%" label of the clamped value.

@@ -10,17 +10,9 @@
 
 namespace wizard {
 
-// Pages, install mode.
-inline constexpr std::int64_t stWelcome = 0;
-inline constexpr std::int64_t stFolder = 1;
-inline constexpr std::int64_t stInstalling = 2;
-inline constexpr std::int64_t stDone = 3;
-inline constexpr std::int64_t stExisting = 4;
-inline constexpr std::int64_t stAppRunning = 5;
-// Pages, uninstall mode.
-inline constexpr std::int64_t stConfirm = 0;
-inline constexpr std::int64_t stRemoving = 1;
-inline constexpr std::int64_t stRemoved = 2;
+// The pages of each mode, numbered from 0 in each; `state` holds one of the current mode's.
+enum installPage : std::int64_t { stWelcome, stFolder, stInstalling, stDone, stExisting, stAppRunning, installPageCount };
+enum uninstallPage : std::int64_t { stConfirm, stRemoving, stRemoved, uninstallPageCount };
 
 // Action ids of the clickable regions.
 inline constexpr int idNext = 1;
@@ -84,8 +76,6 @@ struct WizardState {
     handle pathEdit = 0;
     handle arrowCursor = 0;
     handle appIcon = 0;
-    handle bgBrush = 0, panelBrush = 0;
-    handle fontTitle = 0, fontBody = 0, fontSmall = 0, fontBig = 0;
 };
 
 // The one record of the process.

@@ -185,7 +185,10 @@ void onProgress() { fx::invalidate(); }
 void onDone() {
     WizardState& w = ws();
     w.busy = false;
-    w.state = w.uninstallMode ? stRemoved : stDone;
+    if (w.uninstallMode)
+        w.state = stRemoved;
+    else
+        w.state = stDone;
     fx::invalidate();
 }
 

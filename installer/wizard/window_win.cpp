@@ -46,7 +46,7 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(dc, render::clrText);
         SetBkColor(dc, render::clrPanel);
         SetBkMode(dc, OPAQUE);
-        return static_cast<LRESULT>(ws().panelBrush);
+        return reinterpret_cast<LRESULT>(render::panelBrush());
     }
     case WM_LBUTTONUP: {
         // The release alone counts, wherever the press was.
@@ -106,8 +106,7 @@ platform::Status openWindow() {
     auto inst = GetModuleHandleW(nullptr);
     w.hInstance = asHandle(inst);
     w.arrowCursor = asHandle(LoadCursorW(nullptr, IDC_ARROW));
-    w.bgBrush = asHandle(CreateSolidBrush(render::clrBackground));
-    w.panelBrush = asHandle(CreateSolidBrush(render::clrPanel));
+    render::createBrushes();
     render::createFonts();
     HICON icon = loadAppIcon();
 
@@ -118,7 +117,7 @@ platform::Status openWindow() {
     wc.hInstance = inst;
     wc.hIcon = icon;
     wc.hCursor = reinterpret_cast<HCURSOR>(w.arrowCursor);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(w.bgBrush);
+    wc.hbrBackground = render::backgroundBrush();
     wc.lpszClassName = windowClass;
     wc.hIconSm = icon;
     if (!RegisterClassExW(&wc)) return platform::fail("窗口类注册失败");
@@ -142,7 +141,8 @@ platform::Status openWindow() {
                                 editStyle, editX, editY, editW, editH, wnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
-    if (edit && w.fontBody) SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(w.fontBody), 1);
+    if (HFONT body = render::fontOf(render::font::body); edit && body)
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(body), 1);
     fx::showEdit(false);
     return {};
 }
@@ -156,14 +156,7 @@ void messageLoop() {
     }
 }
 
-void freeResources() {
-    render::deleteFonts();
-    WizardState& w = ws();
-    for (handle* h : {&w.bgBrush, &w.panelBrush}) {
-        if (*h) DeleteObject(reinterpret_cast<HGDIOBJ>(*h));
-        *h = 0;
-    }
-}
+void freeResources() { render::deleteGdiObjects(); }
 
 } // namespace wizard
 

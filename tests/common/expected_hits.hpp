@@ -1,5 +1,6 @@
-// The clickable regions every page records, written out once from the layout tables: the host
-// test checks the layout module against it, the Wine tests check real paints against it.
+// The clickable regions of every page, written out as rectangles (left, top, right, bottom;
+// right and bottom outside) for the client area of 594 x 491 that the wizard's window has under
+// Wine at 96 DPI. The host test checks the layout against them, the Wine tests real paints.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,51 +14,43 @@ struct page {
     const char* name;
     bool uninstallMode;
     std::int64_t state;
+    bool busy, stopping;
+    std::vector<wizard::hit> hits;   // in recording order: body, then footer
 };
 
-// Every page of both modes, plus a number outside each mode's range.
-inline const std::vector<page> allPages = {
-    {"stWelcome", false, 0},  {"stFolder", false, 1},   {"stInstalling", false, 2}, {"stDone", false, 3},
-    {"stExisting", false, 4}, {"stAppRunning", false, 5}, {"install-6", false, 6},   {"install--1", false, -1},
-    {"stConfirm", true, 0},   {"stRemoving", true, 1},  {"stRemoved", true, 2},     {"uninstall-3", true, 3},
-};
+inline constexpr std::int32_t clientW = 594, clientH = 491;
 
-// The regions after a paint of the page in a client area of W x H, in recording order.
-inline std::vector<wizard::hit> hits(const page& p, bool busy, bool stopping, std::int32_t W, std::int32_t H) {
+inline const std::vector<page> pages96 = [] {
     using namespace wizard;
-    // Footer buttons: y = H - 44, 32 high.
-    auto foot = [&](int id, std::int32_t x, std::int32_t w) { return hit{id, {x, H - 44, x + w, H - 12}}; };
-    std::vector<hit> v;
-    if (!p.uninstallMode) {
-        switch (p.state) {
-        case 0:
-            if (!busy) v = {foot(idCancel, W - 108, 88), foot(idNext, W - 206, 88)};
-            break;
-        case 1:
-            v = {{idBrowse, {468, 166, 556, 196}}, {idDesktop, {24, 214, 304, 236}}};
-            if (!busy)
-                for (hit h : {foot(idCancel, W - 108, 88), foot(idNext, W - 206, 88), foot(idBack, W - 304, 88)})
-                    v.push_back(h);
-            break;
-        case 3: v = {foot(idFinish, W - 108, 88)}; break;
-        case 4:
-            if (!busy) v = {foot(idCancel, W - 108, 88), foot(idOverwrite, W - 226, 108), foot(idUpdate, W - 324, 88)};
-            break;
-        case 5:
-            if (!busy && !stopping) v = {foot(idCancel, W - 108, 88), foot(idStop, W - 206, 88)};
-            break;
-        default: break;   // stInstalling: a disabled Cancel only; unknown pages: nothing
-        }
-    } else {
-        switch (p.state) {
-        case 0:
-            if (!busy) v = {foot(idCancel, W - 108, 88), foot(idUninstall, W - 206, 88)};
-            break;
-        case 2: v = {foot(idFinish, W - 108, 88)}; break;
-        default: break;
-        }
-    }
-    return v;
+    const hit browse{idBrowse, {468, 166, 556, 196}}, desktop{idDesktop, {24, 214, 304, 236}};
+    const rect right{486, 447, 574, 479}, second{388, 447, 476, 479}, third{290, 447, 378, 479};
+    return std::vector<page>{
+        {"stWelcome", false, stWelcome, false, false, {{idCancel, right}, {idNext, second}}},
+        {"stWelcome busy", false, stWelcome, true, false, {}},
+        {"stFolder", false, stFolder, false, false, {browse, desktop, {idCancel, right}, {idNext, second}, {idBack, third}}},
+        {"stFolder busy", false, stFolder, true, false, {browse, desktop}},
+        {"stInstalling", false, stInstalling, true, false, {}},
+        {"stInstalling idle", false, stInstalling, false, false, {}},   // its Cancel is never enabled
+        {"stDone", false, stDone, false, false, {{idFinish, right}}},
+        {"stDone busy", false, stDone, true, false, {{idFinish, right}}},   // Finish does not look at busy
+        {"stExisting", false, stExisting, false, false,
+         {{idCancel, right}, {idOverwrite, {368, 447, 476, 479}}, {idUpdate, {270, 447, 358, 479}}}},
+        {"stExisting busy", false, stExisting, true, false, {}},
+        {"stAppRunning", false, stAppRunning, false, false, {{idCancel, right}, {idStop, second}}},
+        {"stAppRunning stopping", false, stAppRunning, false, true, {}},
+        {"stAppRunning busy", false, stAppRunning, true, false, {}},
+        {"stConfirm", true, stConfirm, false, false, {{idCancel, right}, {idUninstall, second}}},
+        {"stConfirm busy", true, stConfirm, true, false, {}},
+        {"stRemoving", true, stRemoving, true, false, {}},
+        {"stRemoved", true, stRemoved, false, false, {{idFinish, right}}},
+    };
+}();
+
+inline const page& named(const std::vector<page>& table, const std::string& name) {
+    for (const page& p : table)
+        if (p.name == name) return p;
+    static const page none{"(no such page)", false, -1, false, false, {}};
+    return none;
 }
 
 inline std::string describe(const std::vector<wizard::hit>& hs) {

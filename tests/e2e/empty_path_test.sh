@@ -14,8 +14,8 @@ for i in $(seq 50); do
 done
 [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] || fail "no error box"
 shot 11-empty-path-error
-# The box holds the keyboard focus; a key sent to a window id (XSendEvent) fails with BadWindow
-# on this xdotool and Wine.
+# The box has the focus. Keys go to the focused window: a key sent to the box's X window by id is
+# a synthetic event, and on some runs the X server refuses it (BadWindow) and ends the script.
 xdotool key Return; sleep 0.5
 [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -eq 1 ] || fail "the error box stayed"
 expect_page folder

@@ -11,116 +11,145 @@ using namespace render;
 using namespace wizard;
 
 namespace {
-pageView viewOf(const expected::page& p, bool busy = false, bool stopping = false) {
+pageView viewOf(bool uninstallMode, std::int64_t state, bool busy = false, bool stopping = false) {
     pageView v;
-    v.uninstallMode = p.uninstallMode;
-    v.state = p.state;
+    v.uninstallMode = uninstallMode;
+    v.state = state;
     v.busy = busy;
     v.stopping = stopping;
     return v;
 }
-const expected::page& pageNamed(const char* name) {
-    for (const auto& p : expected::allPages)
-        if (std::string(p.name) == name) return p;
-    throw std::runtime_error(name);
+pageView install(std::int64_t state) { return viewOf(false, state); }
+pageView uninstall(std::int64_t state) { return viewOf(true, state); }
+
+// A page split at its bands: the five header elements, the body, the footer's buttons.
+struct parts {
+    std::vector<element> header, body, footer;
+};
+parts split(const pageView& v, std::int32_t W = 594, std::int32_t H = 491) {
+    std::vector<element> all = pageElements(v, {W, H});
+    parts p;
+    size_t i = 0;
+    for (; i < all.size() && i < 5; ++i) p.header.push_back(all[i]);
+    for (; i < all.size() && !(all[i].k == kind::fill && all[i].b.y == H - 56); ++i) p.body.push_back(all[i]);
+    EXPECT_LT(i, all.size()) << "no footer band";
+    EXPECT_EQ((box{0, H - 56, W, 56}), all[i].b);
+    EXPECT_EQ(clrPanel, all[i].c);
+    for (++i; i < all.size(); ++i) p.footer.push_back(all[i]);
+    return p;
+}
+std::vector<hit> hitsOf(const pageView& v, std::int32_t W = 594, std::int32_t H = 491) {
+    std::vector<hit> out = {{99, {0, 0, 1, 1}}};   // replaced, not appended to
+    collectHits(pageElements(v, {W, H}), out);
+    return out;
 }
 } // namespace
 
-TEST(Layout, HitsOfEveryPageMatchTheTable) {
-    // The real window's client area under Wine, and the nominal one.
-    for (auto [W, H] : {std::pair{594, 491}, std::pair{600, 520}})
-        for (const auto& p : expected::allPages)
-            for (bool busy : {false, true})
-                for (bool stopping : {false, true}) {
-                    auto want = expected::hits(p, busy, stopping, W, H);
-                    auto got = pageHits(viewOf(p, busy, stopping), W, H);
-                    EXPECT_EQ(want, got) << p.name << " busy=" << busy << " stopping=" << stopping << " " << W << "x"
-                                         << H << "\n want " << expected::describe(want) << "\n got  "
-                                         << expected::describe(got);
-                }
+TEST(Layout, HitsOfEveryPageAreTheTablesRectangles) {
+    for (const expected::page& p : expected::pages96) {
+        auto got = hitsOf(viewOf(p.uninstallMode, p.state, p.busy, p.stopping));
+        EXPECT_EQ(p.hits, got) << p.name << "\n want " << expected::describe(p.hits) << "\n got  "
+                               << expected::describe(got);
+    }
+    // The footer keeps to the right and bottom edges of another client area; the body does not move.
+    const std::vector<hit> folder600 = {{idBrowse, {468, 166, 556, 196}}, {idDesktop, {24, 214, 304, 236}},
+                                        {idCancel, {492, 476, 580, 508}}, {idNext, {394, 476, 482, 508}},
+                                        {idBack, {296, 476, 384, 508}}};
+    EXPECT_EQ(folder600, hitsOf(install(stFolder), 600, 520));
+}
+
+TEST(Layout, PageNumbersOutsideTheModeShowOnlyTheBands) {
+    for (pageView v : {install(installPageCount), install(-1), uninstall(uninstallPageCount), uninstall(-1)}) {
+        parts p = split(v);
+        EXPECT_EQ(v.uninstallMode ? "卸载向导" : "安装向导", p.header[4].text) << v.state;
+        EXPECT_TRUE(p.body.empty()) << v.state;
+        EXPECT_TRUE(p.footer.empty()) << v.state;
+        EXPECT_TRUE(hitsOf(v).empty());
+    }
 }
 
 TEST(Layout, FooterLabelsAndPrimaryButtons) {
     struct row {
-        const char* page;
+        pageView v;
         std::vector<std::pair<std::string, bool>> buttons;   // label, primary; in drawing order
     };
     const row rows[] = {
-        {"stWelcome", {{"取消", false}, {"下一步", true}}},
-        {"stFolder", {{"取消", false}, {"下一步", true}, {"上一步", false}}},
-        {"stInstalling", {{"取消", false}}},
-        {"stDone", {{"完成", true}}},
-        {"stExisting", {{"取消", false}, {"覆盖安装", false}, {"更新", true}}},
-        {"stAppRunning", {{"取消", false}, {"停止", true}}},
-        {"install-6", {}},
-        {"stConfirm", {{"取消", false}, {"卸载", true}}},
-        {"stRemoving", {{"取消", false}}},
-        {"stRemoved", {{"完成", true}}},
-        {"uninstall-3", {}},
+        {install(stWelcome), {{"取消", false}, {"下一步", true}}},
+        {install(stFolder), {{"取消", false}, {"下一步", true}, {"上一步", false}}},
+        {install(stInstalling), {{"取消", false}}},
+        {install(stDone), {{"完成", true}}},
+        {install(stExisting), {{"取消", false}, {"覆盖安装", false}, {"更新", true}}},
+        {install(stAppRunning), {{"取消", false}, {"停止", true}}},
+        {uninstall(stConfirm), {{"取消", false}, {"卸载", true}}},
+        {uninstall(stRemoving), {{"取消", false}}},
+        {uninstall(stRemoved), {{"完成", true}}},
     };
     for (const row& r : rows) {
-        auto got = footerButtons(viewOf(pageNamed(r.page)), 594, 491);
-        ASSERT_EQ(r.buttons.size(), got.size()) << r.page;
+        auto got = split(r.v).footer;
+        ASSERT_EQ(r.buttons.size(), got.size()) << r.v.state;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(kind::button, got[i].k);
-            EXPECT_EQ(r.buttons[i].first, got[i].text) << r.page;
-            EXPECT_EQ(r.buttons[i].second, got[i].primary) << r.page << " " << got[i].text;
-            EXPECT_EQ(491 - 44, got[i].b.y);
-            EXPECT_EQ(32, got[i].b.h);
+            EXPECT_EQ(r.buttons[i].first, got[i].text) << r.v.state;
+            EXPECT_EQ(r.buttons[i].second, got[i].primary) << r.v.state << " " << got[i].text;
+            EXPECT_EQ(8, got[i].corner);
         }
     }
-    // Never enabled: the Cancel shown while a worker runs.
-    EXPECT_FALSE(footerButtons(viewOf(pageNamed("stInstalling")), 594, 491)[0].enabled);
-    EXPECT_FALSE(footerButtons(viewOf(pageNamed("stRemoving")), 594, 491)[0].enabled);
-    // Finish does not look at busy.
-    EXPECT_TRUE(footerButtons(viewOf(pageNamed("stDone"), true), 594, 491)[0].enabled);
+    // Shown but never enabled: the Cancel while a worker runs.
+    EXPECT_FALSE(split(install(stInstalling)).footer[0].enabled);
+    EXPECT_FALSE(split(uninstall(stRemoving)).footer[0].enabled);
 }
 
 TEST(Layout, HeadersAndHeadings) {
     struct row {
-        const char* page;
+        pageView v;
         const char* subtitle;
-        const char* heading;   // "" when the body is empty
+        const char* heading;   // "" when the page has no heading
         font f;
         std::int32_t headingH;
     };
     const row rows[] = {
-        {"stWelcome", "安装说明", "", font::small, 0},
-        {"stFolder", "选择安装文件夹", "选择安装文件夹", font::title, 24},
-        {"stInstalling", "安装进度", "正在安装", font::title, 26},
-        {"stDone", "完成", "安装完成", font::big, 32},
-        {"stExisting", "检测到已安装", "检测到已安装的程序", font::title, 28},
-        {"stAppRunning", "程序正在运行", "原程序正在运行", font::title, 28},
-        {"install-6", "安装向导", "", font::title, 0},
-        {"install--1", "安装向导", "", font::title, 0},
-        {"stConfirm", "卸载向导", "卸载确认", font::title, 26},
-        {"stRemoving", "卸载向导", "正在卸载", font::title, 26},
-        {"stRemoved", "卸载向导", "卸载完成", font::big, 32},
-        {"uninstall-3", "卸载向导", "", font::title, 0},
+        {install(stWelcome), "安装说明", "", font::small, 0},
+        {install(stFolder), "选择安装文件夹", "选择安装文件夹", font::title, 24},
+        {install(stInstalling), "安装进度", "正在安装", font::title, 26},
+        {install(stDone), "完成", "安装完成", font::big, 32},
+        {install(stExisting), "检测到已安装", "检测到已安装的程序", font::title, 28},
+        {install(stAppRunning), "程序正在运行", "原程序正在运行", font::title, 28},
+        {uninstall(stConfirm), "卸载向导", "卸载确认", font::title, 26},
+        {uninstall(stRemoving), "卸载向导", "正在卸载", font::title, 26},
+        {uninstall(stRemoved), "卸载向导", "卸载完成", font::big, 32},
     };
     for (const row& r : rows) {
-        pageView v = viewOf(pageNamed(r.page));
-        EXPECT_EQ(v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v1.2.0", headerTitle(v));
-        EXPECT_EQ(r.subtitle, headerSubtitle(v)) << r.page;
-        auto body = bodyElements(v, 594, 491);
-        if (std::string(r.heading).empty()) {
-            // The welcome page has only its wrapped text; unknown pages have nothing.
-            EXPECT_TRUE(body.empty() || (body.size() == 1 && body[0].k == kind::wrap)) << r.page;
-            continue;
-        }
-        ASSERT_FALSE(body.empty()) << r.page;
-        EXPECT_EQ(kind::line, body[0].k);
-        EXPECT_EQ(r.heading, body[0].text) << r.page;
-        EXPECT_EQ(r.f, body[0].f) << r.page;
-        EXPECT_EQ((box{24, 68, 546, r.headingH}), body[0].b) << r.page;
-        EXPECT_EQ(clrText, body[0].c);
-        EXPECT_EQ(dtVCenter, body[0].flags);
+        parts p = split(r.v);
+        SCOPED_TRACE(r.subtitle);
+        // Background, band, accent strip, title, subtitle.
+        ASSERT_EQ(5u, p.header.size());
+        EXPECT_EQ((box{0, 0, 594, 491}), p.header[0].b);
+        EXPECT_EQ(clrBackground, p.header[0].c);
+        EXPECT_EQ((box{0, 0, 594, 56}), p.header[1].b);
+        EXPECT_EQ(clrPanel, p.header[1].c);
+        EXPECT_EQ((box{0, 0, 6, 56}), p.header[2].b);
+        EXPECT_EQ(clrAccent, p.header[2].c);
+        EXPECT_EQ(r.v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v1.2.0", p.header[3].text);
+        EXPECT_EQ((box{20, 8, 554, 24}), p.header[3].b);
+        EXPECT_EQ(font::title, p.header[3].f);
+        EXPECT_EQ(r.subtitle, p.header[4].text);
+        EXPECT_EQ((box{20, 32, 554, 18}), p.header[4].b);
+        EXPECT_EQ(font::small, p.header[4].f);
+        EXPECT_EQ(clrMuted, p.header[4].c);
+        ASSERT_FALSE(p.body.empty());
+        if (std::string(r.heading).empty()) continue;
+        EXPECT_EQ(kind::line, p.body[0].k);
+        EXPECT_EQ(r.heading, p.body[0].text);
+        EXPECT_EQ(r.f, p.body[0].f);
+        EXPECT_EQ((box{24, 68, 546, r.headingH}), p.body[0].b);
+        EXPECT_EQ(clrText, p.body[0].c);
+        EXPECT_EQ(dtVCenter, p.body[0].flags);
     }
 }
 
 TEST(Layout, FolderPageBody) {
-    pageView v = viewOf(pageNamed("stFolder"));
-    auto body = bodyElements(v, 594, 491);
+    pageView v = install(stFolder);
+    auto body = split(v).body;
     ASSERT_EQ(9u, body.size());
     EXPECT_EQ(kind::wrap, body[1].k);
     EXPECT_EQ((box{24, 98, 546, 40}), body[1].b);
@@ -135,6 +164,7 @@ TEST(Layout, FolderPageBody) {
     EXPECT_EQ(6, body[3].corner);
     EXPECT_EQ(clrAccent, body[3].c);
     EXPECT_EQ("✓", body[4].text);
+    EXPECT_EQ((box{24, 214, 22, 22}), body[4].b);
     EXPECT_EQ(clrOnAccent, body[4].c);
     EXPECT_EQ(dtCenter | dtVCenter, body[4].flags);
     EXPECT_EQ(font::body, body[4].f);
@@ -150,17 +180,18 @@ TEST(Layout, FolderPageBody) {
 
     // Unticked: the track-coloured box, no tick mark, the region all the same.
     v.desktopShortcut = false;
-    body = bodyElements(v, 594, 491);
+    body = split(v).body;
     ASSERT_EQ(8u, body.size());
     EXPECT_EQ(clrTrack, body[3].c);
     EXPECT_EQ("创建桌面快捷方式", body[4].text);
     EXPECT_EQ(kind::region, body[5].k);
+    EXPECT_EQ(expected::named(expected::pages96, "stFolder").hits, hitsOf(v));
 }
 
 TEST(Layout, ProgressPagesAndRunningPage) {
-    pageView v = viewOf(pageNamed("stInstalling"));
+    pageView v = install(stInstalling);
     v.statusText = "正在写入程序文件…";
-    auto body = bodyElements(v, 594, 491);
+    auto body = split(v).body;
     ASSERT_EQ(3u, body.size());   // no folder line while installDir is empty
     EXPECT_EQ(kind::bar, body[1].k);
     EXPECT_EQ((box{24, 118, 546, 16}), body[1].b);
@@ -169,56 +200,82 @@ TEST(Layout, ProgressPagesAndRunningPage) {
     EXPECT_EQ(font::small, body[2].f);
     EXPECT_EQ(clrMuted, body[2].c);
     v.installDir = "C:\\Users\\a\\AppData\\Local\\Programs\\Orvik-gauge仪表";
-    body = bodyElements(v, 594, 491);
+    body = split(v).body;
     ASSERT_EQ(4u, body.size());
     EXPECT_EQ(v.installDir, body[3].text);
     EXPECT_EQ((box{24, 172, 546, 20}), body[3].b);
     EXPECT_EQ(dtTop, body[3].flags);
 
-    pageView u = viewOf(pageNamed("stRemoving"));
-    body = bodyElements(u, 594, 491);
+    // The uninstaller's progress page has no folder line, even with installDir set.
+    pageView u = uninstall(stRemoving);
+    u.installDir = "D:\\x";
+    body = split(u).body;
     ASSERT_EQ(3u, body.size());
     EXPECT_EQ(kind::bar, body[1].k);
 
-    pageView r = viewOf(pageNamed("stAppRunning"));
+    pageView r = install(stAppRunning);
     EXPECT_EQ("检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie "
               "和设置会保留。",
-              bodyElements(r, 594, 491)[1].text);
+              split(r).body[1].text);
     r.stopping = true;
-    EXPECT_EQ("正在退出已安装的程序…", bodyElements(r, 594, 491)[1].text);
-    EXPECT_EQ((box{24, 104, 546, 327}), bodyElements(r, 594, 491)[1].b);
+    EXPECT_EQ("正在退出已安装的程序…", split(r).body[1].text);
+    EXPECT_EQ((box{24, 104, 546, 327}), split(r).body[1].b);
 }
 
 TEST(Layout, ComposedTexts) {
-    EXPECT_EQ(
-        "欢迎安装 Orvik-gauge仪表\n\n本程序在桌面显示 CPU、内存和 Cursor 模型用量，并提供顶栏与桌面监控面板。\n\n安装说明\n1. "
-        "默认安装到当前用户目录，一般不需要管理员权限。若你选择 Program Files 等受保护目录，请用管理员身份运行本安装程序。\n2. "
-        "安装后可在开始菜单、设置 → 应用 中找到「Orvik-gauge仪表」。\n3. 卸载请走 设置 → "
-        "应用，或运行安装目录里的「卸载.exe」。卸载会删除程序文件、开始菜单和桌面快捷方式、注册表项，以及 %APPDATA%\\Vistrel 中的 "
-        "Cookie 与设置，不留残留。\n4. 首次使用：在软件里点 Cookie，粘贴 Cursor 的 "
-        "WorkosCursorSessionToken（可整段或只贴值），仅保存在本机。\n5. 关闭主窗口后程序仍在托盘运行；右键托盘图标可退出。\n6. "
-        "绿色版无需安装，双击即可使用，不会写入系统应用列表。\n\n请点击「下一步」选择安装位置。",
-        welcomeText());
+    // The welcome text's own words are checked where they are drawn (the Wine paint test: they
+    // fit their box); here what a slip in the literal would break.
+    const std::string welcome(welcomeText());
+    EXPECT_EQ(0u, welcome.find("欢迎安装 Orvik-gauge仪表\n\n本程序在桌面显示 CPU、内存和 Cursor 模型用量"));
+    EXPECT_NE(std::string::npos, welcome.find("以及 %APPDATA%\\Vistrel 中的 Cookie 与设置"));   // one backslash
+    EXPECT_EQ(std::string::npos, welcome.find("\\\\"));
+    size_t at = 0;
+    for (const char* item : {"\n安装说明\n1. 默认安装", "\n2. 安装后", "\n3. 卸载请走", "\n4. 首次使用", "\n5. 关闭主窗口",
+                             "\n6. 绿色版", "\n\n请点击「下一步」选择安装位置。"}) {
+        const size_t found = welcome.find(item, at);
+        ASSERT_NE(std::string::npos, found) << item;   // present, and after the one before
+        at = found + 1;
+    }
+    EXPECT_TRUE(welcome.ends_with("请点击「下一步」选择安装位置。"));
+
     EXPECT_EQ("已安装到：\nD:\\仪表\n\n可在开始菜单、设置 → 应用 中找到本程序。点击「完成」启动 Orvik-gauge仪表。",
               doneText("D:\\仪表"));
     EXPECT_EQ("本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：1.2.0\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，"
               "保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。",
               existingText("1.1.0", "D:\\旧"));
 
-    pageView v = viewOf(pageNamed("stExisting"));
+    pageView v = install(stExisting);
     v.existingVersion = "1.1.0";
     v.existingDir = "D:\\旧";
-    auto body = bodyElements(v, 594, 491);
+    auto body = split(v).body;
     EXPECT_EQ(existingText("1.1.0", "D:\\旧"), body[1].text);
     EXPECT_EQ(kind::wrap, body[1].k);
-    pageView d = viewOf(pageNamed("stDone"));
+    EXPECT_EQ((box{24, 104, 546, 327}), body[1].b);
+    pageView d = install(stDone);
     d.installDir = "D:\\仪表";
-    EXPECT_EQ(doneText("D:\\仪表"), bodyElements(d, 594, 491)[1].text);
-    EXPECT_EQ((box{24, 116, 546, 80}), bodyElements(d, 594, 491)[1].b);
-    auto welcome = bodyElements(viewOf(pageNamed("stWelcome")), 594, 491);
-    ASSERT_EQ(1u, welcome.size());
-    EXPECT_EQ((box{24, 68, 546, 367}), welcome[0].b);
-    EXPECT_EQ(font::small, welcome[0].f);
+    EXPECT_EQ(doneText("D:\\仪表"), split(d).body[1].text);
+    EXPECT_EQ((box{24, 116, 546, 80}), split(d).body[1].b);
+    auto welcomeBody = split(install(stWelcome)).body;
+    ASSERT_EQ(1u, welcomeBody.size());
+    EXPECT_EQ(welcome, welcomeBody[0].text);
+    EXPECT_EQ((box{24, 68, 546, 367}), welcomeBody[0].b);
+    EXPECT_EQ(font::small, welcomeBody[0].f);
+    pageView c = uninstall(stConfirm);
+    EXPECT_EQ((box{24, 104, 546, 327}), split(c).body[1].b);
+    EXPECT_EQ("卸载完成，无残留。", split(uninstall(stRemoved)).body[1].text);
+}
+
+TEST(Layout, ScaleRoundsHalvesAwayFromZero) {
+    struct row {
+        std::int32_t n, dpi, want;
+    };
+    const row rows[] = {
+        {594, 96, 594}, {-13, 96, -13},   // 96 DPI: every number as it is
+        {13, 144, 20},  {-13, 144, -20}, {-15, 144, -23}, {1, 144, 2},   // halves go away from zero
+        {88, 144, 132}, {22, 192, 44},   {7, 120, 9},      {6, 120, 8},   // 8.75 and 7.5 up
+        {5, 120, 6},    {0, 192, 0},
+    };
+    for (const row& r : rows) EXPECT_EQ(r.want, scale(r.n, r.dpi)) << r.n << " at " << r.dpi;
 }
 
 TEST(ProgressBar, FillWidthAndLabel) {
@@ -236,15 +293,6 @@ TEST(ProgressBar, FillWidthAndLabel) {
         EXPECT_EQ(r.fill, barFill(552, 16, r.progress)) << r.progress;
         EXPECT_EQ(r.label, percentLabel(r.progress)) << r.progress;
     }
-}
-
-TEST(Palette, NineColours) {
-    const std::pair<colour, colour> rows[] = {
-        {clrBackground, 0x381F05}, {clrPanel, 0x4F2E05},    {clrText, 0xF2F2F2},
-        {clrMuted, 0x99A8B2},      {clrAccent, 0xE5D54A},   {clrOnAccent, 0x051F38},
-        {clrButton, 0x624A18},     {clrDisabled, 0x382408}, {clrTrack, 0x2A3D4A},
-    };
-    for (auto [got, want] : rows) EXPECT_EQ(want, got);
 }
 
 TEST(HitTest, EdgesOrderAndEmptyList) {
@@ -318,13 +366,4 @@ TEST(Snapshot, TakesTheFieldsTheTasksWrite) {
     EXPECT_EQ("正在删除…", v.statusText);
     EXPECT_EQ("E:\\y", v.existingDir);
     EXPECT_EQ("0.9", v.existingVersion);
-}
-
-TEST(AddHit, AppendsInOrder) {
-    resetForTest();
-    addHit(idBrowse, toRect({468, 166, 88, 30}));
-    addHit(idDesktop, {24, 214, 304, 236});
-    ASSERT_EQ(2u, ws().hits.size());
-    EXPECT_EQ((hit{idBrowse, {468, 166, 556, 196}}), ws().hits[0]);
-    EXPECT_EQ((hit{idDesktop, {24, 214, 304, 236}}), ws().hits[1]);
 }

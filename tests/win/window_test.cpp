@@ -10,7 +10,7 @@
 #include "expected_hits.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
-#include "render/palette.hpp"
+#include "render/draw_win.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
 #include "wizard/effects.hpp"
@@ -64,12 +64,21 @@ RECT client() {
     return r;
 }
 
-// The table's regions for the real window's client area.
-std::vector<hit> expectedHits(const char* page, bool busy = false) {
-    for (const auto& p : expected::allPages)
-        if (std::string(p.name) == page) return expected::hits(p, busy, false, client().right, client().bottom);
-    ADD_FAILURE() << page;
-    return {};
+// The table's regions, written for a client area of 594 x 491. The frame's share of the window
+// depends on the caption's font, so the window is first sized to give exactly that client area:
+// the painter must follow the client area, not the window's size.
+std::vector<hit> expectedHits(const char* page) {
+    const RECT c = client();
+    if (c.right != expected::clientW || c.bottom != expected::clientH) {
+        RECT r{};
+        GetWindowRect(mainWindow(), &r);
+        SetWindowPos(mainWindow(), nullptr, 0, 0, r.right - r.left + expected::clientW - c.right,
+                     r.bottom - r.top + expected::clientH - c.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        repaint();
+    }
+    EXPECT_EQ(expected::clientW, client().right);
+    EXPECT_EQ(expected::clientH, client().bottom);
+    return expected::named(expected::pages96, page).hits;
 }
 
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
@@ -82,6 +91,8 @@ protected:
     static void TearDownTestSuite() { close(); }
     void SetUp() override {
         ASSERT_TRUE(mainWindow());
+        // Its own size again, whatever an earlier check made of it.
+        SetWindowPos(mainWindow(), nullptr, 0, 0, 600, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ws().state = stWelcome;
         ws().busy = false;
         ws().stopping = false;
@@ -102,7 +113,11 @@ TEST_F(InstallWindow, ClassTitleStyleAndPlace) {
     EXPECT_EQ(0u, style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MAXIMIZE | WS_MINIMIZE));
     EXPECT_TRUE(IsWindowVisible(w));   // visible from its creation
     EXPECT_EQ(0u, GetClassLongPtrW(w, GCL_STYLE));
-    EXPECT_EQ(ULONG_PTR(ws().bgBrush), GetClassLongPtrW(w, GCLP_HBRBACKGROUND));
+    // The class background is a brush of the background colour.
+    LOGBRUSH lb{};
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HBRUSH>(GetClassLongPtrW(w, GCLP_HBRBACKGROUND)), sizeof lb, &lb));
+    EXPECT_EQ(UINT(BS_SOLID), lb.lbStyle);
+    EXPECT_EQ(RGB(5, 31, 56), lb.lbColor);
 
     RECT r{};
     GetWindowRect(w, &r);
@@ -145,7 +160,7 @@ TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
     wchar_t text[MAX_PATH] = {};
     GetWindowTextW(e, text, MAX_PATH);
     EXPECT_EQ(engine::defaultInstallDir(), platform::toUtf8(text));
-    EXPECT_EQ(ws().fontBody, handle(SendMessageW(e, WM_GETFONT, 0, 0)));
+    EXPECT_EQ(render::fontOf(render::font::body), reinterpret_cast<HFONT>(SendMessageW(e, WM_GETFONT, 0, 0)));
 
     // Shown and put back at its place.
     SetWindowPos(e, nullptr, 0, 0, 10, 10, SWP_NOZORDER);
@@ -165,7 +180,7 @@ TEST_F(InstallWindow, PaintRecordsThePageRegionsForTheClientArea) {
     EXPECT_EQ(expectedHits("stWelcome"), ws().hits) << expected::describe(ws().hits);
     ws().busy = true;
     repaint();
-    EXPECT_EQ(expectedHits("stWelcome", true), ws().hits);
+    EXPECT_EQ(expectedHits("stWelcome busy"), ws().hits);
 }
 
 TEST_F(InstallWindow, AnswersToSystemMessages) {
@@ -179,9 +194,13 @@ TEST_F(InstallWindow, AnswersToSystemMessages) {
 
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(1, SendMessageW(w, WM_ERASEBKGND, WPARAM(dc), 0));
-    EXPECT_EQ(LRESULT(ws().panelBrush), SendMessageW(w, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(ws().pathEdit)));
-    EXPECT_EQ(render::clrText, GetTextColor(dc));
-    EXPECT_EQ(render::clrPanel, GetBkColor(dc));
+    // The path field: light text on the panel colour, and a brush of that colour behind it.
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(w, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(ws().pathEdit)));
+    LOGBRUSH lb{};
+    ASSERT_TRUE(GetObjectW(brush, sizeof lb, &lb));
+    EXPECT_EQ(RGB(5, 46, 79), lb.lbColor);
+    EXPECT_EQ(RGB(242, 242, 242), GetTextColor(dc));
+    EXPECT_EQ(RGB(5, 46, 79), GetBkColor(dc));
     EXPECT_EQ(OPAQUE, GetBkMode(dc));
     DeleteDC(dc);
 }
