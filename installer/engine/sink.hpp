@@ -1,7 +1,7 @@
 // How a worker reports, from its own thread: progress with its status line as each step starts,
 // then exactly one of finished and failed (with the text to show). The workers know no window:
-// the wizard's sink writes its record and posts to the window, a test or the bench records as it
-// likes. Plain function pointers and a context: no virtual dispatch.
+// the wizard's sink writes its record and posts to the window (the bench receives those posts),
+// a test records as it likes. Plain function pointers and a context: no virtual dispatch.
 #pragma once
 #include <cstdint>
 #include <string_view>
