@@ -22,7 +22,7 @@ std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t s
     return {
         sz("DisplayName", std::string(productName)),
         sz("DisplayIcon", app + ",0"),
-        sz("Publisher", "Orvik"),
+        sz("Publisher", std::string(publisher)),
         sz("InstallLocation", folder),
         sz("UninstallString", "\"" + uninstaller + "\" " + std::string(uninstallFlag)),
         sz("DisplayVersion", std::string(appVersion)),
