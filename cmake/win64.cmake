@@ -185,8 +185,8 @@ set_tests_properties(wine_down PROPERTIES FIXTURES_CLEANUP wine)
 # application's test windows their calls wait (paints took 21 s instead of 3, shortcuts 44 s
 # instead of 1). The others run side by side. The registration record is no such thing: each
 # test keeps it below a scratch key of its own.
-set(userwide_tests appcontrol_test install_test launch_test uninstall_test
-                   window_test paint_test fault_guard_test shortcut_test)
+set(userwide_tests appcontrol_test install_test launch_test locations_test uninstall_test
+                   harness_test window_test paint_test fault_guard_test shortcut_test)
 file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(src IN LISTS win_tests)
   get_filename_component(name ${src} NAME_WE)

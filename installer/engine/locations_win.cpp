@@ -1,12 +1,15 @@
 #include "engine/locations_win.hpp"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/locations.hpp"
+#include "engine/names.hpp"
 #include "platform/env_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
@@ -53,9 +56,21 @@ std::string defaultInstallDir() {
     return defaultInstallDirFrom(platform::getEnv("LOCALAPPDATA"), platform::getEnv("USERPROFILE"));
 }
 
-std::string startMenuLnk() { return startMenuLnkFrom(platform::getEnv("APPDATA")); }
+namespace {
+// The shortcut in the shell's folder (which follows folder redirection and cloud backup), or
+// where the environment says when the shell gives none.
+std::string shortcutIn(const GUID& folder, std::string byEnvironment) {
+    PWSTR dir = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &dir)) && dir)
+        byEnvironment = platform::join({platform::toUtf8(dir), shortcutName});
+    CoTaskMemFree(dir);
+    return byEnvironment;
+}
+} // namespace
 
-std::string desktopLnk() { return desktopLnkFrom(platform::getEnv("USERPROFILE")); }
+std::string startMenuLnk() { return shortcutIn(FOLDERID_Programs, startMenuLnkFrom(platform::getEnv("APPDATA"))); }
+
+std::string desktopLnk() { return shortcutIn(FOLDERID_Desktop, desktopLnkFrom(platform::getEnv("USERPROFILE"))); }
 
 std::string appDataDir() { return appDataDirFrom(platform::getEnv("APPDATA")); }
 

@@ -37,9 +37,17 @@ platform::Status createShortcut(const std::string& link, const std::string& targ
     if (!createShortcutCOM(link, target, folder)) return {};
     // The shell-link object is refused on a thread without COM, and may be missing or broken
     // altogether; PowerShell's WScript.Shell writes the same three settings.
+    // A stale shortcut must not pass for the new one (checked below).
+    std::wstring w = platform::utf16Ptr(link);
+    DeleteFileW(w.c_str());
     launch l = hiddenCmd("powershell", {"-NoProfile", "-WindowStyle", "Hidden", "-Command",
                                         shortcutScript(link, target, folder)});
-    return run(l);
+    if (platform::Status s = run(l)) return s;
+    // PowerShell can end with 0 and have written nothing (a stub, a blocked script, a folder in
+    // the link's place): a shortcut counts as written only when it is there.
+    DWORD a = GetFileAttributesW(w.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return platform::fail("保存快捷方式失败");
+    return {};
 }
 
 } // namespace engine

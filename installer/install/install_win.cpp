@@ -12,7 +12,10 @@
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
+#include "engine/versioninfo.hpp"
+#include "platform/com_win.hpp"
 #include "platform/files_win.hpp"
+#include "platform/wide_win.hpp"
 
 namespace install {
 
@@ -35,20 +38,23 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return s;
 }
 
-// The shell-link object needs COM on the thread that uses it. The worker's thread is its own,
-// so it joins an apartment itself; without it every shortcut would go through PowerShell.
-class comApartment {
-public:
-    comApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~comApartment() {
-        if (ok_) CoUninitialize();
-    }
-    comApartment(const comApartment&) = delete;
-    comApartment& operator=(const comApartment&) = delete;
-
-private:
-    bool ok_;
-};
+// Whether the file at path is another program's: a program file whose version resource does not
+// name this setup program. A missing file, or one that is no program at all (empty, cut short by
+// an earlier failed copy), is none; one held by another program is looked at once it is free.
+bool foreignProgram(const std::string& path) {
+    std::wstring w = platform::utf16Ptr(path);
+    platform::fileRetry retry;
+    HMODULE m;
+    while (!(m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
+        if (!retry.again(GetLastError())) return false;
+    bool own = false;
+    if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
+        if (HGLOBAL g = LoadResource(m, r))
+            if (const void* p = LockResource(g))
+                own = engine::isOwnVersionBlock({static_cast<const std::uint8_t*>(p), SizeofResource(m, r)});
+    FreeLibrary(m);
+    return !own;
+}
 
 } // namespace
 
@@ -58,6 +64,11 @@ void runInstall(const job& j, const engine::sink& out) {
     const std::string uninstaller = engine::uninstallerPath(dir);
 
     if (j.payload.empty()) return fail(out, "安装程序损坏：缺少程序文件。");
+
+    // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
+    // deleted by ours). Checked before anything is written.
+    if (foreignProgram(uninstaller))
+        return fail(out, "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
 
     step(out, 8, "正在创建安装目录…");
     if (platform::Status s = platform::makeDirs(dir))
@@ -79,7 +90,9 @@ void runInstall(const job& j, const engine::sink& out) {
         return fail(out, cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
     }
 
-    comApartment com;
+    // The shell-link object needs COM on the thread that uses it; without it every shortcut
+    // would go through PowerShell.
+    platform::comApartment com;
     step(out, 68, "正在创建开始菜单快捷方式…");
     if (platform::Status s = engine::createShortcut(engine::startMenuLnk(), app, dir))
         return fail(out, cat({"无法创建开始菜单快捷方式：\n", s->message}));

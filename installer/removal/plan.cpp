@@ -12,10 +12,7 @@ using platform::isUnc;
 using platform::parentOf;
 
 namespace {
-constexpr std::string_view pause = "cmd /C ping 127.0.0.1 -n 2";
-
 std::string quoted(std::string_view p) { return "\"" + std::string(p) + "\""; }
-
 } // namespace
 
 bool isProductFolder(std::string_view dir, const folderFacts& facts) {
@@ -23,37 +20,40 @@ bool isProductFolder(std::string_view dir, const folderFacts& facts) {
     return platform::equalFold(platform::lastElement(dir), engine::productName);
 }
 
-removalCommand delayedRemoval(std::string_view dir, const removalScope& scope) {
+removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping) {
     removalCommand cmd;
-    std::string name = platform::lastElement(dir);
-    // the script's steps, each naming the folder as `folder`
-    auto script = [&](std::string_view folder) {
-        std::string s(pause);
-        if (scope.wholeTree) return s + " & rd /s /q " + quoted(folder);
-        if (scope.deleteUninstaller)
-            s += " & del /f /q " + quoted(engine::uninstallerPath(folder));
-        if (scope.removeEmptyFolder) s += " & rd /q " + quoted(folder);
-        return s;
-    };
-    if (dir.find('%') == std::string_view::npos) {
-        if (!scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder) return cmd;
-        cmd.commandLine = script(dir);
-        if (platform::isFullPath(dir) && !isRoot(dir)) cmd.workDir = parentOf(dir);
-        return cmd;
+    if (ping.empty() || ping.find('%') != std::string_view::npos) return cmd;
+    const std::string name = platform::lastElement(dir);
+    std::string_view folder = dir;   // as the script names it
+    bool inside = false;             // the script runs inside the folder
+    if (dir.find('%') != std::string_view::npos) {
+        // A share as working folder makes cmd fall back to the Windows folder, where a relative
+        // name would mean another folder: with a '%' in a share path nothing is started.
+        if (isUnc(dir) || isRoot(dir)) return cmd;
+        // Even the folder's own name holds a '%': delete the uninstaller's file from inside.
+        inside = name.find('%') != std::string::npos;
+        if (!inside) folder = name;
     }
-    // A share as working folder makes cmd fall back to the Windows folder, where a relative
-    // name would mean another folder: with a '%' in a share path nothing is started.
-    if (isUnc(dir) || isRoot(dir)) return cmd;
-    if (name.find('%') == std::string::npos) {
-        if (!scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder) return cmd;
-        cmd.commandLine = script(name);
-        cmd.workDir = parentOf(dir);
+    if (inside ? !scope.deleteUninstaller
+               : !scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder)
         return cmd;
+    if (inside) cmd.workDir = dir;
+    else if (folder != dir || (platform::isFullPath(dir) && !isRoot(dir))) cmd.workDir = parentOf(dir);
+
+    // the interpreter's switches, then the script between the outer quotes that /S strips
+    std::string& line = cmd.commandLine;
+    line = "cmd /D /V:OFF /S /C \"\"";
+    line += ping;
+    line += "\" 127.0.0.1 -n 2";
+    if (inside) {
+        line += " & del /f /q " + quoted(engine::uninstallerExe);
+    } else if (scope.wholeTree) {
+        line += " & rd /s /q " + quoted(folder);
+    } else {
+        if (scope.deleteUninstaller) line += " & del /f /q " + quoted(engine::uninstallerPath(folder));
+        if (scope.removeEmptyFolder) line += " & rd /q " + quoted(folder);
     }
-    // Even the folder's own name holds a '%': delete the uninstaller's file from inside.
-    if (!scope.deleteUninstaller) return cmd;
-    cmd.commandLine = std::string(pause) + " & del /f /q " + quoted(engine::uninstallerExe);
-    cmd.workDir = std::string(dir);
+    line += '"';
     return cmd;
 }
 

@@ -1,8 +1,6 @@
 #include "removal/uninstall_win.hpp"
 
 #include <windows.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <atomic>
 #include <string>
@@ -18,6 +16,7 @@
 #include "platform/files_win.hpp"
 #include "platform/lock.hpp"
 #include "platform/paths.hpp"
+#include "platform/shell_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/plan.hpp"
@@ -31,18 +30,25 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesW(platform
 
 bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_POINT); }
 
-// One entry: as a file, else as an empty folder, else, for a read-only file, once more without
-// that attribute. A link is deleted as the link itself; its attributes are not touched, since
-// they may be the target's.
+// One entry: a folder as an empty folder, anything else as a file; a read-only file once more
+// without that attribute. A link is deleted as the link itself; its attributes are not touched,
+// since they may be the target's. A file held for a moment by another program is tried again.
 bool deleteEntry(const std::string& path) {
     std::wstring w = platform::utf16Ptr(path);
-    if (DeleteFileW(w.c_str()) || RemoveDirectoryW(w.c_str())) return true;
-    DWORD a = GetFileAttributesW(w.c_str());
-    if (a == noAttributes || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-        !(a & FILE_ATTRIBUTE_READONLY))
-        return false;
-    SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return DeleteFileW(w.c_str()) != 0;
+    platform::fileRetry retry;
+    for (;;) {
+        DWORD a = GetFileAttributesW(w.c_str());
+        if (a == noAttributes) return false;
+        if (a & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(w.c_str()) != 0;
+        if (DeleteFileW(w.c_str())) return true;
+        DWORD err = GetLastError();
+        if (!(a & FILE_ATTRIBUTE_REPARSE_POINT) && (a & FILE_ATTRIBUTE_READONLY)) {
+            SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+            if (DeleteFileW(w.c_str())) return true;
+            err = GetLastError();
+        }
+        if (!retry.again(err)) return false;
+    }
 }
 
 // The entry with everything below it. A junction or symbolic link is never entered: it goes as
@@ -77,22 +83,12 @@ bool holdsLink(const std::string& dir) {
     return false;
 }
 
-std::string knownFolder(REFKNOWNFOLDERID id) {
-    PWSTR p = nullptr;
-    std::string s;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &p)) && p) s = platform::toUtf8(p);
-    CoTaskMemFree(p);
-    return s;
-}
-
-// The folders of the user that must never go as a whole, by the shell and by the environment.
+// The folders of the user that must never go, by the shell (every known folder it lists:
+// Music and Downloads as much as the desktop) and by the environment.
 bool isKnownFolder(const std::string& dir) {
+    if (platform::isKnownFolder(dir, engine::samePath)) return true;
     std::string profile = platform::getEnv("USERPROFILE");
     const std::string folders[] = {
-        knownFolder(FOLDERID_Profile),
-        knownFolder(FOLDERID_Desktop),
-        knownFolder(FOLDERID_Documents),
-        knownFolder(FOLDERID_LocalAppData),
         profile,
         profile.empty() ? std::string() : platform::join({profile, "Desktop"}),
         platform::getEnv("LOCALAPPDATA"),
@@ -113,7 +109,9 @@ void startCommand(const removalCommand& cmd) {
     l.name = "cmd";
     l.program = engine::findProgram(l.name);
     l.hidden = true;
-    l.flags = CREATE_NO_WINDOW | DETACHED_PROCESS;
+    // A hidden console of its own, which ping inherits: with DETACHED_PROCESS cmd would have
+    // none, and ping would open a visible one. Not waited for; it outlives the uninstaller.
+    l.flags = CREATE_NO_WINDOW;
     l.workDir = cmd.workDir;
     l.commandLine = cmd.commandLine;
     engine::start(l);   // not waited for; a failure leaves the folder
@@ -131,8 +129,11 @@ void runUninstall(const job& j, const engine::sink& out) {
     engine::killApp();
 
     step(out, 28, "正在删除快捷方式…");
-    deleteEntry(engine::startMenuLnk());
-    deleteEntry(engine::desktopLnk());
+    // The shell's folders, and the environment's paths where installations made before wrote.
+    for (const std::string& lnk :
+         {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")), engine::desktopLnk(),
+          engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
+        deleteEntry(lnk);
 
     step(out, 46, "正在删除本机设置…");
     if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
@@ -162,7 +163,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
-    removalCommand cmd = delayedRemoval(dir, scope);
+    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"));
     {
         platform::Guard g(commandLock);
         command = cmd;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 #include "fixture_files.hpp"
 #include "install/install_win.hpp"
@@ -283,6 +284,94 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderStays
     EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
     EXPECT_TRUE(isDir(dir));
     EXPECT_FALSE(exists(app));
+}
+
+// 卸载.exe is a common name: one that is not a copy of this setup program (by its version
+// resource) stops the run before anything is written. Another version of ours is updated over.
+TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
+    const std::string foreignText = "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
+    wchar_t sys[MAX_PATH];
+    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+    const std::wstring notepad = std::wstring(sys, n) + L"\\notepad.exe";   // another product's version resource
+    // The setup program with every copy of its version text in its version resource changed (each
+    // digit to another): another version of ours.
+    auto program = fixtures::resource(fixtures::programId);
+    std::vector<std::uint8_t> otherVersion(program.begin(), program.end());
+    std::u16string from, to;
+    for (char c : std::string_view(ORVIK_VERSION)) {
+        from += char16_t(c);
+        to += char16_t(c >= '0' && c <= '9' ? (c == '9' ? '8' : '9') : c);
+    }
+    from += u'\0';
+    to += u'\0';
+    int patched = 0;
+    const size_t len = from.size() * 2;
+    for (size_t i = 0; i + len <= otherVersion.size(); ++i)
+        if (!memcmp(&otherVersion[i], from.data(), len)) {
+            memcpy(&otherVersion[i], to.data(), len);
+            ++patched;
+        }
+    ASSERT_GE(patched, 2);   // FileVersion and ProductVersion
+    struct existing {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        bool refused;
+    };
+    const existing cases[] = {
+        {"a program without a version resource",
+         [](const std::string& p) { return fixtures::writeResource(fixtures::sampleAppId, w(p)); }, true},
+        {"another product's program", [&](const std::string& p) { return CopyFileW(notepad.c_str(), w(p).c_str(), FALSE) != 0; },
+         true},
+        {"another version of ours",
+         [&](const std::string& p) {
+             return putFile(p, std::string_view(reinterpret_cast<const char*>(otherVersion.data()), otherVersion.size()));
+         },
+         false},
+        {"no program at all (a copy cut short)", [](const std::string& p) { return putFile(p, "MZ"); }, false},
+    };
+    for (const existing& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(makeDir(dir));
+        ASSERT_TRUE(c.make(uninstaller));
+        auto before = bytesOf(uninstaller);
+        run();
+        if (c.refused) {
+            EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
+            EXPECT_EQ(foreignText, rec.errorText);
+            EXPECT_EQ(before, bytesOf(uninstaller));
+            EXPECT_FALSE(exists(app));
+            EXPECT_FALSE(exists(engine::startMenuLnk()));
+            EXPECT_FALSE(registry.openRecord(KEY_READ));
+        } else {
+            ASSERT_FALSE(rec.reports.empty());
+            EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+            EXPECT_EQ(bytesOf(selfPath()), bytesOf(uninstaller));
+        }
+        registry.deleteRecord();
+        DeleteFileW(w(engine::startMenuLnk()).c_str());
+        DeleteFileW(w(engine::desktopLnk()).c_str());
+        removeAll(root + "\\Apps and Tools");
+    }
+}
+
+// A scanner opens the fresh program file for a moment: the write waits for it and succeeds.
+TEST_F(InstallWorker, AFileHeldForAMomentIsWrittenOnceFree) {
+    ASSERT_TRUE(makeDir(dir));
+    HANDLE h = CreateFileW(w(app).c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::thread scanner([h] {
+        Sleep(2000);
+        CloseHandle(h);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    run();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    scanner.join();
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+    EXPECT_GE(ms, 1900);
 }
 
 } // namespace

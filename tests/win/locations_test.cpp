@@ -13,6 +13,7 @@
 #include "platform/files_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
+#include "tool_stand_ins.hpp"
 
 using platform::toUtf8;
 using platform::toWide;
@@ -192,17 +193,20 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
     ASSERT_NE(0u, GetEnvironmentVariableW(L"APPDATA", appdata, 32768));
     ASSERT_NE(0u, GetEnvironmentVariableW(L"USERPROFILE", profile, 32768));
     EXPECT_EQ(toUtf8(local) + "\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-    EXPECT_EQ(toUtf8(appdata) + "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
-    EXPECT_EQ(toUtf8(profile) + "\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+    const std::string startMenu = toUtf8(appdata) + "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk";
+    const std::string desktop = toUtf8(profile) + "\\Desktop\\Orvik-gauge仪表.lnk";
+    // here the shell's folders are where the environment points
+    EXPECT_EQ(startMenu, engine::startMenuLnk());
+    EXPECT_EQ(desktop, engine::desktopLnk());
     EXPECT_EQ(toUtf8(appdata) + "\\Vistrel", engine::appDataDir());
 
     setEnv(L"LOCALAPPDATA", "D:\\Data\\");
     setEnv(L"USERPROFILE", "C:\\Users\\安");
     setEnv(L"APPDATA", "C:\\Users\\安\\AppData\\Roaming");
     EXPECT_EQ("D:\\Data\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-    EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk",
-              engine::startMenuLnk());
-    EXPECT_EQ("C:\\Users\\安\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+    // the shortcuts stay in the shell's folders (the environment is only the fallback, below)
+    EXPECT_EQ(startMenu, engine::startMenuLnk());
+    EXPECT_EQ(desktop, engine::desktopLnk());
     EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Vistrel", engine::appDataDir());
 
     // a value longer than a first guess at its size
@@ -218,8 +222,31 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
         setEnv(L"USERPROFILE", gone);
         setEnv(L"APPDATA", gone);
         EXPECT_EQ("C:\\Users\\Public\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-        EXPECT_EQ("Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
-        EXPECT_EQ("Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ(startMenu, engine::startMenuLnk());
+        EXPECT_EQ(desktop, engine::desktopLnk());
         EXPECT_EQ("", engine::appDataDir());
+    }
+}
+
+// The shortcuts go where the shell's Desktop and Programs folders are, redirected or not; the
+// environment's paths only when the shell gives no folder.
+TEST(Locations, ShortcutsFollowTheShellsFolders) {
+    EnvGuard guard;
+    const std::string root = toUtf8(fixtures::scratchDir(L"shellfolders"));
+    const std::string desktop = root + "\\OneDrive\\桌面", programs = root + "\\Roaming\\开始\\程序";
+    ASSERT_FALSE(platform::makeDirs(desktop));
+    ASSERT_FALSE(platform::makeDirs(programs));
+    setEnv(L"USERPROFILE", "C:\\Users\\安");
+    setEnv(L"APPDATA", "C:\\Users\\安\\AppData\\Roaming");
+    {
+        standins::ShellFolder d(L"Desktop", toWide(desktop)), p(L"Programs", toWide(programs));
+        ASSERT_TRUE(d.ok() && p.ok());
+        EXPECT_EQ(desktop + "\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ(programs + "\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
+        // a redirection to a folder that is not there gives no folder
+        ASSERT_TRUE(d.set(toWide(root + "\\gone\\Desktop")) && p.set(toWide(root + "\\gone\\Programs")));
+        EXPECT_EQ("C:\\Users\\安\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk",
+                  engine::startMenuLnk());
     }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture_files.hpp"
@@ -157,6 +159,58 @@ TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), r->message);
     ASSERT_TRUE(w);
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), w->message);
+}
+
+// A scanner holding a file for a moment (here 2 s, without sharing) delays a write or a copy, on
+// either side, but does not fail it; past the bound the failure is as above.
+TEST(Files, AFileHeldForAMomentIsWaitedFor) {
+    std::string dir = scratch(L"held");
+    ASSERT_FALSE(writeFile(dir + "\\source.bin", bytesOf("source")));
+    ASSERT_FALSE(writeFile(dir + "\\target.bin", bytesOf("old")));
+    ASSERT_FALSE(writeFile(dir + "\\written.bin", bytesOf("old")));
+    ASSERT_FALSE(writeFile(dir + "\\from.bin", bytesOf("from")));
+    struct op {
+        const char* what;
+        std::string held;
+        std::function<Status()> run;
+        std::string expected;   // the file's bytes afterwards
+        std::string check;
+    };
+    bool sourceFailed = false;
+    const op ops[] = {
+        {"write", dir + "\\written.bin", [&] { return writeFile(dir + "\\written.bin", bytesOf("new")); }, "new",
+         dir + "\\written.bin"},
+        {"copy, target held", dir + "\\target.bin",
+         [&] { return copyFile(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from", dir + "\\target.bin"},
+        {"copy, source held", dir + "\\source.bin",
+         [&] { bool f = false; return copyFile(dir + "\\source.bin", dir + "\\copy.bin", f); }, "source", dir + "\\copy.bin"},
+    };
+    std::vector<std::thread> threads;
+    std::vector<Status> results(std::size(ops));
+    std::vector<long long> ms(std::size(ops));
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        HANDLE h = CreateFileW(toWide(ops[i].held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << ops[i].what;
+        threads.emplace_back([h] {
+            Sleep(2000);
+            CloseHandle(h);
+        });
+    }
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        threads.emplace_back([&, i] {
+            ULONGLONG t0 = GetTickCount64();
+            results[i] = ops[i].run();
+            ms[i] = (long long)(GetTickCount64() - t0);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        SCOPED_TRACE(ops[i].what);
+        EXPECT_FALSE(results[i]) << results[i]->message;
+        EXPECT_EQ(bytesOf(ops[i].expected), contentOf(ops[i].check));
+        EXPECT_GE(ms[i], 1500);
+        EXPECT_LT(ms[i], 4500);
+    }
 }
 
 TEST(Files, CopyFileCopiesInPiecesAndTellsWhichSideFailed) {

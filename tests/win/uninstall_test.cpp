@@ -8,9 +8,11 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/locations.hpp"
 #include "fixture_files.hpp"
+#include "tool_stand_ins.hpp"
 #include "removal/uninstall_win.hpp"
 #include "scratch_registry.hpp"
 #include "worker_support.hpp"
@@ -87,6 +89,14 @@ bool waitFor(const std::function<bool()>& done, int ms) {
         Sleep(50);
     }
     return true;
+}
+
+// The command line of the delayed removal: the interpreter's switches, the pause by the system's
+// ping, then the script's steps, between the outer quotes that /S strips.
+std::string removalLine(const std::string& steps) {
+    wchar_t sys[MAX_PATH];
+    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+    return "cmd /D /V:OFF /S /C \"\"" + u8(std::wstring_view(sys, n)) + "\\ping.exe\" 127.0.0.1 -n 2" + steps + "\"";
 }
 
 // Runs a host tool (/bin/ln, /bin/rm) on paths of the test prefix's C: drive, as a Unix user
@@ -259,25 +269,32 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 
     // No folder was named: the worker took the folder of its running file. The removal was
     // started at its step and, the run completed, once more as the window closes.
-    const std::string line = "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\"";
+    const std::string line = removalLine(" & rd /s /q \"" + dir + "\"");
     EXPECT_EQ(std::vector<std::string>({line, line}), recorded(2));
 }
 
 // Wine's own cmd removes the folder once the uninstaller has ended, even when the finished page
 // stayed open longer than the pause and the uninstaller's current folder was the folder itself.
-// A '%' in the parent's name reaches cmd nowhere; the parent and its other files stay.
+// A '%' or a '!' in the parent's name reaches rd unchanged, and a ping.exe in the working folder
+// never runs. The parent and its other files stay. (Wine's cmd reads neither AutoRun nor the
+// DelayedExpansion default from the registry: what /D and /V:OFF guard against shows only on
+// Windows, so the command lines are pinned instead.)
 TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerEnds) {
     recordCmd(false);
     // The first case keeps the finished page open well past the first removal.
-    for (auto [parent, pageOpenMs] : {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}}) {
+    for (auto [parent, pageOpenMs] :
+         {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}, {"a!PATH!b & c", 0}}) {
         SCOPED_TRACE(parent);
         const std::string up = root + "\\" + parent, dir = up + "\\Orvik-gauge仪表";
         install(dir);
         ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
+        ASSERT_TRUE(fixtures::writeResource(fixtures::recorderId, w(up + "\\ping.exe")));
+        DeleteFileW(w(log).c_str());
         auto r = runChild(dir + "\\卸载.exe", dir, pageOpenMs);
         ASSERT_TRUE(r);
         EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 15000)) << "left: " << dir;
         EXPECT_TRUE(exists(up + "\\keep.txt"));
+        EXPECT_FALSE(exists(log)) << "the ping.exe of the working folder ran";
     }
 }
 
@@ -289,17 +306,18 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
         std::string folder;       // below root
         bool knownFolder;         // LOCALAPPDATA names it
         bool userFiles;           // the user keeps files in it
-        std::string commandLine;  // D stands for the folder
+        std::string steps;        // of the command line; D stands for the folder
         bool withWineCmd;         // run once more with Wine's cmd, to see what it leaves
+        bool shellFolder = false; // the shell's Music folder is redirected to it
     };
-    const std::string narrow = "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
+    const std::string narrow = " & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
     const place places[] = {
         {"a folder of the user's", "My Tools", false, true, narrow, true},
         {"an empty folder of the user's", "Gadgets", false, false, narrow, true},
-        {"a known folder named like the product", "Orvik-gauge仪表", true, true,
-         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\"", false},
-        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true,
-         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"卸载.exe\"", true},
+        {"a known folder named like the product", "Orvik-gauge仪表", true, true, " & del /f /q \"D\\卸载.exe\"", false},
+        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true, " & del /f /q \"卸载.exe\"", true},
+        // any known folder the shell lists, empty or not, stays
+        {"the shell's empty Music folder", "Music of mine", false, false, " & del /f /q \"D\\卸载.exe\"", true, true},
     };
     for (const place& p : places) {
         for (bool recorder : {true, false}) {
@@ -316,6 +334,11 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
             }
             const std::string localAppData = envText(L"LOCALAPPDATA");
             if (p.knownFolder) SetEnvironmentVariableW(L"LOCALAPPDATA", w(dir).c_str());
+            std::optional<standins::ShellFolder> music;
+            if (p.shellFolder) {
+                music.emplace(L"My Music", w(dir));
+                ASSERT_TRUE(music->ok());
+            }
             recordCmd(recorder);
             DeleteFileW(w(log).c_str());
 
@@ -325,14 +348,14 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
             EXPECT_EQ(allSteps(), r->reports);
             EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
             if (recorder) {
-                std::string line = p.commandLine;
-                for (size_t at = 0; (at = line.find("\"D", at)) != std::string::npos; at += dir.size())
-                    line.replace(at + 1, 1, dir);
-                EXPECT_EQ(std::vector<std::string>{line}, recorded(1));
+                std::string steps = p.steps;
+                for (size_t at = 0; (at = steps.find("\"D", at)) != std::string::npos; at += dir.size())
+                    steps.replace(at + 1, 1, dir);
+                EXPECT_EQ(std::vector<std::string>{removalLine(steps)}, recorded(1));
                 EXPECT_TRUE(exists(dir + "\\卸载.exe"));
             } else {
                 EXPECT_TRUE(waitFor([&] { return !exists(dir + "\\卸载.exe"); }, 15000));
-                if (p.userFiles) {
+                if (p.userFiles || p.shellFolder) {
                     Sleep(500);   // rd would come right after del
                     EXPECT_TRUE(exists(dir));
                 } else {
@@ -374,6 +397,37 @@ TEST_F(UninstallWorker, ALinkInsideTheFolderIsNeverFollowed) {
     hostUnlink(dir + "\\plugins\\linked");
 }
 
+// A scanner or Explorer holds a file for a moment: the delete is tried again until it goes. A file
+// held past the bound stays, and the run goes on as before.
+TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    struct hold {
+        std::string path;
+        DWORD ms;
+    };
+    const hold holds[] = {{dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
+    std::vector<std::thread> holders;
+    for (const hold& h : holds) {
+        HANDLE f = CreateFileW(w(h.path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f) << h.path;
+        holders.emplace_back([f, ms = h.ms] {
+            Sleep(ms);
+            CloseHandle(f);
+        });
+    }
+    auto r = runChild(dir + "\\卸载.exe", root);
+    for (std::thread& t : holders) t.join();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
+    EXPECT_FALSE(exists(engine::desktopLnk()));
+    EXPECT_TRUE(exists(dir + "\\readme.txt")) << "held past the bound";
+    EXPECT_FALSE(exists(dir + "\\data"));
+    EXPECT_GE(r->ms, 5000);   // the held files were waited for
+}
+
 // In the test program itself: a folder that is gone and no APPDATA are no failure.
 TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     recordCmd(true);
@@ -388,7 +442,7 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     EXPECT_EQ(allSteps(), rec.reports);
     EXPECT_EQ("", rec.errorText);
     EXPECT_TRUE(isDir(settings));   // APPDATA unset: no settings folder is looked for
-    EXPECT_EQ(std::vector<std::string>{"cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\""}, recorded(1));
+    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + dir + "\"")}, recorded(1));
 }
 
 } // namespace
