@@ -13,6 +13,11 @@ struct sink {
     void (*progress)(void* context, std::int64_t percent, std::string_view text) = nullptr;
     void (*finished)(void* context) = nullptr;
     void (*failed)(void* context, std::string_view text) = nullptr;
+
+    // What a worker calls: a step as it starts, then the end of the run.
+    void step(std::int64_t percent, std::string_view text) const { progress(context, percent, text); }
+    void done() const { finished(context); }
+    void fail(std::string_view text) const { failed(context, text); }
 };
 
 } // namespace engine

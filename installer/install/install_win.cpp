@@ -24,14 +24,6 @@ namespace {
 constexpr std::string_view protectedFolderHint =
     "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
 
-// Ends the run with the text to show. Nothing done so far is undone.
-void fail(const engine::sink& out, const std::string& text) { out.failed(out.context, text); }
-
-// Announces a step before its work.
-void step(const engine::sink& out, std::int64_t percent, std::string_view text) {
-    out.progress(out.context, percent, text);
-}
-
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
     for (std::string_view p : parts) s += p;
@@ -58,59 +50,60 @@ bool foreignProgram(const std::string& path) {
 
 } // namespace
 
+// A failure ends the run with its text; nothing done so far is undone.
 void runInstall(const job& j, const engine::sink& out) {
     const std::string& dir = j.dir;
     const std::string app = engine::appPath(dir);
     const std::string uninstaller = engine::uninstallerPath(dir);
 
-    if (j.payload.empty()) return fail(out, "安装程序损坏：缺少程序文件。");
+    if (j.payload.empty()) return out.fail("安装程序损坏：缺少程序文件。");
 
     // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
     // deleted by ours). Checked before anything is written.
     if (foreignProgram(uninstaller))
-        return fail(out, "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
+        return out.fail("所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
 
-    step(out, 8, "正在创建安装目录…");
+    out.step(8, "正在创建安装目录…");
     if (platform::Status s = platform::makeDirs(dir))
-        return fail(out, cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
+        return out.fail(cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
 
     // The application may have been started since beginInstall looked.
-    if (engine::appRunning()) return fail(out, "原程序仍在运行。请先点「停止」退出后再安装。");
+    if (engine::appRunning()) return out.fail("原程序仍在运行。请先点「停止」退出后再安装。");
 
-    step(out, 28, "正在写入程序文件…");
+    out.step(28, "正在写入程序文件…");
     if (platform::Status s = platform::writeFile(app, j.payload))
-        return fail(out, cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
+        return out.fail(cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
 
-    step(out, 50, "正在写入卸载程序…");
+    out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole
     // file in memory would cost its size again in memory and time.
     bool ownFileFailed = false;
     if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed)) {
-        if (ownFileFailed) return fail(out, cat({"无法读取安装程序自身：\n", s->message}));
-        return fail(out, cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
+        if (ownFileFailed) return out.fail(cat({"无法读取安装程序自身：\n", s->message}));
+        return out.fail(cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
     }
 
     // The shell-link object needs COM on the thread that uses it; without it every shortcut
     // would go through PowerShell.
     platform::comApartment com;
-    step(out, 68, "正在创建开始菜单快捷方式…");
+    out.step(68, "正在创建开始菜单快捷方式…");
     if (platform::Status s = engine::createShortcut(engine::startMenuLnk(), app, dir))
-        return fail(out, cat({"无法创建开始菜单快捷方式：\n", s->message}));
+        return out.fail(cat({"无法创建开始菜单快捷方式：\n", s->message}));
 
     if (j.desktopShortcut) {
-        step(out, 82, "正在创建桌面快捷方式…");
+        out.step(82, "正在创建桌面快捷方式…");
         if (platform::Status s = engine::createShortcut(engine::desktopLnk(), app, dir))
-            return fail(out, cat({"无法创建桌面快捷方式：\n", s->message}));
+            return out.fail(cat({"无法创建桌面快捷方式：\n", s->message}));
     } else {
-        step(out, 82, "已跳过桌面快捷方式");
+        out.step(82, "已跳过桌面快捷方式");
     }
 
-    step(out, 92, "正在写入卸载信息…");
+    out.step(92, "正在写入卸载信息…");
     if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
-        return fail(out, s->message);
+        return out.fail(s->message);
 
-    step(out, 100, "安装完成");
-    out.finished(out.context);
+    out.step(100, "安装完成");
+    out.done();
 }
 
 } // namespace install

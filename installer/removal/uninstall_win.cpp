@@ -116,32 +116,28 @@ void startCommand(const removalCommand& cmd) {
     l.commandLine = cmd.commandLine;
     engine::start(l);   // not waited for; a failure leaves the folder
 }
-
-void step(const engine::sink& out, std::int64_t percent, std::string_view text) {
-    out.progress(out.context, percent, text);
-}
 } // namespace
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
 
-    step(out, 10, "正在结束运行中的程序…");
+    out.step(10, "正在结束运行中的程序…");
     engine::killApp();
 
-    step(out, 28, "正在删除快捷方式…");
+    out.step(28, "正在删除快捷方式…");
     // The shell's folders, and the environment's paths where installations made before wrote.
     for (const std::string& lnk :
          {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")), engine::desktopLnk(),
           engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
         deleteEntry(lnk);
 
-    step(out, 46, "正在删除本机设置…");
+    out.step(46, "正在删除本机设置…");
     if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
 
-    step(out, 64, "正在删除注册表项…");
+    out.step(64, "正在删除注册表项…");
     engine::deleteUninstallReg(j.registryRoot);
 
-    step(out, 80, "正在删除程序文件…");
+    out.step(80, "正在删除程序文件…");
     const std::string self = engine::exePath();
     folderFacts facts;
     facts.isLink = isLink(attributesOf(dir));
@@ -157,7 +153,7 @@ void runUninstall(const job& j, const engine::sink& out) {
         }
     }
 
-    step(out, 94, "正在移除安装目录…");
+    out.step(94, "正在移除安装目录…");
     removalScope scope;
     scope.wholeTree = ownFolder && !holdsLink(dir);
     DWORD u = attributesOf(engine::uninstallerPath(dir));
@@ -171,8 +167,8 @@ void runUninstall(const job& j, const engine::sink& out) {
     completed.store(true);
     startCommand(cmd);
 
-    step(out, 100, "卸载完成");
-    out.finished(out.context);
+    out.step(100, "卸载完成");
+    out.done();
 }
 
 void startDelayedRemoval() {

@@ -2,9 +2,11 @@
 
 namespace wizard {
 
-WizardState& ws() {
-    static WizardState record;
-    return record;
-}
+namespace {
+// Constant-initialised: in place before any code runs, so no thread ever sees it being built.
+constinit WizardState record;
+} // namespace
+
+WizardState& ws() { return record; }
 
 } // namespace wizard
