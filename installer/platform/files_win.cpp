@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/handle_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
 
@@ -41,17 +42,6 @@ bool isDirW(const std::wstring& w) {
     DWORD a = GetFileAttributesW(w.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-// The path without its last element, or empty when nothing is left above it.
-std::string parentOf(const std::string& p) {
-    size_t end = p.find_last_not_of("\\/");
-    if (end == std::string::npos) return {};
-    size_t sep = p.find_last_of("\\/", end);
-    if (sep == std::string::npos) return {};
-    std::string up = p.substr(0, sep);
-    if (up.empty() || up.back() == ':' || up.find_first_not_of("\\/") == std::string::npos) return {};
-    return up;
-}
 } // namespace
 
 Status makeDirs(const std::string& path) {
@@ -66,8 +56,9 @@ Status makeDirs(const std::string& path) {
         DWORD err = GetLastError();
         if (err == ERROR_ALREADY_EXISTS && isDirW(w)) break;
         if (err == ERROR_PATH_NOT_FOUND) {
+            // A root is never made: the walk stops below it.
             std::string up = parentOf(cur);
-            if (!up.empty() && up != cur) {
+            if (up != cur && !isRoot(up)) {
                 missing.push_back(std::move(cur));
                 cur = std::move(up);
                 continue;

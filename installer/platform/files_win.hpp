@@ -1,7 +1,6 @@
 // File operations of the program. Failures read like "mkdir C:\x\y: Access is denied.": the
 // operation word, a blank, the path, ": " and the system's message.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,8 +8,6 @@
 #include <vector>
 
 #include "platform/error.hpp"
-#include "platform/handle_win.hpp"
-#include "platform/wide_win.hpp"
 
 namespace platform {
 
@@ -36,30 +33,10 @@ Status makeDirs(const std::string& path);
 // Creates or truncates the file so that it holds exactly these bytes ("open", "write"); the open
 // is tried again while another program holds the file.
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// Reads the whole file ("open", "read"). The program itself copies piece by piece and never holds
-// a whole file; only the tests read whole files, so this is inline and not part of the program.
-inline Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    out.clear();
-    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) return fileError("open", path, GetLastError());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f.get(), &size)) return fileError("read", path, GetLastError());
-    out.resize(std::size_t(size.QuadPart));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        DWORD chunk = DWORD(std::min<std::size_t>(out.size() - done, 0x40000000));
-        DWORD got = 0;
-        if (!ReadFile(f.get(), out.data() + done, chunk, &got, nullptr)) return fileError("read", path, GetLastError());
-        if (got == 0) break;
-        done += got;
-    }
-    out.resize(done);
-    return {};
-}
 // Copies a file through a small buffer, so a large file never sits in memory whole. The source is
-// opened before the target is touched; both opens are tried again while the file is held. Failures read "open"/"read" with the source's path or
-// "open"/"write" with the target's; sourceFailed tells which side failed.
+// opened before the target is touched; both opens are tried again while the file is held.
+// Failures read "open"/"read" with the source's path or "open"/"write" with the target's;
+// sourceFailed tells which side failed.
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed);
 
 struct FileInfo {

@@ -12,8 +12,6 @@ struct folderFacts {
     bool isKnownFolder = false;   // the user's profile, desktop, documents or local app data
 };
 
-// A drive or share root such as C:\, C:, \\server\share or a lone separator.
-bool isRoot(std::string_view dir);
 // The whole folder may go only when it is the product's own: its last element is the product
 // name (letter case aside, as the default and the folder dialog make it), and it is no link, no
 // root and none of the user's known folders. A user who installed into the desktop keeps it.

@@ -11,16 +11,15 @@
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
 #include "engine/registry_win.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/lock.hpp"
+#include "platform/paths.hpp"
 #include "platform/shell_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/plan.hpp"
-#include "wizard/state.hpp"
 
 namespace removal {
 
@@ -67,7 +66,7 @@ bool removeTree(const std::string& path) {
     // refuse to delete inside it until then.
     if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (auto names = platform::listDir(path))
-        for (const std::string& name : *names) removeTree(engine::join({path, name}));
+        for (const std::string& name : *names) removeTree(platform::join({path, name}));
     return RemoveDirectoryW(w.c_str()) != 0;
 }
 
@@ -76,7 +75,7 @@ bool holdsLink(const std::string& dir) {
     auto names = platform::listDir(dir);
     if (!names) return false;
     for (const std::string& name : *names) {
-        std::string p = engine::join({dir, name});
+        std::string p = platform::join({dir, name});
         DWORD a = attributesOf(p);
         if (isLink(a)) return true;
         if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) && holdsLink(p)) return true;
@@ -91,7 +90,7 @@ bool isKnownFolder(const std::string& dir) {
     std::string profile = platform::getEnv("USERPROFILE");
     const std::string folders[] = {
         profile,
-        profile.empty() ? std::string() : engine::join({profile, "Desktop"}),
+        profile.empty() ? std::string() : platform::join({profile, "Desktop"}),
         platform::getEnv("LOCALAPPDATA"),
         platform::getEnv("APPDATA"),
     };
@@ -119,31 +118,26 @@ void startCommand(const removalCommand& cmd) {
 }
 } // namespace
 
-void runUninstall() {
-    wizard::WizardState& w = wizard::ws();
-    std::string dir = w.installDir.get();
-    if (dir.empty()) {
-        dir = engine::folderPart(engine::exePath());
-        w.installDir.set(dir);
-    }
+void runUninstall(const job& j, const engine::sink& out) {
+    const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
 
-    wizard::setProgress(10, "正在结束运行中的程序…");
+    out.step(10, "正在结束运行中的程序…");
     engine::killApp();
 
-    wizard::setProgress(28, "正在删除快捷方式…");
+    out.step(28, "正在删除快捷方式…");
     // The shell's folders, and the environment's paths where installations made before wrote.
     for (const std::string& lnk :
          {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")), engine::desktopLnk(),
           engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
         deleteEntry(lnk);
 
-    wizard::setProgress(46, "正在删除本机设置…");
+    out.step(46, "正在删除本机设置…");
     if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
 
-    wizard::setProgress(64, "正在删除注册表项…");
-    engine::deleteUninstallReg();
+    out.step(64, "正在删除注册表项…");
+    engine::deleteUninstallReg(j.registryRoot);
 
-    wizard::setProgress(80, "正在删除程序文件…");
+    out.step(80, "正在删除程序文件…");
     const std::string self = engine::exePath();
     folderFacts facts;
     facts.isLink = isLink(attributesOf(dir));
@@ -151,7 +145,7 @@ void runUninstall() {
     const bool ownFolder = isProductFolder(dir, facts);
     if (auto names = platform::listDir(dir)) {
         for (const std::string& name : *names) {
-            std::string p = engine::join({dir, name});
+            std::string p = platform::join({dir, name});
             if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
             if (ownFolder) removeTree(p);
             // Elsewhere the folder may hold the user's own files: only the application goes.
@@ -159,12 +153,12 @@ void runUninstall() {
         }
     }
 
-    wizard::setProgress(94, "正在移除安装目录…");
+    out.step(94, "正在移除安装目录…");
     removalScope scope;
     scope.wholeTree = ownFolder && !holdsLink(dir);
     DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !isRoot(dir);
+    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
     removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"));
     {
         platform::Guard g(commandLock);
@@ -173,11 +167,9 @@ void runUninstall() {
     completed.store(true);
     startCommand(cmd);
 
-    wizard::setProgress(100, "卸载完成");
-    wizard::postToWindow(w.mainWnd.load(), wizard::msgDone);
+    out.step(100, "卸载完成");
+    out.done();
 }
-
-bool removalCompleted() { return completed.load(); }
 
 void startDelayedRemoval() {
     if (!completed.load()) return;

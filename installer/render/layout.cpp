@@ -1,7 +1,6 @@
 #include "render/layout.hpp"
 
 #include "engine/names.hpp"
-#include "wizard/window.hpp"
 
 namespace render {
 
@@ -153,7 +152,7 @@ void folderBody(builder& b) {
     b.out.back().checked = ticked;
     b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter);
     b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, dtTop);
-    b.add(kind::field, b.at(wizard::editX, wizard::editY, wizard::editW, wizard::editH)).id = wizard::editId;
+    b.add(kind::field, b.at(pathField.x, pathField.y, pathField.w, pathField.h)).id = wizard::idField;
 }
 
 void installingBody(builder& b) {

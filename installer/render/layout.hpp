@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/palette.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace render {
 
@@ -25,6 +25,9 @@ wizard::rect toRect(box b);
 // is exactly the unscaled one. The one place where the layout, the fonts and the window scale.
 inline constexpr std::int32_t baseDpi = 96;
 std::int32_t scale(std::int32_t n, std::int32_t dpi);
+
+// Where the path field (a child window of the system's) lies, at 96 DPI.
+inline constexpr box pathField{28, 168, 430, 26};
 
 // The client area a page is laid out in: its size in pixels and the window's DPI.
 struct area {

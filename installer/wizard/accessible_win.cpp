@@ -8,7 +8,7 @@
 
 #include "platform/wide_win.hpp"
 #include "render/paint_win.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 #include "wizard/window_win.hpp"
 
 namespace wizard {

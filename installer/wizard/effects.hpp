@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.hpp"
+
 namespace wizard::fx {
 
 // The window (no-ops while the handle they need is 0).
@@ -16,6 +18,8 @@ void alert(std::string_view caption, std::string_view text);
 // The focus mark moved to ws().focus: the keyboard focus follows it (into the path field or back
 // to the window), the window repaints, and screen readers hear of it.
 void focusChanged();
+// A worker message to the window, from any thread.
+void post(unsigned msg);
 
 // The path field and the folder dialog.
 std::string getEditText();   // trimmed of Unicode white space; "" without a field
@@ -28,9 +32,11 @@ bool stopRunningApp();       // asks the application to exit, then ends it; true
 std::string exeFolder();     // folder that holds the running program file
 void launchApp();            // the installed application, from installDir
 
-// Background tasks, each on a thread of its own that nobody joins.
-void startInstallTask();
-void startUninstallTask();
-void startStopTask();
+// Background tasks, each on a thread of its own that nobody joins; the install and uninstall
+// tasks take their inputs from the record as they start. The failure to start a thread is
+// returned, with the system's reason.
+platform::Status startInstallTask();
+platform::Status startUninstallTask();
+platform::Status startStopTask();
 
 } // namespace wizard::fx

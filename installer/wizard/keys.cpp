@@ -2,19 +2,18 @@
 
 #include "wizard/effects.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
-#include "wizard/window.hpp"
+#include "state/state.hpp"
 
 namespace wizard {
 
 void activate(int id, const std::vector<render::element>& page) {
-    if (id != editId && render::focusOrder(page).indexOf(id) >= 0) onClick(id);
+    if (id != idField && render::focusOrder(page).indexOf(id) >= 0) onClick(id);
 }
 
 bool onKey(key k, bool inField, const std::vector<render::element>& page) {
     WizardState& w = ws();
     const render::focusList order = render::focusOrder(page);
-    const int current = inField ? editId : w.focus;
+    const int current = inField ? idField : w.focus;
     const int at = order.indexOf(current);   // -1: no mark on this page
     switch (k) {
     case key::tab:
@@ -31,7 +30,7 @@ bool onKey(key k, bool inField, const std::vector<render::element>& page) {
         if (at >= 0) activate(current, page);
         return true;
     case key::enter:
-        if (at >= 0 && current != editId) {
+        if (at >= 0 && current != idField) {
             activate(current, page);
         } else if (at >= 0) {
             activate(idNext, page);   // in the path field: Next

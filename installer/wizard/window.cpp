@@ -1,8 +1,13 @@
 #include "wizard/window.hpp"
 
-#include "wizard/state.hpp"
+#include "render/layout.hpp"
+#include "state/state.hpp"
 
 namespace wizard {
+
+// The page list's path field (keys, screen readers) is this window's.
+static_assert(editId == idField && editX == render::pathField.x && editY == render::pathField.y &&
+              editW == render::pathField.w && editH == render::pathField.h);
 
 std::string_view windowTitle(bool uninstallMode) {
     return uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序";

@@ -5,15 +5,15 @@
 
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/keys.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
 #include "wizard/window.hpp"
 
 namespace wizard {
@@ -68,7 +68,7 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) == WM_LBUTTONDOWN) dropFocusMark();
         return DefWindowProcW(wnd, msg, wp, lp);
     case WM_COMMAND:   // the path field lost the focus: its mark goes with it
-        if (HIWORD(wp) == EN_KILLFOCUS && ws().focus == editId) dropFocusMark();
+        if (HIWORD(wp) == EN_KILLFOCUS && ws().focus == idField) dropFocusMark();
         return DefWindowProcW(wnd, msg, wp, lp);
     case WM_GETOBJECT:
         if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleClient(wp);
@@ -154,7 +154,7 @@ platform::Status openWindow() {
     applyWindowIcon(wnd);
 
     if (w.uninstallMode) {
-        w.installDir.set(engine::folderPart(engine::exePath()));
+        w.installDir.set(platform::folderPart(engine::exePath()));
         return {};
     }
     HWND edit = CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(engine::defaultInstallDir()).c_str(),
@@ -217,7 +217,7 @@ void focusChanged() {
     HWND wnd = mainWindow(), e = pathEdit();
     if (!wnd) return;
     const int id = ws().focus;
-    if (id == editId && e) {
+    if (id == idField && e) {
         SetFocus(e);   // the field announces itself
     } else {
         SetFocus(wnd);   // from the path field; nothing happens when the window has it
@@ -232,6 +232,10 @@ void invalidate() {
 
 void destroyWindow() {
     if (HWND wnd = mainWindow()) DestroyWindow(wnd);
+}
+
+void post(unsigned msg) {
+    if (HWND wnd = mainWindow()) PostMessageW(wnd, msg, 0, 0);
 }
 
 void alert(std::string_view caption, std::string_view text) {

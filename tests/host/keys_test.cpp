@@ -8,7 +8,8 @@
 #include "fx_recorder.hpp"
 #include "render/layout.hpp"
 #include "wizard/keys.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
+#include "test_state.hpp"
 #include "wizard/window.hpp"
 
 using namespace render;
@@ -55,8 +56,8 @@ TEST(FocusOrder, EnabledButtonsTickBoxAndFieldInReadingOrder) {
     const std::vector<std::pair<const char*, std::vector<int>>> rows = {
         {"stWelcome", {idNext, idCancel}},
         {"stWelcome busy", {}},
-        {"stFolder", {editId, idBrowse, idDesktop, idBack, idNext, idCancel}},
-        {"stFolder busy", {editId, idBrowse, idDesktop}},
+        {"stFolder", {idField, idBrowse, idDesktop, idBack, idNext, idCancel}},
+        {"stFolder busy", {idField, idBrowse, idDesktop}},
         {"stInstalling", {}},
         {"stInstalling idle", {}},
         {"stDone", {idFinish}},
@@ -89,7 +90,7 @@ TEST(FocusRing, FourAccentFillsAroundTheMarkedElementScaled) {
     const row rows[] = {
         {idNext, 96, {385, 444, 94, 38}, 1},     // Next at 388, 447, 88 x 32
         {idDesktop, 96, {21, 211, 286, 28}, 1},  // the tick box's region, 24, 214, 280 x 22
-        {editId, 96, {25, 165, 436, 32}, 1},     // the path field, 28, 168, 430 x 26
+        {idField, 96, {25, 165, 436, 32}, 1},     // the path field, 28, 168, 430 x 26
         {idNext, 192, {770, 888, 188, 76}, 2},   // Next at 776, 894, 176 x 64
     };
     for (const row& r : rows) {
@@ -125,7 +126,7 @@ TEST(FocusRing, FourAccentFillsAroundTheMarkedElementScaled) {
 
 TEST(Keys, TabAndShiftTabWalkTheOrderAndWrapAround) {
     arrange(false, stFolder);
-    const std::vector<int> forward = {editId, idBrowse, idDesktop, idBack, idNext, idCancel, editId};
+    const std::vector<int> forward = {idField, idBrowse, idDesktop, idBack, idNext, idCancel, idField};
     for (int id : forward) {
         EXPECT_TRUE(press(key::tab));
         EXPECT_EQ(id, ws().focus);
@@ -154,7 +155,7 @@ TEST(Keys, TabAndShiftTabWalkTheOrderAndWrapAround) {
     // Disabled buttons are passed over: while busy the folder page cycles through its body.
     arrange(false, stFolder, true, idDesktop);
     press(key::tab);
-    EXPECT_EQ(editId, ws().focus);
+    EXPECT_EQ(idField, ws().focus);
     // A page without focusable elements keeps the mark and still takes the key.
     arrange(false, stInstalling, true, idNext);
     EXPECT_TRUE(press(key::tab));
@@ -219,7 +220,7 @@ TEST(Keys, ActivateOnlyWhatTakesTheFocusNow) {
     arrange(false, stWelcome, true);
     activate(idNext, pageElements(snapshot(), at(96)));
     EXPECT_EQ(stWelcome, ws().state);
-    activate(editId, pageElements(snapshot(), at(96)));
+    activate(idField, pageElements(snapshot(), at(96)));
     EXPECT_TRUE(fxrec::calls.empty());
     ws().busy = false;
     activate(idNext, pageElements(snapshot(), at(96)));

@@ -4,6 +4,7 @@
 
 #include "expected_hits.hpp"
 #include "render/layout.hpp"
+#include "test_state.hpp"
 #include "wizard/window.hpp"
 #include "product.h"   // the expected version: the build setting
 
@@ -180,7 +181,7 @@ TEST(Layout, FolderPageBody) {
     // Where the path field lies, for the focus order; nothing is drawn for it.
     EXPECT_EQ(kind::field, body[9].k);
     EXPECT_EQ((box{28, 168, 430, 26}), body[9].b);
-    EXPECT_EQ(editId, body[9].id);
+    EXPECT_EQ(idField, body[9].id);
     // The tick box's region carries its label and state for screen readers.
     EXPECT_EQ("创建桌面快捷方式", body[6].text);
     EXPECT_TRUE(body[6].checked);

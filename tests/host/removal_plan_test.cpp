@@ -27,13 +27,6 @@ TEST(RemovalPlan, OnlyTheProductsOwnFolderGoesWhole) {
     for (const Case& c : cases) EXPECT_EQ(c.whole, isProductFolder(c.dir, c.facts)) << c.dir;
 }
 
-TEST(RemovalPlan, RootsAreRecognised) {
-    for (const char* root : {"C:\\", "C:", "c:/", "\\", "/", "\\\\server\\share", "\\\\server\\share\\", "//srv/x"})
-        EXPECT_TRUE(isRoot(root)) << root;
-    for (const char* dir : {"C:\\x", "\\\\server\\share\\x", "x", "C:x", "", "Orvik-gauge仪表"})
-        EXPECT_FALSE(isRoot(dir)) << dir;
-}
-
 TEST(RemovalPlan, CommandLines) {
     // the pause, by the full path of ping, and the closing quote that /S strips
     const std::string P = "cmd /D /V:OFF /S /C \"\"C:\\Windows\\system32\\PING.EXE\" 127.0.0.1 -n 2", Q = "\"";

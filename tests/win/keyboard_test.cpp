@@ -15,7 +15,8 @@
 #include "render/draw_win.hpp"
 #include "render/layout.hpp"
 #include "render/paint_win.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
+#include "test_state.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
 
@@ -213,7 +214,7 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     }
 
     press(w, VK_TAB);   // first in reading order: the path field, which takes the keyboard's focus
-    EXPECT_EQ(editId, ws().focus);
+    EXPECT_EQ(idField, ws().focus);
     EXPECT_EQ(pathField(), GetFocus());
     {
         canvas c(w);
@@ -302,7 +303,7 @@ TEST_F(Keyboard, TheFieldKeepsItsTypingAndEnterThereIsNext) {
     // The field losing the focus takes its ring along.
     press(w, VK_TAB);
     if (GetFocus() != pathField()) press(w, VK_TAB);
-    ASSERT_EQ(editId, ws().focus);
+    ASSERT_EQ(idField, ws().focus);
     SetFocus(w);
     pump();
     EXPECT_EQ(0, ws().focus);

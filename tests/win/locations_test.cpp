@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/locations_win.hpp"
-#include "engine/paths.hpp"
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 #include "tool_stand_ins.hpp"
 
@@ -57,13 +57,12 @@ DWORD run(const std::wstring& exe, const std::wstring& args) {
     return code;
 }
 
-// A copy of this test program at dir\name, made the way the installer makes the uninstaller:
-// the running program file read whole and written again.
+// A copy of this test program at dir\name, made the way the installer makes the uninstaller: the
+// running program file copied.
 bool copySelf(const std::wstring& dir, const std::wstring& name) {
-    std::vector<std::uint8_t> bytes;
-    if (platform::readFile(engine::exePath(), bytes)) return false;
     CreateDirectoryW(dir.c_str(), nullptr);
-    return !platform::writeFile(toUtf8(dir + L"\\" + name), bytes);
+    bool sourceFailed = false;
+    return !platform::copyFile(engine::exePath(), toUtf8(dir + L"\\" + name), sourceFailed);
 }
 
 // Saves the three variables and puts them back, set or unset as they were.
@@ -96,7 +95,7 @@ void setEnv(const wchar_t* name, const char* value) {   // nullptr: unset
 TEST(ExePath, IsTheFullPathOfThisProgramFile) {
     ASSERT_FALSE(childAnswered);
     std::string exe = engine::exePath();
-    EXPECT_EQ("win_locations_test.exe", engine::lastElement(exe));
+    EXPECT_EQ("win_locations_test.exe", platform::lastElement(exe));
     EXPECT_EQ(exe, engine::absolutePath(exe).value_or("?"));   // already absolute and clean
     DWORD a = GetFileAttributesW(toWide(exe).c_str());
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, a);
@@ -115,9 +114,13 @@ TEST(ExePath, OfACopyInAChineseFolder) {
     ASSERT_TRUE(copySelf(dir, L"卸载.exe"));
     std::wstring exe = dir + L"\\卸载.exe", out = base + L"\\exe.txt";
     ASSERT_EQ(exitWrote, run(exe, L"--print-exe \"" + out + L"\""));
-    std::vector<std::uint8_t> got;
-    ASSERT_FALSE(platform::readFile(toUtf8(out), got));
-    EXPECT_EQ(toUtf8(exe), std::string(got.begin(), got.end()));
+    char got[4096] = {};
+    DWORD n = 0;
+    HANDLE f = CreateFileW(out.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    ReadFile(f, got, sizeof got, &n, nullptr);
+    CloseHandle(f);
+    EXPECT_EQ(toUtf8(exe), std::string(got, n));
     DeleteFileW(exe.c_str());
     DeleteFileW(out.c_str());
     RemoveDirectoryW(dir.c_str());
@@ -167,7 +170,7 @@ TEST(SamePath, ResolvesAgainstTheCurrentFolderAndFoldsCase) {
     std::string here = toUtf8(cwd);
     EXPECT_TRUE(engine::samePath("卸载.exe", here + "\\卸载.exe"));
     EXPECT_TRUE(engine::samePath("", here));
-    EXPECT_EQ(engine::clean(here), engine::absolutePath("").value_or("?"));
+    EXPECT_EQ(platform::clean(here), engine::absolutePath("").value_or("?"));
     EXPECT_EQ("C:\\y", engine::absolutePath("C:\\x\\..\\y\\").value_or("?"));
 
     // resolution past MAX_PATH

@@ -10,16 +10,16 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/locations.hpp"
 #include "fixture_files.hpp"
 #include "tool_stand_ins.hpp"
 #include "removal/uninstall_win.hpp"
+#include "scratch_registry.hpp"
 #include "worker_support.hpp"
 
 #include <shellapi.h>
 
 using namespace support;
-using wizard::msgDone;
-using wizard::msgProgress;
 
 namespace {
 
@@ -33,44 +33,43 @@ std::string envText(const wchar_t* name) {
 
 // Child mode, before the tests are even registered:
 //   <copy of this program> --uninstall-child <report file> [--again <ms>]
-// runs the worker with installDir from ORVIK_TEST_DIR (empty: the worker's own choice), then, with
-// --again, waits and starts the delayed removal once more as the program does when its window
-// closes, writes what the worker reported and ends.
+// runs the worker with no folder named (it takes the folder of its running file, as the
+// uninstaller does) and the parent's scratch registry key (ORVIK_TEST_REGISTRY, below
+// HKEY_CURRENT_USER) as root, then, with --again, waits and starts the delayed removal once more
+// as the program does when its window closes, writes what the worker reported and ends.
 const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 3 || wcscmp(argv[1], childFlag)) return false;
-    freshState(envText(L"ORVIK_TEST_DIR"));
+    HKEY root = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, w(envText(L"ORVIK_TEST_REGISTRY")).c_str(), 0, KEY_ALL_ACCESS, &root);
+    recorder rec;
     auto t0 = std::chrono::steady_clock::now();
-    removal::runUninstall();
+    removal::runUninstall({"", root}, rec.sink());
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    bool completed = removal::removalCompleted();
     if (argc >= 5 && !wcscmp(argv[3], L"--again")) {
         Sleep(DWORD(_wtoi(argv[4])));
         removal::startDelayedRemoval();
     }
-    std::string out = wizard::ws().installDir.get() + "\n" + std::to_string(ms) + "\n" + (completed ? "1" : "0") + "\n" +
-                      wizard::ws().errorText.get() + "\n";
-    for (const report& r : reports())
-        out += std::to_string(r.msg) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
+    std::string out = std::to_string(ms) + "\n" + rec.errorText + "\n";
+    for (const report& r : rec.reports)
+        out += std::to_string(r.what) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
     putFile(u8(argv[2]), out);
     ExitProcess(0);
 }();
 
 const std::vector<report>& allSteps() {
     static const std::vector<report> steps = {
-        {msgProgress, 10, "正在结束运行中的程序…"}, {msgProgress, 28, "正在删除快捷方式…"},
-        {msgProgress, 46, "正在删除本机设置…"},     {msgProgress, 64, "正在删除注册表项…"},
-        {msgProgress, 80, "正在删除程序文件…"},     {msgProgress, 94, "正在移除安装目录…"},
-        {msgProgress, 100, "卸载完成"},             {msgDone, 100, "卸载完成"},
+        {stepped, 10, "正在结束运行中的程序…"}, {stepped, 28, "正在删除快捷方式…"},
+        {stepped, 46, "正在删除本机设置…"},     {stepped, 64, "正在删除注册表项…"},
+        {stepped, 80, "正在删除程序文件…"},     {stepped, 94, "正在移除安装目录…"},
+        {stepped, 100, "卸载完成"},             {finished, 100, "卸载完成"},
     };
     return steps;
 }
 
 struct childResult {
-    std::string installDir;
     long long ms = 0;
-    bool completed = false;
     std::string errorText;
     std::vector<report> reports;
 };
@@ -143,6 +142,7 @@ public:
         ASSERT_TRUE(fixtures::writeResource(fixtures::recorderId, w(tools + "\\cmd.exe")));
         log = root + "\\cmd.log";
         SetEnvironmentVariableW(L"ORVIK_RECORDER_LOG", w(log).c_str());
+        SetEnvironmentVariableW(L"ORVIK_TEST_REGISTRY", registry.path().c_str());
         originalPath = envText(L"PATH");
     }
     void TearDown() override {
@@ -175,8 +175,8 @@ public:
         ASSERT_TRUE(putFile(settings + "\\settings.json", "{}", FILE_ATTRIBUTE_READONLY));
         ASSERT_TRUE(putFile(settings + "\\cache\\c.bin", "x"));
         HKEY k;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                 nullptr, &k, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, registry.recordKey().c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &k, nullptr));
         RegSetValueExW(k, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
         RegCloseKey(k);
     }
@@ -195,16 +195,16 @@ public:
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
         auto lines = linesOf(reportFile);
-        if (lines.size() < 4) return std::nullopt;
+        if (lines.size() < 2) return std::nullopt;
         childResult r;
-        r.installDir = lines[0];
-        r.ms = std::stoll(lines[1]);
-        r.completed = lines[2] == "1";
-        r.errorText = lines[3];
-        for (size_t i = 4; i < lines.size(); ++i) {
+        r.ms = std::stoll(lines[0]);
+        r.errorText = lines[1];
+        for (size_t i = 2; i < lines.size(); ++i) {
             std::istringstream f(lines[i]);
             report rep{};
-            f >> rep.msg >> rep.progress;
+            unsigned what = 0;
+            f >> what >> rep.progress;
+            rep.what = kind(what);
             f.get();
             std::getline(f, rep.status);
             r.reports.push_back(rep);
@@ -220,6 +220,7 @@ public:
     }
 
     userwideGuard userwide;
+    scratchRegistry registry;
     std::string root, tools, log, originalPath;
 };
 
@@ -244,8 +245,6 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 
     EXPECT_EQ(allSteps(), r->reports);
     EXPECT_EQ("", r->errorText);
-    EXPECT_TRUE(r->completed);
-    EXPECT_EQ(dir, r->installDir);   // installDir was empty: the folder of the running file
 
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(app.hProcess, 5000)) << "the application still runs";
     TerminateProcess(app.hProcess, 0);
@@ -255,8 +254,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     EXPECT_FALSE(exists(engine::startMenuLnk()));
     EXPECT_FALSE(exists(engine::desktopLnk()));
     EXPECT_FALSE(exists(engine::appDataDir()));
-    HKEY k;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
 
     WIN32_FIND_DATAW fd;
     std::vector<std::string> left;
@@ -269,7 +267,8 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, left);
     EXPECT_EQ(DWORD(FILE_ATTRIBUTE_READONLY), GetFileAttributesW(own.c_str()) & FILE_ATTRIBUTE_READONLY);
 
-    // started at its step and once more as the window closes
+    // No folder was named: the worker took the folder of its running file. The removal was
+    // started at its step and, the run completed, once more as the window closes.
     const std::string line = removalLine(" & rd /s /q \"" + dir + "\"");
     EXPECT_EQ(std::vector<std::string>({line, line}), recorded(2));
 }
@@ -436,13 +435,12 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     ASSERT_TRUE(makeDir(settings));
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     const std::string dir = root + "\\Orvik-gauge仪表";   // gone, its parent still there
-    freshState(dir);
+    recorder rec;
 
-    removal::runUninstall();
+    removal::runUninstall({dir, registry.root()}, rec.sink());
 
-    EXPECT_EQ(allSteps(), reports());
-    EXPECT_EQ("", wizard::ws().errorText.get());
-    EXPECT_EQ(dir, wizard::ws().installDir.get());
+    EXPECT_EQ(allSteps(), rec.reports);
+    EXPECT_EQ("", rec.errorText);
     EXPECT_TRUE(isDir(settings));   // APPDATA unset: no settings folder is looked for
     EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + dir + "\"")}, recorded(1));
 }

@@ -1,4 +1,5 @@
-// The one process-wide wizard record, its page numbers and action ids.
+// The one process-wide wizard record, its page numbers, action ids and worker messages. It sits
+// below the wizard and the painter, which both read it; the workers never see it.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,8 @@ inline constexpr int idUninstall = 7;
 inline constexpr int idUpdate = 8;
 inline constexpr int idOverwrite = 9;
 inline constexpr int idStop = 10;
+// The path field in the focus order: its control id. It has no action.
+inline constexpr int idField = 100;
 
 // Worker messages (WM_APP + 1 ... + 4); both parameters are always 0.
 inline constexpr unsigned msgProgress = 0x8001;
@@ -68,8 +71,8 @@ struct WizardState {
 
     // Regions of the last complete paint (UI thread only).
     std::vector<hit> hits;
-    // The element that the keyboard's focus mark is on: an action id, the path field's control
-    // id, or 0 for none (UI thread only). Set by keys, cleared by a click.
+    // The element that the keyboard's focus mark is on: an action id, idField, or 0 for none
+    // (UI thread only). Set by keys, cleared by a click.
     int focus = 0;
 
     // Long-lived handles.
@@ -82,15 +85,5 @@ struct WizardState {
 
 // The one record of the process.
 WizardState& ws();
-
-// Puts a fresh record in place of the current one (tests only; never while a task runs).
-void resetForTest();
-
-// The progress report of both workers: progress, then statusText, then msgProgress to
-// mainWnd when it is not 0.
-void setProgress(std::int64_t p, std::string s);
-
-// Posts a worker message to the window (PostMessageW on Windows; a recorder in host tests).
-void postToWindow(handle wnd, unsigned msg);
 
 } // namespace wizard
