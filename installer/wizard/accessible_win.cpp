@@ -159,15 +159,9 @@ struct clientAccessible final : IAccessible {
         out->vt = VT_EMPTY;
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT v, BSTR* out) override {
-        *out = nullptr;
-        const accTarget t = resolve(v);
-        if (FAILED(t.hr)) return t.hr;
-        if (!t.e || !usable(*t.e)) return S_FALSE;
-        // The words of the system's own controls in Chinese.
-        *out = bstrOf(t.e->k == render::kind::button ? "按下" : t.e->checked ? "清除" : "选中");
-        return *out ? S_OK : E_OUTOFMEMORY;
-    }
+    // No name for the default action (accDoDefaultAction works): a reader says the role, and
+    // the system's own words for it are the system's to choose.
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* out) override { return none(out); }
     HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT v) override {
         *x = *y = *w = *h = 0;
