@@ -17,6 +17,7 @@ namespace {
 struct gdiObjects {
     platform::unique_font fonts[4];   // in the order of render::font: title, body, small, big
     platform::unique_brush background, panel;
+    std::int32_t dpi = baseDpi;
 };
 gdiObjects& gdi() {
     static gdiObjects g;
@@ -32,7 +33,10 @@ void createFonts(std::int32_t dpi) {
     static constexpr spec specs[4] = {{-18, 600}, {-15, 400}, {-13, 400}, {-22, 700}};
     for (int i = 0; i < 4; ++i)
         gdi().fonts[i].reset(mkFont(scale(specs[i].height, dpi), specs[i].weight, "宋体"));
+    gdi().dpi = dpi;
 }
+
+std::int32_t drawDpi() { return gdi().dpi; }
 
 void createBrushes() {
     gdi().background.reset(CreateSolidBrush(clrBackground));

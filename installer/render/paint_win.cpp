@@ -36,7 +36,7 @@ void paintWizard(HWND wnd, HDC dc) {
 
     // One reading of the fields the tasks write, for header, body and footer alike.
     const pageView v = snapshot();
-    const std::vector<element> page = pageElements(v, {W, H});
+    const std::vector<element> page = pageElements(v, {W, H, drawDpi()});
     collectHits(page, wizard::ws().hits);
     for (const element& e : page) drawElement(mem.get(), e, v.progress);
 
