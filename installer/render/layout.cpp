@@ -194,7 +194,19 @@ struct footButton {
     when enabled;
     bool primary;
 };
-enum : std::uint8_t { none, cancel, cancelNever, next, back, finish, overwrite, update, cancelRunning, stop, uninstall };
+enum : std::uint8_t {
+    none,
+    cancel,
+    cancelNever,
+    next,
+    back,
+    finish,
+    overwrite,
+    update,
+    cancelRunning,
+    stop,
+    uninstall,
+};
 constexpr footButton buttons[] = {
     {},
     {"取消", wizard::idCancel, 88, when::idle, false},

@@ -158,7 +158,8 @@ platform::Status openWindow() {
     w.mainWnd = asHandle(wnd);
     applyWindowIcon(wnd);
     // The system's DPI is the primary screen's at sign-in: its scale may have changed since.
-    if (const auto own = static_cast<std::int32_t>(GetDpiForWindow(wnd)); own && own != dpi) applyDpi(wnd, own, nullptr);
+    if (const auto own = static_cast<std::int32_t>(GetDpiForWindow(wnd)); own && own != dpi)
+        applyDpi(wnd, own, nullptr);
 
     if (w.uninstallMode) {
         w.installDir.set(engine::folderPart(engine::exePath()));

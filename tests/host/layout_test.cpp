@@ -60,9 +60,9 @@ TEST(Layout, HitsOfEveryPageAreTheTablesRectangles) {
 TEST(Layout, AtHigherDpiEveryRegionIsScaled) {
     for (const expected::geometry* g : {&expected::at144, &expected::at192})
         for (const expected::page& p : expected::pages(*g)) {
+            const pageView v = viewOf(p.uninstallMode, p.state, p.busy, p.stopping);
             std::vector<hit> got;
-            collectHits(pageElements(viewOf(p.uninstallMode, p.state, p.busy, p.stopping), {g->clientW, g->clientH, g->dpi}),
-                        got);
+            collectHits(pageElements(v, {g->clientW, g->clientH, g->dpi}), got);
             EXPECT_EQ(p.hits, got) << g->dpi << " " << p.name << "\n want " << expected::describe(p.hits) << "\n got  "
                                    << expected::describe(got);
         }

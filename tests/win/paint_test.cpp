@@ -237,7 +237,10 @@ TEST_F(Paint, ProgressTrackAndFill) {
     const int barW = W - s(48), barH = s(16);
     for (bool uninstall : {false, true})
         for (const row& r : rows) {
-            const int upTo = r.progress == 1 ? barH : r.accentUpTo == 546 ? barW : r.progress > 0 ? barW * int(r.progress) / 100 : 0;
+            const int upTo = r.progress == 1     ? barH
+                             : r.progress >= 100 ? barW
+                             : r.progress > 0    ? barW * int(r.progress) / 100
+                                                 : 0;
             if (dpi == 96) {
                 ASSERT_EQ(r.accentUpTo, upTo);
             }

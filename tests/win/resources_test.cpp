@@ -76,7 +76,8 @@ TEST(ProgramResources, ManifestRunsAsInvokerPerMonitorDpiAwareOnWindows10) {
         if (!QueryActCtxSettingsW(0, ctx, ns, name, value, 64, &size)) return std::wstring(L"(none)");
         return std::wstring(value);
     };
-    EXPECT_EQ(L"PerMonitorV2, System", setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"));
+    EXPECT_EQ(L"PerMonitorV2, System",
+              setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"));
     EXPECT_EQ(L"true", setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"));
     ReleaseActCtx(ctx);
 
