@@ -43,9 +43,13 @@ END {
     i_o = median("ours_install_work"); i_f = median("ours_install_floor")
     row("3 install work", ms(i_o), ms(median("ref_install_work")) " *", ratio(i_o, i_f), "ours/floor <= 1.5")
     row("  floor: 2 plain writes + 2 start-and-waits", ms(i_f), "", "", "")
+    i_r = median("ours_install_rules_floor")
+    row("  rule floor: 2 writes + 2 piped tasklist", ms(i_r), "", ratio(i_o, i_r), "ours/that floor")
     u_o = median("ours_uninstall_work"); u_f = median("ours_uninstall_floor")
     row("4 uninstall work", ms(u_o), ms(median("ref_uninstall_work")) " *", ratio(u_o, u_f), "ours/floor <= 1.5")
     row("  floor: 2 deletes + 1 start-and-wait", ms(u_f), "", "", "")
+    u_r = median("ours_uninstall_rules_floor")
+    row("  rule floor: 2 deletes + 1 taskkill", ms(u_r), "", ratio(u_o, u_r), "ours/that floor")
     m = median("mem_setup_above_empty"); limit = payload + ours_size + 2 * 1048576
     row("5 memory: peak working set - empty window", mibs(m), "", ratio(m, limit), "<= payload + uninstaller + 2 MiB = " mibs(limit))
     print "  * the reference's silent install (/S) and uninstall (/S _?=) as whole processes, for context"

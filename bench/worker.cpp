@@ -9,6 +9,9 @@
 //   orvik_bench.exe floor <folder> <noop> <result>
 //       install floor:   one plain write of each file's bytes + two start-and-waits of <noop>
 //       uninstall floor: deleting the same files + one start-and-wait of <noop>
+//       and the floor by the program's own rules: the same writes + the two tasklist runs of the
+//       running-application checks, each read from a pipe to its end; the same deletes + the one
+//       taskkill. Each tool run bare: started and waited for, nothing else.
 //
 // Results are "key value" lines (times in ms) written to <result>. Like the setup program, it
 // carries the payload as resource 101, so the uninstaller copy (its own file) has the size of a
@@ -151,9 +154,21 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
     ok = bench::startAndWait(noop) && ok;
     double c = nowMs();
+    const std::wstring tasklist = L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH";
+    double life = 0;
+    double e = nowMs();
+    ok = bench::writeAll(app, payload.data(), payload.size()) &&
+         bench::writeAll(uninst, uninstaller.data(), uninstaller.size()) && ok;
+    ok = bench::runCommandWithOutput(tasklist, life) && bench::runCommandWithOutput(tasklist, life) && ok;
+    double f = nowMs();
+    ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
+    ok = bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe") && ok;
+    double g = nowMs();
     RemoveDirectoryW(folder.c_str());
     put("install_floor", b - a);
     put("uninstall_floor", c - b);
+    put("install_rules_floor", f - e);
+    put("uninstall_rules_floor", g - f);
     // For the profile, beside the floor: what reading the own file costs, and what the system
     // tools the workers wait for cost next to the do-nothing program.
     std::vector<unsigned char> again;
@@ -166,7 +181,6 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     d = nowMs();
     bench::runCommand(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH");
     put("start_tasklist", nowMs() - d);
-    double life = 0;
     d = nowMs();
     bench::runCommandWithOutput(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH", life);
     put("start_tasklist_pipe", nowMs() - d);

@@ -11,6 +11,32 @@ set(program_flags ${warn} ${size_flags} -fno-exceptions -fno-rtti -municode
     -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00)
 set(program_link -municode -Wl,--gc-sections -s)
 
+# --- reproducible builds: the same source gives the same bytes in any folder, on any machine ----
+# The linker stamps each PE file with the time of the link unless SOURCE_DATE_EPOCH names one:
+# take it from the environment when set, else from the last commit (re-read when HEAD moves).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(epoch_origin "SOURCE_DATE_EPOCH")
+else()
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND git rev-parse --absolute-git-dir WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_dir AND EXISTS "${git_dir}/logs/HEAD")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/logs/HEAD")
+  endif()
+  set(epoch_origin "the last commit")
+endif()
+if(NOT source_date_epoch MATCHES "^[0-9]+$")
+  set(source_date_epoch 0)
+  set(epoch_origin "no commit found and no SOURCE_DATE_EPOCH")
+endif()
+message(STATUS "PE time stamps: ${source_date_epoch} (${epoch_origin})")
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${source_date_epoch})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_C_LINKER_LAUNCHER})
+# No build path in the program (__FILE__, assertions), whatever folder it is built in.
+list(APPEND program_flags -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+
 # --- sample application: stand-in for the real product, default payload and test fixture -------
 file(GLOB sample_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sample-app/*.cpp)
 add_executable(sample_app WIN32 ${sample_sources})
@@ -18,28 +44,47 @@ set_target_properties(sample_app PROPERTIES OUTPUT_NAME OrvikSampleApp RUNTIME_O
 target_compile_options(sample_app PRIVATE ${program_flags})
 target_link_options(sample_app PRIVATE ${program_link} -mwindows)
 target_link_libraries(sample_app PRIVATE user32 gdi32 shell32)
+set(sample_exe ${CMAKE_BINARY_DIR}/OrvikSampleApp.exe)
 
 # --- payload ------------------------------------------------------------------------------------
-# ORVIK_PAYLOAD=<file> embeds that file; ORVIK_PAYLOAD= (empty) builds with an empty payload;
-# unset embeds the sample application.
+# ORVIK_PAYLOAD=<file> embeds that file (a relative path is taken from the repository root);
+# ORVIK_PAYLOAD= (empty) builds with an empty payload; unset embeds the sample application.
+# Checked here, so that a wrong value fails now with a message rather than later in the build.
 if(NOT DEFINED ORVIK_PAYLOAD)
-  set(ORVIK_PAYLOAD ${CMAKE_BINARY_DIR}/OrvikSampleApp.exe)
+  set(payload_file ${sample_exe})
   set(payload_deps sample_app)
+  message(STATUS "Payload: the sample application (${sample_exe})")
 elseif(ORVIK_PAYLOAD STREQUAL "")
   file(WRITE ${gen_dir}/empty-payload.bin "")
-  set(ORVIK_PAYLOAD ${gen_dir}/empty-payload.bin)
+  set(payload_file ${gen_dir}/empty-payload.bin)
   set(payload_deps "")
+  message(WARNING "ORVIK_PAYLOAD is empty: the setup program embeds no application, and every installation "
+                  "fails at its first step. For the sample application: cmake -UORVIK_PAYLOAD ...")
+  message(STATUS "Payload: none (ORVIK_PAYLOAD is empty)")
 else()
-  get_filename_component(ORVIK_PAYLOAD "${ORVIK_PAYLOAD}" ABSOLUTE)
+  get_filename_component(payload_file "${ORVIK_PAYLOAD}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+  if(NOT EXISTS "${payload_file}")
+    message(FATAL_ERROR "ORVIK_PAYLOAD: no such file: ${payload_file}")
+  elseif(IS_DIRECTORY "${payload_file}")
+    message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is a folder; name the application's program file")
+  endif()
+  file(READ "${payload_file}" payload_head LIMIT 2 HEX)
+  if(NOT payload_head STREQUAL "4d5a")
+    message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is not a Windows program (it does not start with \"MZ\")")
+  endif()
   set(payload_deps "")
+  message(STATUS "Payload: ${payload_file}")
 endif()
-message(STATUS "Payload: ${ORVIK_PAYLOAD}")
-# windres reads the payload through a copy at a fixed path (generator expressions cannot reach
-# the .rc text); the copy is refreshed whenever the payload changes.
-add_custom_command(OUTPUT ${gen_dir}/payload.bin
-  COMMAND ${CMAKE_COMMAND} -E copy "${ORVIK_PAYLOAD}" ${gen_dir}/payload.bin
-  DEPENDS "${ORVIK_PAYLOAD}" ${payload_deps} VERBATIM)
-add_custom_target(payload DEPENDS ${gen_dir}/payload.bin)
+# windres reads the payload through a copy at a fixed name in a folder of its own (generator
+# expressions cannot reach the .rc text); the copy is refreshed whenever the payload changes.
+function(orvik_payload_copy target file deps dir)
+  add_custom_command(OUTPUT ${dir}/payload.bin
+    COMMAND ${CMAKE_COMMAND} -E copy "${file}" ${dir}/payload.bin
+    DEPENDS "${file}" ${deps} VERBATIM)
+  add_custom_target(${target} DEPENDS ${dir}/payload.bin)
+endfunction()
+set(payload_bin ${gen_dir}/payload/payload.bin)
+orvik_payload_copy(payload "${payload_file}" "${payload_deps}" ${gen_dir}/payload)
 
 # --- the engine: all program code but the entry, shared by the program, the tests and the bench -
 add_library(orvik_core STATIC ${all_sources})
@@ -57,16 +102,42 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/wizard/post_win.cpp PR
 
 # --- the program ----------------------------------------------------------------------------------
 set(res_dir ${CMAKE_SOURCE_DIR}/installer/main/res)
+# The manifest, with the version from ORVIK_VERSION; its comments stay in the source, not in the
+# program (they would cost the size budget a kilobyte).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${res_dir}/app.manifest.in)
+file(READ ${res_dir}/app.manifest.in manifest)
+string(REGEX REPLACE "[ ]*<!--[^>]*-->\n" "" manifest "${manifest}")
+file(CONFIGURE OUTPUT ${gen_dir}/app.manifest CONTENT "${manifest}" @ONLY)
 file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cpp)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/main/setup.rc PROPERTIES OBJECT_DEPENDS
-  "${gen_dir}/payload.bin;${res_dir}/app.ico;${res_dir}/app.manifest")
-add_executable(OrvikGaugeSetup WIN32 ${main_sources} ${CMAKE_SOURCE_DIR}/installer/main/setup.rc)
-add_dependencies(OrvikGaugeSetup payload)
-target_include_directories(OrvikGaugeSetup PRIVATE ${gen_dir} ${res_dir})
-target_compile_options(OrvikGaugeSetup PRIVATE ${program_flags})
-target_link_options(OrvikGaugeSetup PRIVATE ${program_link} -mwindows)
-target_link_libraries(OrvikGaugeSetup PRIVATE orvik_core)
+# The .rc names "payload.bin": each program finds its own copy through its include folders.
+function(orvik_setup_program name rc payload_dir payload_target)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h")
+  add_executable(${name} WIN32 ${main_sources} ${rc})
+  add_dependencies(${name} ${payload_target})
+  target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})
+  target_compile_options(${name} PRIVATE ${program_flags})
+  target_link_options(${name} PRIVATE ${program_link} -mwindows)
+  target_link_libraries(${name} PRIVATE orvik_core)
+endfunction()
+orvik_setup_program(OrvikGaugeSetup ${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/payload payload)
 set_target_properties(OrvikGaugeSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The tests always install the sample application: a maintainer's payload (perhaps 50 MB) must not
+# go into every test program, and the end-to-end tests must not start the real application. With
+# another payload the tests get a setup program of their own, built with the sample inside.
+if(payload_file STREQUAL sample_exe)
+  set(test_setup OrvikGaugeSetup)
+  set(test_setup_exe ${CMAKE_BINARY_DIR}/OrvikGaugeSetup.exe)
+else()
+  orvik_payload_copy(sample_payload ${sample_exe} sample_app ${gen_dir}/sample-payload)
+  configure_file(${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/sample-setup.rc COPYONLY)
+  orvik_setup_program(OrvikGaugeSetupSample ${gen_dir}/sample-setup.rc ${gen_dir}/sample-payload sample_payload)
+  set_target_properties(OrvikGaugeSetupSample PROPERTIES OUTPUT_NAME OrvikGaugeSetup
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/sample-setup)
+  set(test_setup OrvikGaugeSetupSample)
+  set(test_setup_exe ${CMAKE_BINARY_DIR}/sample-setup/OrvikGaugeSetup.exe)
+endif()
 
 # --- tests under Wine -----------------------------------------------------------------------------
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -82,7 +153,7 @@ foreach(src IN LISTS tool_sources)
   target_compile_options(${name} PRIVATE ${warn} -municode)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE NOMINMAX)
   target_link_options(${name} PRIVATE -municode)
-  target_link_libraries(${name} PRIVATE ${win_libs})
+  target_link_libraries(${name} PRIVATE ${win_libs} version)
   list(APPEND tool_targets ${name})
 endforeach()
 
@@ -100,9 +171,9 @@ set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${gen_dir}/payload.bin;${CMAKE_BINARY_DIR}/OrvikSampleApp.exe;${CMAKE_BINARY_DIR}/recorder.exe;${CMAKE_BINARY_DIR}/OrvikGaugeSetup.exe;${CMAKE_BINARY_DIR}/faulty.exe")
+  "${sample_exe};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
-add_dependencies(win_fixtures payload sample_app OrvikGaugeSetup faulty ${tool_targets})
+add_dependencies(win_fixtures sample_app ${test_setup} faulty ${tool_targets})
 
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_up   COMMAND ${wine} --start)
@@ -142,9 +213,10 @@ endforeach()
 file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.sh)
 foreach(src IN LISTS e2e_tests)
   get_filename_component(name ${src} NAME_WE)
-  add_test(NAME e2e_${name} COMMAND bash ${src} $<TARGET_FILE:OrvikGaugeSetup> ${CMAKE_BINARY_DIR}/e2e/${name})
+  add_test(NAME e2e_${name} COMMAND bash ${src} ${test_setup_exe} ${CMAKE_BINARY_DIR}/e2e/${name})
   # Alone: several Wine prefixes and Xvfbs starting at once starve the timed unit tests.
-  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
+    ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
 # The whole program at 96, 144 and 192 DPI: scaled window, a click on the scaled Next, and
@@ -164,3 +236,25 @@ endif()
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME program_imports COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_imports.sh ${MINGW_OBJDUMP}
          $<TARGET_FILE:OrvikGaugeSetup>)
+
+# Checks of the build itself. They configure and build in folders of their own (the setup program
+# only), alone: a compile beside the timed tests under Wine would starve them.
+add_test(NAME build_configure_checks
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/configure_checks.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/configure-checks)
+if(NOT DEFINED ORVIK_PAYLOAD)
+  set(payload_setting -UORVIK_PAYLOAD)
+else()
+  set(payload_setting -DORVIK_PAYLOAD=${ORVIK_PAYLOAD})
+endif()
+add_test(NAME build_reproducible
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/reproducible.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:OrvikGaugeSetup>
+                 ${CMAKE_BINARY_DIR}/reproducible -DORVIK_VERSION=${ORVIK_VERSION} -DORVIK_PUBLISHER=${ORVIK_PUBLISHER}
+                 ${payload_setting})
+# The second build takes its time stamp as the first did: from SOURCE_DATE_EPOCH only if that set it.
+if(epoch_origin STREQUAL "SOURCE_DATE_EPOCH")
+  set(epoch_env "SOURCE_DATE_EPOCH=set:${source_date_epoch}")
+else()
+  set(epoch_env "SOURCE_DATE_EPOCH=unset:")
+endif()
+set_tests_properties(build_configure_checks build_reproducible PROPERTIES RUN_SERIAL ON TIMEOUT 600)
+set_tests_properties(build_reproducible PROPERTIES ENVIRONMENT_MODIFICATION "${epoch_env}")

@@ -2,6 +2,8 @@
 #pragma once
 #include <string_view>
 
+#include "product.h"   // version and publisher: build settings (cmake/product.cmake)
+
 namespace engine {
 
 inline constexpr std::string_view productName = "Orvik-gauge仪表";
@@ -13,7 +15,8 @@ inline constexpr std::string_view settingsFolderName = "Vistrel";
 inline constexpr std::string_view uninstallKeyPath =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvikGaugeUsage";
 inline constexpr std::string_view uninstallFlag = "--uninstall";
-inline constexpr std::string_view appVersion = "1.2.0";
+inline constexpr std::string_view appVersion = ORVIK_VERSION;
+inline constexpr std::string_view publisher = ORVIK_PUBLISHER;
 inline constexpr std::string_view errorCaption = "Orvik-gauge仪表 安装程序";
 
 } // namespace engine

@@ -23,7 +23,7 @@ std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t s
     return {
         sz("DisplayName", std::string(productName)),
         sz("DisplayIcon", appPath + ",0"),
-        sz("Publisher", "Orvik"),
+        sz("Publisher", std::string(publisher)),
         sz("InstallLocation", folder),
         sz("UninstallString", "\"" + uninstallerPath + "\" " + std::string(uninstallFlag)),
         sz("DisplayVersion", std::string(appVersion)),

@@ -24,7 +24,8 @@ pageView snapshot() {
 }
 
 std::string_view headerTitle(const pageView& v) {
-    return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v1.2.0";
+    // The version is the build's setting (product.h), as in the version resource.
+    return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION;
 }
 
 std::string_view welcomeText() {

@@ -2,7 +2,6 @@
 # A person installs, updates with the application running, and uninstalls three ways, by mouse.
 # usage: install_uninstall_test.sh <OrvikGaugeSetup.exe> <work folder>
 source "$(dirname "$0")/lib.sh"
-payload=$(dirname "$setup_exe")/gen/payload.bin
 installer_title='^Orvik-gauge仪表 安装程序$'
 uninstaller_title='^Orvik-gauge仪表 卸载程序$'
 
@@ -31,7 +30,8 @@ check_installed() {
   same_file "$install_dir/卸载.exe" "$setup_exe"
   [ -f "$start_lnk" ] || fail "no Start-menu shortcut"
   [ "$(reg_value DisplayName)" = "Orvik-gauge仪表" ] || fail "DisplayName: $(reg_value DisplayName)"
-  [ "$(reg_value DisplayVersion)" = "1.2.0" ] || fail "DisplayVersion"
+  [ "$(reg_value DisplayVersion)" = "$version" ] || fail "DisplayVersion: $(reg_value DisplayVersion)"
+  [ "$(reg_value Publisher)" = "$publisher" ] || fail "Publisher: $(reg_value Publisher)"
   case "$(reg_value UninstallString)" in
     '"C:\users\'*'\AppData\Local\Programs\Orvik-gauge仪表\卸载.exe" --uninstall') ;;
     *) fail "UninstallString: $(reg_value UninstallString)" ;;

@@ -6,6 +6,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$(cd "$here/../.." && pwd)
 setup_exe=$1                      # the built OrvikGaugeSetup.exe
 work=$2                           # a folder of this scenario's own
+# What the program embeds and shows, as the build set it (ctest passes both).
+payload=${ORVIK_PAYLOAD_FILE:?the payload the program embeds}
+product_h=${ORVIK_PRODUCT_H:?the generated product.h}
+product_fact() { sed -n "s/^#define $1 \"\(.*\)\"$/\1/p" "$product_h"; }
+version=$(product_fact ORVIK_VERSION)
+publisher=$(product_fact ORVIK_PUBLISHER)
+[ -n "$version" ] && [ -n "$publisher" ] || { echo "no version or publisher in $product_h" >&2; exit 1; }
 screens=${SCREENS:-$top/build/screens}
 mkdir -p "$screens"
 rm -rf "$work"; mkdir -p "$work"

@@ -5,6 +5,7 @@
 #include "expected_hits.hpp"
 #include "render/layout.hpp"
 #include "wizard/window.hpp"
+#include "product.h"   // the expected version: the build setting
 
 using namespace render;
 using namespace wizard;
@@ -177,7 +178,7 @@ TEST(Layout, HeadersAndHeadings) {
         EXPECT_EQ(clrPanel, p.header[1].c);
         EXPECT_EQ((box{0, 0, 6, 56}), p.header[2].b);
         EXPECT_EQ(clrAccent, p.header[2].c);
-        EXPECT_EQ(r.v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v1.2.0", p.header[3].text);
+        EXPECT_EQ(r.v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION, p.header[3].text);
         EXPECT_EQ((box{20, 8, 554, 24}), p.header[3].b);
         EXPECT_EQ(font::title, p.header[3].f);
         EXPECT_EQ(r.subtitle, p.header[4].text);
@@ -288,7 +289,7 @@ TEST(Layout, ComposedTexts) {
 
     EXPECT_EQ("已安装到：\nD:\\仪表\n\n可在开始菜单、设置 → 应用 中找到本程序。点击「完成」启动 Orvik-gauge仪表。",
               doneText("D:\\仪表"));
-    EXPECT_EQ("本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：1.2.0\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，"
+    EXPECT_EQ("本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：" ORVIK_VERSION "\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，"
               "保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。",
               existingText("1.1.0", "D:\\旧"));
 

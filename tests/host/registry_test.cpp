@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/registry.hpp"
+#include "product.h"   // the expected version and publisher: the build settings
 
 using engine::regValue;
 
@@ -22,10 +23,10 @@ TEST(RegistryValues, NineInOrderWithTheFolderUncleanedInInstallLocationOnly) {
     std::vector<regValue> want = {
         sz("DisplayName", "Orvik-gauge仪表"),
         sz("DisplayIcon", "D:\\Apps\\Gauge\\Orvik-gauge仪表.exe,0"),
-        sz("Publisher", "Orvik"),
+        sz("Publisher", ORVIK_PUBLISHER),
         sz("InstallLocation", "D:\\Apps\\Gauge\\"),
         sz("UninstallString", "\"D:\\Apps\\Gauge\\卸载.exe\" --uninstall"),
-        sz("DisplayVersion", "1.2.0"),
+        sz("DisplayVersion", ORVIK_VERSION),
         dw("NoModify", 1),
         dw("NoRepair", 1),
         dw("EstimatedSize", 14786),

@@ -10,6 +10,7 @@
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
 #include "worker_support.hpp"
+#include "product.h"   // the expected version and publisher: the build settings
 
 using namespace support;
 using wizard::msgDone;
@@ -129,10 +130,10 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     const value values[] = {
         {"DisplayName", REG_SZ, "Orvik-gauge仪表", 0},
         {"DisplayIcon", REG_SZ, app + ",0", 0},
-        {"Publisher", REG_SZ, "Orvik", 0},
+        {"Publisher", REG_SZ, ORVIK_PUBLISHER, 0},
         {"InstallLocation", REG_SZ, dir, 0},
         {"UninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall", 0},
-        {"DisplayVersion", REG_SZ, "1.2.0", 0},
+        {"DisplayVersion", REG_SZ, ORVIK_VERSION, 0},
         {"NoModify", REG_DWORD, "", 1},
         {"NoRepair", REG_DWORD, "", 1},
         {"EstimatedSize", REG_DWORD, "", size},

@@ -15,6 +15,7 @@
 #include "platform/handle_win.hpp"
 #include "platform/wide_win.hpp"
 #include "wizard/state.hpp"
+#include "product.h"   // the expected version and publisher: the build settings
 
 namespace {
 
@@ -146,10 +147,10 @@ TEST_F(RegistryRecord, WritesNineValuesWithTheirExactTypesAndBytes) {
     std::vector<RawValue> want = {
         sz(L"DisplayName", L"Orvik-gauge仪表"),
         sz(L"DisplayIcon", clean + L"\\Orvik-gauge仪表.exe,0"),
-        sz(L"Publisher", L"Orvik"),
+        sz(L"Publisher", L"" ORVIK_PUBLISHER),
         sz(L"InstallLocation", folder),
         sz(L"UninstallString", L"\"" + clean + L"\\卸载.exe\" --uninstall"),
-        sz(L"DisplayVersion", L"1.2.0"),
+        sz(L"DisplayVersion", L"" ORVIK_VERSION),
         dw(L"NoModify", 1),
         dw(L"NoRepair", 1),
         dw(L"EstimatedSize", 2 + 3),
@@ -167,7 +168,7 @@ TEST_F(RegistryRecord, WritesNineValuesWithTheirExactTypesAndBytes) {
     platform::unique_hkey k;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, k.put()));
     EXPECT_EQ(u8(folder), engine::queryRegSZ(k.get(), "InstallLocation"));
-    EXPECT_EQ("1.2.0", engine::queryRegSZ(k.get(), "DisplayVersion"));
+    EXPECT_EQ(ORVIK_VERSION, engine::queryRegSZ(k.get(), "DisplayVersion"));
 }
 
 TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValues) {

@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "fixture_files.hpp"
+#include "engine/names.hpp"
 #include "platform/wide_win.hpp"
+#include "product.h"   // the expected version and publisher: the build settings
 
 namespace {
 
@@ -34,10 +37,20 @@ std::string versionString(const std::wstring& file, const wchar_t* name) {
 
 } // namespace
 
-TEST(ProgramResources, VersionOneTwoZeroWithTheProductName) {
+TEST(ProgramResources, VersionResourceShowsTheBuildSettings) {
     std::wstring exe = programCopy();
-    EXPECT_EQ("1.2.0", versionString(exe, L"ProductVersion"));
-    EXPECT_EQ("Orvik-gauge仪表", versionString(exe, L"ProductName"));
+    const struct {
+        const wchar_t* name;
+        std::string_view want;
+    } strings[] = {
+        {L"ProductVersion", ORVIK_VERSION},
+        {L"FileVersion", ORVIK_VERSION},
+        {L"CompanyName", ORVIK_PUBLISHER},
+        {L"LegalCopyright", "© " ORVIK_PUBLISHER},
+        {L"ProductName", engine::productName},
+        {L"FileDescription", engine::errorCaption},
+    };
+    for (const auto& s : strings) EXPECT_EQ(s.want, versionString(exe, s.name)) << platform::toUtf8(s.name);
 
     DWORD handle = 0, size = GetFileVersionInfoSizeW(exe.c_str(), &handle);
     ASSERT_NE(0u, size);
@@ -46,11 +59,14 @@ TEST(ProgramResources, VersionOneTwoZeroWithTheProductName) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT len = 0;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
-    EXPECT_EQ(MAKELONG(2, 1), LONG(fixed->dwProductVersionMS));
-    EXPECT_EQ(0u, fixed->dwProductVersionLS);
+    const unsigned n[] = {ORVIK_VERSION_NUMBERS};
+    EXPECT_EQ(MAKELONG(n[1], n[0]), LONG(fixed->dwProductVersionMS));
+    EXPECT_EQ(MAKELONG(n[3], n[2]), LONG(fixed->dwProductVersionLS));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
 }
 
-TEST(ProgramResources, ManifestRunsAsInvokerPerMonitorDpiAwareOnWindows10) {
+TEST(ProgramResources, ManifestRunsAsInvokerDpiAndLongPathAwareWithCommonControls6OnWindows10) {
     HMODULE m = LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(m);
     HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /*RT_MANIFEST*/);
@@ -59,6 +75,15 @@ TEST(ProgramResources, ManifestRunsAsInvokerPerMonitorDpiAwareOnWindows10) {
     // Windows elevates programs whose name says "setup" unless the manifest says otherwise.
     EXPECT_NE(std::string::npos, manifest.find("requestedExecutionLevel level=\"asInvoker\""));
     EXPECT_NE(std::string::npos, manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"));   // Windows 10/11
+    const unsigned n[] = {ORVIK_VERSION_NUMBERS};
+    std::string identity = "name=\"Orvik.GaugeSetup\" version=\"" + std::to_string(n[0]) + "." + std::to_string(n[1]) +
+                           "." + std::to_string(n[2]) + "." + std::to_string(n[3]) + "\"";
+    EXPECT_NE(std::string::npos, manifest.find(identity)) << manifest;
+    EXPECT_NE(std::string::npos,
+              manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"));
+    EXPECT_NE(std::string::npos, manifest.find("<assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
+                                               "version=\"6.0.0.0\" processorArchitecture=\"*\" "
+                                               "publicKeyToken=\"6595b64144ccf1df\""));
 
     // The DPI settings as the system's own reader finds them in the program's manifest:
     // per-monitor v2 first, and the system DPI where dpiAwareness is not read.
@@ -90,4 +115,35 @@ TEST(ProgramResources, ManifestRunsAsInvokerPerMonitorDpiAwareOnWindows10) {
     ASSERT_EQ(expected.size(), SizeofResource(m, p));
     EXPECT_EQ(0, memcmp(expected.data(), LockResource(LoadResource(m, p)), expected.size()));
     FreeLibrary(m);
+}
+
+// The dependency resolves: in the program's activation context comctl32.dll is the side-by-side
+// Common-Controls 6.0 assembly; outside it, the system folder's older one. (Wine's comctl32 reports
+// 5.81 from DllGetVersion either way, so the test tells them apart by where the DLL came from; and
+// Wine hands out a comctl32 loaded before, so nothing may load it ahead of the context.)
+TEST(ProgramResources, ManifestBringsCommonControlsVersion6) {
+    auto loadedFrom = [] {
+        HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+        wchar_t path[MAX_PATH] = L"";
+        if (comctl) GetModuleFileNameW(comctl, path, MAX_PATH);
+        std::string p = platform::toUtf8(path);
+        for (char& c : p) c = char(tolower(static_cast<unsigned char>(c)));
+        return p;
+    };
+    const std::string sideBySide = "\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.";
+    ASSERT_EQ(nullptr, GetModuleHandleW(L"comctl32.dll"));
+
+    std::wstring exe = programCopy();
+    ACTCTXW ctx{};
+    ctx.cbSize = sizeof ctx;
+    ctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    ctx.lpSource = exe.c_str();
+    ctx.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE act = CreateActCtxW(&ctx);
+    ASSERT_NE(INVALID_HANDLE_VALUE, act) << GetLastError();
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(act, &cookie));
+    EXPECT_NE(std::string::npos, loadedFrom().find(sideBySide)) << loadedFrom();
+    DeactivateActCtx(0, cookie);
+    ReleaseActCtx(act);
 }
