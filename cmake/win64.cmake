@@ -222,9 +222,10 @@ endforeach()
 # The whole program at 96, 144 and 192 DPI: scaled window, a click on the scaled Next, and
 # screenshots of the folder page (build/screens/folder-<dpi>.png).
 foreach(dpi 96 144 192)
-  add_test(NAME e2e_dpi_${dpi} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/dpi_pages.sh $<TARGET_FILE:OrvikGaugeSetup>
+  add_test(NAME e2e_dpi_${dpi} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/dpi_pages.sh ${test_setup_exe}
            ${CMAKE_BINARY_DIR}/e2e/dpi_${dpi} ${dpi})
-  set_tests_properties(e2e_dpi_${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+  set_tests_properties(e2e_dpi_${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
+    ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
 # Benchmark programs (tools/dev bench): only when configured with -DORVIK_BENCH=ON.
