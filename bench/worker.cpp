@@ -25,8 +25,8 @@
 
 #include "common.hpp"
 #include "engine/payload_win.hpp"
+#include "state/state.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
 
 namespace {
 

@@ -97,8 +97,6 @@ target_link_libraries(orvik_core PUBLIC ${win_libs})
 # stamps its own std::string and std::vector members, and GCC keeps them file-local (no LTO with
 # this compiler: internal error). Compiled as one unit they exist once: 17 KiB less program.
 set_target_properties(orvik_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-# The worker tests put their own postToWindow in its place: it stays a member of its own.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/wizard/post_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # --- the program ----------------------------------------------------------------------------------
 set(res_dir ${CMAKE_SOURCE_DIR}/installer/main/res)
@@ -181,8 +179,14 @@ add_test(NAME wine_down COMMAND ${wine} --stop)
 set_tests_properties(wine_up   PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine_down PROPERTIES FIXTURES_CLEANUP wine)
 
-# One binary per file; they share the Wine user (registry record, shortcuts, app windows), so
-# they take turns under ctest -j.
+# One binary per file. They share one Wine user: those that touch what is fixed for the whole user
+# (the two shortcuts, %APPDATA%\Vistrel, windows and processes of the application's classes and
+# name) take turns under ctest -j, and so do those that make windows or shell links: beside the
+# application's test windows their calls wait (paints took 21 s instead of 3, shortcuts 44 s
+# instead of 1). The others run side by side. The registration record is no such thing: each
+# test keeps it below a scratch key of its own.
+set(userwide_tests appcontrol_test install_test launch_test locations_test uninstall_test
+                   harness_test window_test paint_test fault_guard_test shortcut_test)
 file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(src IN LISTS win_tests)
   get_filename_component(name ${src} NAME_WE)
@@ -191,7 +195,10 @@ foreach(src IN LISTS win_tests)
   target_compile_options(win_${name} PRIVATE ${warn})
   target_link_libraries(win_${name} PRIVATE orvik_core GTest::gtest_main ${win_libs} version)
   add_test(NAME win_${name} COMMAND win_${name} --gtest_brief=1)
-  set_tests_properties(win_${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine_user TIMEOUT 300)
+  set_tests_properties(win_${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  if(name IN_LIST userwide_tests)
+    set_tests_properties(win_${name} PROPERTIES RESOURCE_LOCK wine_user)
+  endif()
 endforeach()
 
 # The painter and the window at 144 and 192 DPI: the same test programs in a prefix of each DPI,

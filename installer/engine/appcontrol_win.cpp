@@ -1,11 +1,13 @@
 #include "engine/appcontrol_win.hpp"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 
 #include "engine/launch_win.hpp"
 #include "engine/names.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
@@ -19,6 +21,9 @@ constexpr std::string_view taskListProbe = "orvik-gauge";
 constexpr DWORD closeCheckPause = 150;
 constexpr int closeChecks = 20;
 constexpr DWORD killPause = 400;
+// taskkill /F returns before the ended processes have let go of their program file.
+constexpr ULONGLONG goneBoundMs = 5000;
+constexpr DWORD goneStepMs = 100;
 
 HWND findClass(const char* cls) { return FindWindowW(platform::utf16Ptr(cls).c_str(), nullptr); }
 
@@ -68,6 +73,20 @@ bool stopRunningApp() {
     return !appRunning();
 }
 
-void killApp() { taskkill(true); }
+void killApp() {
+    taskkill(true);
+    // Until no process of the image is left, by the system's process list; bounded, so that a
+    // process that cannot be ended does not hold the uninstall forever.
+    const std::wstring image = platform::toWide(productExe);
+    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs)) {
+        platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
+        PROCESSENTRY32W pe{};
+        pe.dwSize = sizeof pe;
+        bool running = false;
+        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running; more = Process32NextW(snap.get(), &pe))
+            running = CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL;
+        if (!running) return;
+    }
+}
 
 } // namespace engine

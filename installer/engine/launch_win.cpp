@@ -6,23 +6,16 @@
 #include <memory>
 
 #include "engine/cmdline.hpp"
-#include "engine/paths.hpp"
 #include "platform/env_win.hpp"
 #include "platform/handle_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
+#include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {
 
 namespace {
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string asciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = asciiLower(c);
-    return out;
-}
 
 // PATHEXT as lower-case extensions with their dot; the classic four when it is unset or empty.
 std::vector<std::string> pathExts() {
@@ -32,7 +25,7 @@ std::vector<std::string> pathExts() {
     while (pos <= v.size()) {
         size_t end = v.find(';', pos);
         if (end == std::string::npos) end = v.size();
-        std::string e = asciiLower(std::string_view(v).substr(pos, end - pos));
+        std::string e = platform::toLower(std::string_view(v).substr(pos, end - pos));
         if (!e.empty()) exts.push_back(e.front() == '.' ? e : "." + e);
         pos = end + 1;
     }
@@ -41,7 +34,7 @@ std::vector<std::string> pathExts() {
 }
 
 bool hasExt(std::string_view name, const std::vector<std::string>& exts) {
-    std::string lower = asciiLower(name);
+    std::string lower = platform::toLower(name);
     return std::any_of(exts.begin(), exts.end(), [&](const std::string& e) {
         return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
     });
@@ -50,15 +43,6 @@ bool hasExt(std::string_view name, const std::vector<std::string>& exts) {
 bool isFile(const std::string& path) {
     DWORD a = GetFileAttributesW(platform::utf16Ptr(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// A drive-rooted path (C:\x) or a UNC one (\\server\share). "C:x", "\x" and "x" depend on the
-// current folder or drive and are not taken.
-bool isAbsolute(std::string_view p) {
-    if (p.size() >= 3 && p[1] == ':' && isSep(p[2]) &&
-        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
-        return true;
-    return p.size() >= 3 && isSep(p[0]) && isSep(p[1]) && !isSep(p[2]);
 }
 
 // PATH entries; a quoted part may hold ';' and its quotes are dropped.
@@ -162,9 +146,9 @@ std::string findProgram(const std::string& name) {
     // Only absolute entries: an empty or relative entry would name the current folder, and a
     // tasklist.exe planted next to the setup program in a downloads folder must never run.
     for (const std::string& dir : pathEntries()) {
-        if (!isAbsolute(dir)) continue;
+        if (!platform::isFullPath(dir)) continue;
         std::string base = dir;
-        if (!isSep(base.back())) base += '\\';
+        if (!platform::isSep(base.back())) base += '\\';
         base += name;
         std::string hit = findWithExts(base, exts);
         if (!hit.empty()) return hit;

@@ -1,44 +1,46 @@
 #include "engine/locations.hpp"
 
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 
 namespace engine {
 
-std::string appPath(std::string_view installDir) { return join({installDir, productExe}); }
+std::string appPath(std::string_view installDir) { return platform::join({installDir, productExe}); }
 
-std::string uninstallerPath(std::string_view installDir) { return join({installDir, uninstallerExe}); }
+std::string uninstallerPath(std::string_view installDir) { return platform::join({installDir, uninstallerExe}); }
 
 std::string defaultInstallDirFrom(std::string_view localAppData, std::string_view userProfile) {
     std::string base;
     if (!localAppData.empty()) base = localAppData;
-    else if (!userProfile.empty()) base = join({userProfile, "AppData", "Local"});
+    else if (!userProfile.empty()) base = platform::join({userProfile, "AppData", "Local"});
     else base = "C:\\Users\\Public";
-    return join({base, "Programs", productName});
+    return platform::join({base, "Programs", productName});
 }
 
 std::string startMenuLnkFrom(std::string_view appData) {
     // Unset, the first element drops out and the path stays relative to the current folder.
-    return join({appData, "Microsoft", "Windows", "Start Menu", "Programs", shortcutName});
+    return platform::join({appData, "Microsoft", "Windows", "Start Menu", "Programs", shortcutName});
 }
 
-std::string desktopLnkFrom(std::string_view userProfile) { return join({userProfile, "Desktop", shortcutName}); }
+std::string desktopLnkFrom(std::string_view userProfile) {
+    return platform::join({userProfile, "Desktop", shortcutName});
+}
 
 std::string appDataDirFrom(std::string_view appData) {
     // Unset, there is nothing of the application's to remove: never a relative "Vistrel".
     if (appData.empty()) return {};
-    return join({appData, settingsFolderName});
+    return platform::join({appData, settingsFolderName});
 }
 
 bool isUninstallModeFor(const std::vector<std::string>& args, std::string_view imagePath) {
     for (std::size_t i = 1; i < args.size(); ++i)
         if (args[i] == uninstallFlag) return true;
     std::string name;
-    if (!imagePath.empty()) name = lastElement(imagePath);
-    else if (!args.empty()) name = lastElement(args[0]);
+    if (!imagePath.empty()) name = platform::lastElement(imagePath);
+    else if (!args.empty()) name = platform::lastElement(args[0]);
     else return false;
-    name.resize(name.size() - extension(name).size());
+    name.resize(name.size() - platform::extension(name).size());
     return name == uninstallerStem;
 }
 

@@ -1,16 +1,18 @@
 #include "engine/locations_win.hpp"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/locations.hpp"
-#include "engine/paths.hpp"
+#include "engine/names.hpp"
 #include "platform/env_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
-#include "wizard/state.hpp"
 
 namespace engine {
 
@@ -54,16 +56,29 @@ std::string defaultInstallDir() {
     return defaultInstallDirFrom(platform::getEnv("LOCALAPPDATA"), platform::getEnv("USERPROFILE"));
 }
 
-std::string startMenuLnk() { return startMenuLnkFrom(platform::getEnv("APPDATA")); }
+namespace {
+// The shortcut in the shell's folder (which follows folder redirection and cloud backup), or
+// where the environment says when the shell gives none.
+std::string shortcutIn(const GUID& folder, std::string byEnvironment) {
+    PWSTR dir = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &dir)) && dir)
+        byEnvironment = platform::join({platform::toUtf8(dir), shortcutName});
+    CoTaskMemFree(dir);
+    return byEnvironment;
+}
+} // namespace
 
-std::string desktopLnk() { return desktopLnkFrom(platform::getEnv("USERPROFILE")); }
+std::string startMenuLnk() { return shortcutIn(FOLDERID_Programs, startMenuLnkFrom(platform::getEnv("APPDATA"))); }
+
+std::string desktopLnk() { return shortcutIn(FOLDERID_Desktop, desktopLnkFrom(platform::getEnv("USERPROFILE"))); }
 
 std::string appDataDir() { return appDataDirFrom(platform::getEnv("APPDATA")); }
 
 std::string exePath() {
     std::string image = imagePath();
     if (!image.empty()) return image;
-    return exePathFrom(image, wizard::ws().hInstance, moduleFileName, commandLineArgs());
+    return exePathFrom(image, reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)), moduleFileName,
+                       commandLineArgs());
 }
 
 bool isUninstallMode() { return isUninstallModeFor(commandLineArgs(), imagePath()); }
@@ -77,7 +92,7 @@ std::optional<std::string> absolutePath(const std::string& path) {
     for (;;) {
         DWORD n = GetFullPathNameW(w.c_str(), DWORD(buf.size()), buf.data(), nullptr);
         if (n == 0) return std::nullopt;
-        if (n < buf.size()) return clean(platform::toUtf8(std::wstring_view(buf.data(), n)));
+        if (n < buf.size()) return platform::clean(platform::toUtf8(std::wstring_view(buf.data(), n)));
         buf.resize(n);   // n counts the terminating NUL as well
     }
 }

@@ -6,6 +6,9 @@
 namespace engine {
 
 std::string defaultInstallDir();
+// The shortcuts go into the shell's own Programs and Desktop folders, which follow folder
+// redirection; the environment's paths (startMenuLnkFrom, desktopLnkFrom) only when the shell
+// gives none.
 std::string startMenuLnk();
 std::string desktopLnk();
 std::string appDataDir();   // "" when APPDATA is unset

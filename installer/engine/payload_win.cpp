@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace engine {
 
 namespace {
@@ -12,8 +10,6 @@ struct View {
     const std::uint8_t* data;
     std::size_t size;
 };
-std::atomic<bool> overridden{false};
-View testView{nullptr, 0};
 
 View lookup() {
     HMODULE self = GetModuleHandleW(nullptr);
@@ -28,14 +24,8 @@ View lookup() {
 } // namespace
 
 std::span<const std::uint8_t> appPayload() {
-    if (overridden.load()) return {testView.data, testView.size};
     static const View v = lookup();
     return {v.data, v.size};
-}
-
-void setPayloadForTest(std::span<const std::uint8_t> bytes) {
-    testView = {bytes.data(), bytes.size()};
-    overridden.store(true);
 }
 
 } // namespace engine

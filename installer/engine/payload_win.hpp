@@ -6,8 +6,7 @@
 namespace engine {
 
 // A view of the resource in the mapped image: no copy. Empty when the build carries none.
-// Looked up on first use; a test may replace it with setPayloadForTest.
+// Looked up on first use.
 std::span<const std::uint8_t> appPayload();
-void setPayloadForTest(std::span<const std::uint8_t> bytes);
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/registry.hpp"
 
+#include "engine/locations.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
 
 namespace engine {
 
@@ -16,16 +16,15 @@ std::uint32_t estimatedSize(std::uint64_t payloadBytes, std::uint64_t uninstalle
 
 std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t sizeKiB) {
     // InstallLocation keeps the folder as given; the two derived paths are joined, so cleaned.
-    std::string appPath = join({folder, productExe});
-    std::string uninstallerPath = join({folder, uninstallerExe});
+    const std::string app = appPath(folder), uninstaller = uninstallerPath(folder);
     auto sz = [](const char* name, std::string text) { return regValue{name, false, std::move(text), 0}; };
     auto dw = [](const char* name, std::uint32_t n) { return regValue{name, true, {}, n}; };
     return {
         sz("DisplayName", std::string(productName)),
-        sz("DisplayIcon", appPath + ",0"),
+        sz("DisplayIcon", app + ",0"),
         sz("Publisher", std::string(publisher)),
         sz("InstallLocation", folder),
-        sz("UninstallString", "\"" + uninstallerPath + "\" " + std::string(uninstallFlag)),
+        sz("UninstallString", "\"" + uninstaller + "\" " + std::string(uninstallFlag)),
         sz("DisplayVersion", std::string(appVersion)),
         dw("NoModify", 1),
         dw("NoRepair", 1),

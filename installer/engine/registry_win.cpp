@@ -2,16 +2,14 @@
 
 #include <cwchar>
 
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
-#include "engine/payload_win.hpp"
 #include "engine/registry.hpp"
 #include "platform/files_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
-#include "wizard/state.hpp"
 
 namespace engine {
 
@@ -22,9 +20,16 @@ constexpr const char* unknownVersion = "未知";
 
 std::wstring keyPath() { return platform::utf16Ptr(uninstallKeyPath); }
 
+// Opens the record's key below the root: for reading as it is, for writing created when missing.
+LSTATUS openRecord(HKEY root, REGSAM access, platform::unique_hkey& key) {
+    if (access == KEY_READ) return RegOpenKeyExW(root, keyPath().c_str(), 0, KEY_READ, key.put());
+    return RegCreateKeyExW(root, keyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.put(),
+                           nullptr);
+}
+
 // The uninstaller copy's size, else the running setup program's, else nothing.
-std::uint64_t uninstallerBytes(const std::string& uninstallerPath) {
-    if (auto f = platform::statPath(uninstallerPath)) return f->size;
+std::uint64_t uninstallerBytes(const std::string& uninstaller) {
+    if (auto f = platform::statPath(uninstaller)) return f->size;
     if (auto f = platform::statPath(exePath())) return f->size;
     return 0;
 }
@@ -59,16 +64,12 @@ std::string queryRegSZ(HKEY key, const std::string& name) {
     return platform::trimSpace(platform::toUtf8(std::wstring_view(buf, units)));
 }
 
-platform::Status writeUninstallReg(const std::string& folder) {
+platform::Status writeUninstallReg(HKEY root, const std::string& folder, std::uint64_t payloadBytes) {
     platform::unique_hkey key;
-    DWORD disposition = 0;
-    LSTATUS s = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                KEY_WRITE, nullptr, key.put(), &disposition);
-    if (s != ERROR_SUCCESS || !key) return platform::fail(writeFailed);
+    if (openRecord(root, KEY_WRITE, key) != ERROR_SUCCESS || !key) return platform::fail(writeFailed);
 
     // EstimatedSize is a DWORD: each part and the sum are cut to 32 bits.
-    std::string uninstallerPath = join({folder, uninstallerExe});
-    std::uint32_t size = estimatedSize(appPayload().size(), uninstallerBytes(uninstallerPath));
+    std::uint32_t size = estimatedSize(payloadBytes, uninstallerBytes(uninstallerPath(folder)));
 
     for (const regValue& v : uninstallValues(folder, size)) {
         platform::Status st = v.dword ? setRegDW(key.get(), v.name, v.number) : setRegSZ(key.get(), v.name, v.text);
@@ -77,16 +78,10 @@ platform::Status writeUninstallReg(const std::string& folder) {
     return {};
 }
 
-void detectInstall() {
-    wizard::WizardState& w = wizard::ws();
-    w.installFound = false;
-    w.existingDir.clear();
-    w.existingVersion.clear();
-
+std::optional<existingInstall> detectInstall(HKEY root) {
     std::string location, version;
     platform::unique_hkey key;
-    LSTATUS s = RegOpenKeyExW(HKEY_CURRENT_USER, keyPath().c_str(), 0, KEY_READ, key.put());
-    if (s == ERROR_SUCCESS && key) {
+    if (openRecord(root, KEY_READ, key) == ERROR_SUCCESS && key) {
         location = queryRegSZ(key.get(), "InstallLocation");
         version = queryRegSZ(key.get(), "DisplayVersion");
         key.reset();
@@ -95,13 +90,11 @@ void detectInstall() {
     // only the recorded folder counts.
     if (location.empty()) location = defaultInstallDir();
 
-    auto entry = platform::statPath(join({location, productExe}));
-    if (!entry || entry->isDir) return;
-    w.installFound = true;
-    w.existingDir = location;
-    w.existingVersion = version.empty() ? std::string(unknownVersion) : version;
+    auto entry = platform::statPath(appPath(location));
+    if (!entry || entry->isDir) return std::nullopt;
+    return existingInstall{location, version.empty() ? std::string(unknownVersion) : version};
 }
 
-void deleteUninstallReg() { RegDeleteKeyW(HKEY_CURRENT_USER, keyPath().c_str()); }
+void deleteUninstallReg(HKEY root) { RegDeleteKeyW(root, keyPath().c_str()); }
 
 } // namespace engine

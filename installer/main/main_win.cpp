@@ -5,10 +5,10 @@
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
-#include "removal/uninstall_win.hpp"
 #include "fault_guard_win.hpp"
+#include "removal/uninstall_win.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
-#include "wizard/state.hpp"
 #include "wizard/window_win.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -21,8 +21,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     wizard::WizardState& w = wizard::ws();
     w.uninstallMode = engine::isUninstallMode();
     if (!w.uninstallMode) {
-        engine::detectInstall();
-        if (w.installFound) w.state = wizard::stExisting;
+        if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) {
+            w.installFound = true;
+            w.existingDir = std::move(found->dir);
+            w.existingVersion = std::move(found->version);
+            w.state = wizard::stExisting;
+        }
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // never undone: the process ends with it
     // The manifest asks for per-monitor awareness (the window scales itself); where it is not

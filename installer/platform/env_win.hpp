@@ -1,3 +1,4 @@
+// The process environment, read afresh on every call (tests and the user may change it).
 #pragma once
 #include <string>
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/handle_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
 
@@ -14,21 +15,32 @@ Error fileError(const char* op, const std::string& path, unsigned long code) {
     return Error{std::string(op) + " " + path + ": " + systemMessage(code)};
 }
 
+bool fileRetry::again(unsigned long code) {
+    ULONGLONG now = GetTickCount64();
+    if (!since) since = now;
+    if ((code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED) ||
+        now - since >= fileRetryBoundMs) {
+        SetLastError(code);
+        return false;
+    }
+    Sleep(fileRetryStepMs);
+    return true;
+}
+
 namespace {
+// Opens a file, tried again while another program holds it.
+HANDLE openRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    std::wstring w = utf16Ptr(path);
+    fileRetry retry;
+    for (;;) {
+        HANDLE h = CreateFileW(w.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        if (h != INVALID_HANDLE_VALUE || !retry.again(GetLastError())) return h;
+    }
+}
+
 bool isDirW(const std::wstring& w) {
     DWORD a = GetFileAttributesW(w.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The path without its last element, or empty when nothing is left above it.
-std::string parentOf(const std::string& p) {
-    size_t end = p.find_last_not_of("\\/");
-    if (end == std::string::npos) return {};
-    size_t sep = p.find_last_of("\\/", end);
-    if (sep == std::string::npos) return {};
-    std::string up = p.substr(0, sep);
-    if (up.empty() || up.back() == ':' || up.find_first_not_of("\\/") == std::string::npos) return {};
-    return up;
 }
 } // namespace
 
@@ -44,8 +56,9 @@ Status makeDirs(const std::string& path) {
         DWORD err = GetLastError();
         if (err == ERROR_ALREADY_EXISTS && isDirW(w)) break;
         if (err == ERROR_PATH_NOT_FOUND) {
+            // A root is never made: the walk stops below it.
             std::string up = parentOf(cur);
-            if (!up.empty() && up != cur) {
+            if (up != cur && !isRoot(up)) {
                 missing.push_back(std::move(cur));
                 cur = std::move(up);
                 continue;
@@ -81,41 +94,18 @@ Status writeFile(HANDLE f, const std::string& path, std::span<const std::uint8_t
 } // namespace
 
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_file f(openRetrying(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     if (!f) return fileError("open", path, GetLastError());
     return writeFile(f.get(), path, bytes);
 }
 
-Status readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    out.clear();
-    unique_file f(CreateFileW(utf16Ptr(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) return fileError("open", path, GetLastError());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f.get(), &size)) return fileError("read", path, GetLastError());
-    out.resize(size_t(size.QuadPart));
-    size_t done = 0;
-    while (done < out.size()) {
-        DWORD chunk = DWORD(std::min<size_t>(out.size() - done, 0x40000000));
-        DWORD got = 0;
-        if (!ReadFile(f.get(), out.data() + done, chunk, &got, nullptr))
-            return fileError("read", path, GetLastError());
-        if (got == 0) break;
-        done += got;
-    }
-    out.resize(done);
-    return {};
-}
-
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed) {
     sourceFailed = true;
-    unique_file in(CreateFileW(utf16Ptr(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    unique_file in(openRetrying(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN));
     if (!in) return fileError("open", from, GetLastError());
     sourceFailed = false;
-    unique_file out(CreateFileW(utf16Ptr(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_file out(openRetrying(to, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     if (!out) return fileError("open", to, GetLastError());
     std::vector<std::uint8_t> buf(1 << 20);
     for (;;) {

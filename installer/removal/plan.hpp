@@ -12,8 +12,6 @@ struct folderFacts {
     bool isKnownFolder = false;   // the user's profile, desktop, documents or local app data
 };
 
-// A drive or share root such as C:\, C:, \\server\share or a lone separator.
-bool isRoot(std::string_view dir);
 // The whole folder may go only when it is the product's own: its last element is the product
 // name (letter case aside, as the default and the folder dialog make it), and it is no link, no
 // root and none of the user's known folders. A user who installed into the desktop keeps it.
@@ -33,11 +31,17 @@ struct removalCommand {
 };
 
 // The command interpreter's line for the folder. For the product's own folder without a '%' it
-// is exactly: cmd /C ping 127.0.0.1 -n 2 & rd /s /q "D". A '%' never reaches the interpreter,
-// which would expand %name% even between quotes: the folder is then named relative to its parent
-// as working folder, or, when its own name holds the '%', the command runs inside it and deletes
-// only the uninstaller's file. The working folder is outside the folder wherever it can be:
-// a folder that is some process's current folder cannot be removed.
-removalCommand delayedRemoval(std::string_view dir, const removalScope& scope);
+// is exactly
+//   cmd /D /V:OFF /S /C ""<ping>" 127.0.0.1 -n 2 & rd /s /q "D""
+// /D: no AutoRun commands from the registry (an AutoRun cd would move the working folder that
+// relative names rely on); /V:OFF: a '!' in a folder name is not expanded; /S with the outer
+// quotes: cmd strips exactly those two, whatever the rest holds. ping is named by its full path,
+// so a ping.exe in the working folder never runs; without one, or with a '%' in it, nothing is
+// started. A '%' in the folder never reaches the interpreter, which would expand %name% even
+// between quotes: the folder is then named relative to its parent as working folder, or, when
+// its own name holds the '%', the command runs inside it and deletes only the uninstaller's
+// file. The working folder is outside the folder wherever it can be: a folder that is some
+// process's current folder cannot be removed.
+removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping);
 
 } // namespace removal

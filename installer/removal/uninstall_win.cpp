@@ -1,8 +1,6 @@
 #include "removal/uninstall_win.hpp"
 
 #include <windows.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <atomic>
 #include <string>
@@ -10,17 +8,18 @@
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/launch_win.hpp"
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
 #include "engine/registry_win.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/lock.hpp"
+#include "platform/paths.hpp"
+#include "platform/shell_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/plan.hpp"
-#include "wizard/state.hpp"
 
 namespace removal {
 
@@ -31,18 +30,25 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesW(platform
 
 bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_POINT); }
 
-// One entry: as a file, else as an empty folder, else, for a read-only file, once more without
-// that attribute. A link is deleted as the link itself; its attributes are not touched, since
-// they may be the target's.
+// One entry: a folder as an empty folder, anything else as a file; a read-only file once more
+// without that attribute. A link is deleted as the link itself; its attributes are not touched,
+// since they may be the target's. A file held for a moment by another program is tried again.
 bool deleteEntry(const std::string& path) {
     std::wstring w = platform::utf16Ptr(path);
-    if (DeleteFileW(w.c_str()) || RemoveDirectoryW(w.c_str())) return true;
-    DWORD a = GetFileAttributesW(w.c_str());
-    if (a == noAttributes || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-        !(a & FILE_ATTRIBUTE_READONLY))
-        return false;
-    SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return DeleteFileW(w.c_str()) != 0;
+    platform::fileRetry retry;
+    for (;;) {
+        DWORD a = GetFileAttributesW(w.c_str());
+        if (a == noAttributes) return false;
+        if (a & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(w.c_str()) != 0;
+        if (DeleteFileW(w.c_str())) return true;
+        DWORD err = GetLastError();
+        if (!(a & FILE_ATTRIBUTE_REPARSE_POINT) && (a & FILE_ATTRIBUTE_READONLY)) {
+            SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+            if (DeleteFileW(w.c_str())) return true;
+            err = GetLastError();
+        }
+        if (!retry.again(err)) return false;
+    }
 }
 
 // The entry with everything below it. A junction or symbolic link is never entered: it goes as
@@ -60,7 +66,7 @@ bool removeTree(const std::string& path) {
     // refuse to delete inside it until then.
     if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (auto names = platform::listDir(path))
-        for (const std::string& name : *names) removeTree(engine::join({path, name}));
+        for (const std::string& name : *names) removeTree(platform::join({path, name}));
     return RemoveDirectoryW(w.c_str()) != 0;
 }
 
@@ -69,7 +75,7 @@ bool holdsLink(const std::string& dir) {
     auto names = platform::listDir(dir);
     if (!names) return false;
     for (const std::string& name : *names) {
-        std::string p = engine::join({dir, name});
+        std::string p = platform::join({dir, name});
         DWORD a = attributesOf(p);
         if (isLink(a)) return true;
         if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) && holdsLink(p)) return true;
@@ -77,24 +83,14 @@ bool holdsLink(const std::string& dir) {
     return false;
 }
 
-std::string knownFolder(REFKNOWNFOLDERID id) {
-    PWSTR p = nullptr;
-    std::string s;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &p)) && p) s = platform::toUtf8(p);
-    CoTaskMemFree(p);
-    return s;
-}
-
-// The folders of the user that must never go as a whole, by the shell and by the environment.
+// The folders of the user that must never go, by the shell (every known folder it lists:
+// Music and Downloads as much as the desktop) and by the environment.
 bool isKnownFolder(const std::string& dir) {
+    if (platform::isKnownFolder(dir, engine::samePath)) return true;
     std::string profile = platform::getEnv("USERPROFILE");
     const std::string folders[] = {
-        knownFolder(FOLDERID_Profile),
-        knownFolder(FOLDERID_Desktop),
-        knownFolder(FOLDERID_Documents),
-        knownFolder(FOLDERID_LocalAppData),
         profile,
-        profile.empty() ? std::string() : engine::join({profile, "Desktop"}),
+        profile.empty() ? std::string() : platform::join({profile, "Desktop"}),
         platform::getEnv("LOCALAPPDATA"),
         platform::getEnv("APPDATA"),
     };
@@ -113,35 +109,35 @@ void startCommand(const removalCommand& cmd) {
     l.name = "cmd";
     l.program = engine::findProgram(l.name);
     l.hidden = true;
-    l.flags = CREATE_NO_WINDOW | DETACHED_PROCESS;
+    // A hidden console of its own, which ping inherits: with DETACHED_PROCESS cmd would have
+    // none, and ping would open a visible one. Not waited for; it outlives the uninstaller.
+    l.flags = CREATE_NO_WINDOW;
     l.workDir = cmd.workDir;
     l.commandLine = cmd.commandLine;
     engine::start(l);   // not waited for; a failure leaves the folder
 }
 } // namespace
 
-void runUninstall() {
-    wizard::WizardState& w = wizard::ws();
-    std::string dir = w.installDir.get();
-    if (dir.empty()) {
-        dir = engine::folderPart(engine::exePath());
-        w.installDir.set(dir);
-    }
+void runUninstall(const job& j, const engine::sink& out) {
+    const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
 
-    wizard::setProgress(10, "正在结束运行中的程序…");
+    out.step(10, "正在结束运行中的程序…");
     engine::killApp();
 
-    wizard::setProgress(28, "正在删除快捷方式…");
-    deleteEntry(engine::startMenuLnk());
-    deleteEntry(engine::desktopLnk());
+    out.step(28, "正在删除快捷方式…");
+    // The shell's folders, and the environment's paths where installations made before wrote.
+    for (const std::string& lnk :
+         {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")), engine::desktopLnk(),
+          engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
+        deleteEntry(lnk);
 
-    wizard::setProgress(46, "正在删除本机设置…");
+    out.step(46, "正在删除本机设置…");
     if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
 
-    wizard::setProgress(64, "正在删除注册表项…");
-    engine::deleteUninstallReg();
+    out.step(64, "正在删除注册表项…");
+    engine::deleteUninstallReg(j.registryRoot);
 
-    wizard::setProgress(80, "正在删除程序文件…");
+    out.step(80, "正在删除程序文件…");
     const std::string self = engine::exePath();
     folderFacts facts;
     facts.isLink = isLink(attributesOf(dir));
@@ -149,7 +145,7 @@ void runUninstall() {
     const bool ownFolder = isProductFolder(dir, facts);
     if (auto names = platform::listDir(dir)) {
         for (const std::string& name : *names) {
-            std::string p = engine::join({dir, name});
+            std::string p = platform::join({dir, name});
             if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
             if (ownFolder) removeTree(p);
             // Elsewhere the folder may hold the user's own files: only the application goes.
@@ -157,13 +153,13 @@ void runUninstall() {
         }
     }
 
-    wizard::setProgress(94, "正在移除安装目录…");
+    out.step(94, "正在移除安装目录…");
     removalScope scope;
     scope.wholeTree = ownFolder && !holdsLink(dir);
-    DWORD u = attributesOf(engine::join({dir, engine::uninstallerExe}));
+    DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !isRoot(dir);
-    removalCommand cmd = delayedRemoval(dir, scope);
+    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
+    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"));
     {
         platform::Guard g(commandLock);
         command = cmd;
@@ -171,11 +167,9 @@ void runUninstall() {
     completed.store(true);
     startCommand(cmd);
 
-    wizard::setProgress(100, "卸载完成");
-    wizard::postToWindow(w.mainWnd.load(), wizard::msgDone);
+    out.step(100, "卸载完成");
+    out.done();
 }
-
-bool removalCompleted() { return completed.load(); }
 
 void startDelayedRemoval() {
     if (!completed.load()) return;

@@ -1,15 +1,26 @@
+// The uninstall worker, run on a task thread of its own, and the delayed removal of the install
+// folder that outlives it. It knows no window: it takes its inputs here and reports through the sink.
 #pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "engine/sink.hpp"
 
 namespace removal {
 
-// Removes the installation in installDir; never fails, ends by posting msgDone.
-void runUninstall();
+struct job {
+    std::string dir;                          // the install folder; "" is the running file's folder
+    HKEY registryRoot = HKEY_CURRENT_USER;    // below which the registration record is removed
+};
 
-// True once runUninstall has started the delayed removal of the install folder.
-bool removalCompleted();
-// Starts that delayed removal once more, when runUninstall completed; else does nothing. For
-// after the message loop: while the uninstaller runs its own file cannot be deleted, so the
-// first start leaves the folder whenever the finished page stays open longer than the pause.
+// Removes the installation, each step announced before its work; never fails, ends with finished.
+void runUninstall(const job& j, const engine::sink& out);
+
+// Starts the delayed removal of the install folder once more, when runUninstall completed; else
+// does nothing. For after the message loop: while the uninstaller runs its own file cannot be
+// deleted, so the first start leaves the folder whenever the finished page stays open longer
+// than the pause.
 void startDelayedRemoval();
 
 } // namespace removal

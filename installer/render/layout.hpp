@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/palette.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace render {
 

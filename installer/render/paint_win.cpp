@@ -3,7 +3,7 @@
 #include "platform/handle_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/layout.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace render {
 

@@ -3,19 +3,24 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
+
 #include "engine/appcontrol_win.hpp"
-#include "engine/install_win.hpp"
 #include "engine/launch_win.hpp"
+#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
+#include "engine/payload_win.hpp"
+#include "install/install_win.hpp"
+#include "platform/paths.hpp"
+#include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/uninstall_win.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/folder_choice.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
 
 namespace wizard::fx {
 
@@ -23,12 +28,27 @@ namespace {
 HWND edit() { return reinterpret_cast<HWND>(ws().pathEdit); }
 
 // A task runs on a thread of its own that nobody joins; it reports only by posting.
-void startTask(void (*body)()) {
-    HANDLE t = CreateThread(nullptr, 0, [](void* p) -> DWORD {
-        reinterpret_cast<void (*)()>(p)();
+platform::Status startThread(LPTHREAD_START_ROUTINE body, void* input) {
+    HANDLE t = CreateThread(nullptr, 0, body, input, 0, nullptr);
+    if (!t) {
+        const DWORD err = GetLastError();
+        return platform::fail("无法启动后台任务：\n" + platform::systemMessage(err));
+    }
+    CloseHandle(t);
+    return {};
+}
+
+// A worker's inputs travel with it on the heap and go with it: nothing of the UI thread's stack
+// is shared with a thread that nobody joins.
+template <typename Job, void (*run)(const Job&, const engine::sink&)>
+platform::Status startWorker(Job* job) {
+    platform::Status s = startThread([](void* p) -> DWORD {
+        std::unique_ptr<Job> j(static_cast<Job*>(p));
+        run(*j, taskSink());
         return 0;
-    }, reinterpret_cast<void*>(body), 0, nullptr);
-    if (t) CloseHandle(t);
+    }, job);
+    if (s) delete job;
+    return s;
 }
 } // namespace
 
@@ -68,19 +88,32 @@ void browseFolder() {
 bool appRunning() { return engine::appRunning(); }
 bool stopRunningApp() { return engine::stopRunningApp(); }
 
-std::string exeFolder() { return engine::folderPart(engine::exePath()); }
+std::string exeFolder() { return platform::folderPart(engine::exePath()); }
 
 void launchApp() {
     std::string dir = ws().installDir.get();
     engine::launch l;
-    l.name = engine::join({dir, engine::productExe});
+    l.name = engine::appPath(dir);
     l.program = engine::findProgram(l.name);
     l.workDir = dir;
     engine::start(l);   // not examined: the window closes either way
 }
 
-void startInstallTask() { startTask(engine::runInstall); }
-void startUninstallTask() { startTask(removal::runUninstall); }
-void startStopTask() { startTask(wizard::stopTask); }
+platform::Status startInstallTask() {
+    const WizardState& w = ws();
+    return startWorker<install::job, install::runInstall>(
+        new install::job{w.installDir.get(), w.desktopShortcut.load(), engine::appPayload()});
+}
+
+platform::Status startUninstallTask() {
+    return startWorker<removal::job, removal::runUninstall>(new removal::job{ws().installDir.get()});
+}
+
+platform::Status startStopTask() {
+    return startThread([](void*) -> DWORD {
+        stopTask();
+        return 0;
+    }, nullptr);
+}
 
 } // namespace wizard::fx

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.hpp"
+
 namespace wizard::fx {
 
 // The window (no-ops while the handle they need is 0).
@@ -13,6 +15,8 @@ void layoutEdit();
 void invalidate();
 void destroyWindow();
 void alert(std::string_view caption, std::string_view text);
+// A worker message to the window, from any thread.
+void post(unsigned msg);
 
 // The path field and the folder dialog.
 std::string getEditText();   // trimmed of Unicode white space; "" without a field
@@ -25,9 +29,11 @@ bool stopRunningApp();       // asks the application to exit, then ends it; true
 std::string exeFolder();     // folder that holds the running program file
 void launchApp();            // the installed application, from installDir
 
-// Background tasks, each on a thread of its own that nobody joins.
-void startInstallTask();
-void startUninstallTask();
-void startStopTask();
+// Background tasks, each on a thread of its own that nobody joins; the install and uninstall
+// tasks take their inputs from the record as they start. The failure to start a thread is
+// returned, with the system's reason.
+platform::Status startInstallTask();
+platform::Status startUninstallTask();
+platform::Status startStopTask();
 
 } // namespace wizard::fx

@@ -2,11 +2,13 @@
 // effects in a fixed order; a handler whose guard does not hold returns without a word.
 #include "wizard/rules.hpp"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/names.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
-#include "wizard/state.hpp"
 
 namespace wizard {
 
@@ -16,6 +18,26 @@ constexpr const char* preparingInstall = "准备安装…";
 constexpr const char* preparingUpdate = "准备更新…";
 constexpr const char* preparingUninstall = "准备卸载…";
 constexpr const char* stopFailedText = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
+
+void reportProgress(void*, std::int64_t percent, std::string_view text) {
+    WizardState& w = ws();
+    w.progress.store(percent);
+    w.statusText.set(std::string(text));
+    fx::post(msgProgress);
+}
+void reportFinished(void*) { fx::post(msgDone); }
+void reportFailed(void*, std::string_view text) {
+    ws().errorText.set(std::string(text));
+    fx::post(msgFailed);
+}
+
+// A task whose thread could not start fails as one that ran: the box, busy cleared, the page of
+// a failure. Otherwise busy would stay set and the window could never be closed.
+void whenNotStarted(platform::Status s) {
+    if (!s) return;
+    ws().errorText.set(std::move(s->message));
+    onFailed();
+}
 
 // Every page change that lands on stFolder brings the path field back at its place.
 void enterFolderPage() {
@@ -107,7 +129,7 @@ void startUninstall() {
     w.statusText.set(preparingUninstall);
     w.busy = true;
     fx::invalidate();
-    fx::startUninstallTask();
+    whenNotStarted(fx::startUninstallTask());
 }
 
 void startUpdate() {
@@ -135,7 +157,7 @@ void doStop() {
     w.stopping = true;
     w.busy = true;
     fx::invalidate();
-    fx::startStopTask();
+    whenNotStarted(fx::startStopTask());
 }
 
 void beginInstall() {
@@ -155,7 +177,7 @@ void beginInstall() {
     if (w.statusText.get().empty()) w.statusText.set(preparingInstall);
     w.busy = true;
     fx::invalidate();
-    fx::startInstallTask();
+    whenNotStarted(fx::startInstallTask());
 }
 
 void onProgress() { fx::invalidate(); }
@@ -180,6 +202,12 @@ void onFailed() {
         fx::invalidate();
         return;
     }
+    if (w.uninstallMode) {
+        // The removal itself never fails; a task that could not start offers the question again.
+        w.state = stConfirm;
+        fx::invalidate();
+        return;
+    }
     enterFolderPage();
 }
 
@@ -198,16 +226,18 @@ void onCloseRequest() {
 
 void onDestroyed() { ws().mainWnd = 0; }
 
+engine::sink taskSink() { return {nullptr, reportProgress, reportFinished, reportFailed}; }
+
 void stopTask() {
     WizardState& w = ws();
     bool gone = fx::stopRunningApp();
     w.stopping = false;
     if (gone) {
-        postToWindow(w.mainWnd.load(), msgStopped);
+        fx::post(msgStopped);
         return;
     }
     w.errorText.set(stopFailedText);
-    postToWindow(w.mainWnd.load(), msgFailed);
+    fx::post(msgFailed);
 }
 
 } // namespace wizard

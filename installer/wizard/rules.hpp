@@ -2,6 +2,8 @@
 // All run on the UI thread.
 #pragma once
 
+#include "engine/sink.hpp"
+
 namespace wizard {
 
 void onClick(int id);
@@ -23,6 +25,10 @@ void onFailed();
 void onStopped();
 void onCloseRequest();
 void onDestroyed();
+
+// How the install and uninstall workers report to the window: progress and statusText, or
+// errorText, written before msgProgress, msgDone or msgFailed is posted.
+engine::sink taskSink();
 
 // Body of the stop task (runs on its own thread).
 void stopTask();

@@ -1,6 +1,6 @@
 #include "wizard/window.hpp"
 
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace wizard {
 

@@ -4,14 +4,14 @@
 
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
 #include "wizard/window.hpp"
 
 namespace wizard {
@@ -162,7 +162,7 @@ platform::Status openWindow() {
         applyDpi(wnd, own, nullptr);
 
     if (w.uninstallMode) {
-        w.installDir.set(engine::folderPart(engine::exePath()));
+        w.installDir.set(platform::folderPart(engine::exePath()));
         return {};
     }
     const render::box e = editBox(render::drawDpi());
@@ -206,6 +206,10 @@ void invalidate() {
 
 void destroyWindow() {
     if (HWND wnd = mainWindow()) DestroyWindow(wnd);
+}
+
+void post(unsigned msg) {
+    if (HWND wnd = mainWindow()) PostMessageW(wnd, msg, 0, 0);
 }
 
 void alert(std::string_view caption, std::string_view text) {

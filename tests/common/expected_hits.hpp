@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wizard/state.hpp"
+#include "state/state.hpp"
 
 namespace expected {
 

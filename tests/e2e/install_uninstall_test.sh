@@ -50,10 +50,13 @@ check_removed_within() {   # seconds
   note "everything removed"
 }
 
-# Confirm -> Removing -> Removed, a pause on the finished page, then 完成.
+# Confirm -> Removing -> Removed, a pause on the finished page, then 完成. From the click on 卸载
+# until well after the window has closed (the removal starts at its step and again on closing),
+# no window but the wizard and the application's already open may become visible: no console.
 uninstall_via_ui() {   # screenshot prefix
   locate_client "$uninstaller_title"
   expect_page confirm; shot "$1-confirm"
+  watch_start
   click_btn $UNINSTALL
   shot "$1-removing-or-removed"
   expect_page done 60; shot "$1-removed"
@@ -61,6 +64,8 @@ uninstall_via_ui() {   # screenshot prefix
   click_btn $FINISH
   wait_gone "$uninstaller_title" 10 || fail "the uninstaller did not close"
   check_removed_within 10
+  sleep 3
+  watch_stop "uninstall $1"
 }
 
 note "1. fresh install, desktop shortcut unticked; Finish starts the application"
@@ -82,6 +87,8 @@ click_btn $UPDATE
 expect_page running; shot 06-app-running
 click_btn $STOP
 expect_page done 60; shot 07-updated
+# its window is gone at once; the process itself may take a moment to end under load
+for i in $(seq 15); do app_running || break; sleep 0.2; done
 app_running && fail "the application still runs after Stop"
 check_installed
 [ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"

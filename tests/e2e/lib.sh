@@ -121,6 +121,30 @@ expect_page() {   # name [seconds]
   note "page $1"
 }
 
+# Watches for top-level windows that become visible: every one not in the list taken by
+# watch_start is logged with its title until watch_stop, which fails the scenario if any came.
+# (No window manager: a visible X window is a visible top-level window of Wine.)
+watch_start() {
+  xdotool search --onlyvisible --name '' 2>/dev/null | sort > "$work/windows.before" || true
+  : > "$work/windows.new"; touch "$work/watching"
+  (while [ -f "$work/watching" ]; do
+     for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+       grep -qx "$id" "$work/windows.before" "$work/windows.seen" 2>/dev/null && continue
+       echo "$id" >> "$work/windows.seen"
+       echo "$id '$(xdotool getwindowname "$id" 2>/dev/null)'" >> "$work/windows.new"
+       import -window root "$screens/unexpected-window-$id.png" 2>/dev/null || true
+     done
+     sleep 0.1
+   done) &
+  watcher=$!
+}
+watch_stop() {   # what-for
+  rm -f "$work/watching"; wait "$watcher" 2>/dev/null || true
+  rm -f "$work/windows.seen"
+  [ ! -s "$work/windows.new" ] || fail "$1: other windows became visible: $(tr '\n' ';' < "$work/windows.new")"
+  note "$1: no other window became visible"
+}
+
 # A value of the registration record, read through an exported .reg file (the console
 # would turn the Chinese into question marks).
 reg_value() {

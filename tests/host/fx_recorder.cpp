@@ -1,5 +1,6 @@
 #include "fx_recorder.hpp"
 
+#include "state/state.hpp"
 #include "wizard/effects.hpp"
 
 namespace fxrec {
@@ -10,6 +11,9 @@ std::deque<bool> appRunning;
 std::string editText;
 std::string exeFolder;
 bool stopSucceeds = true;
+std::string startFailure;
+std::vector<std::pair<std::uintptr_t, unsigned>> posts;
+std::function<void(std::uintptr_t, unsigned)> onPost;
 
 void reset() {
     calls.clear();
@@ -18,6 +22,9 @@ void reset() {
     editText.clear();
     exeFolder = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     stopSucceeds = true;
+    startFailure.clear();
+    posts.clear();
+    onPost = nullptr;
 }
 
 } // namespace fxrec
@@ -37,6 +44,12 @@ void invalidate() { record("invalidate"); }
 void destroyWindow() { record("destroyWindow"); }
 void alert(std::string_view caption, std::string_view text) {
     record("alert(" + std::string(caption) + "|" + std::string(text) + ")");
+}
+// Kept apart from the effects' log: a post comes from a task's thread, not from a rule.
+void post(unsigned msg) {
+    const std::uintptr_t wnd = wizard::ws().mainWnd.load();
+    if (fxrec::onPost) fxrec::onPost(wnd, msg);
+    fxrec::posts.emplace_back(wnd, msg);
 }
 
 std::string getEditText() {
@@ -66,8 +79,16 @@ std::string exeFolder() {
 }
 void launchApp() { record("launchApp"); }
 
-void startInstallTask() { record("startInstallTask"); }
-void startUninstallTask() { record("startUninstallTask"); }
-void startStopTask() { record("startStopTask"); }
+namespace {
+platform::Status start(const char* task) {
+    record(task);
+    if (fxrec::startFailure.empty()) return {};
+    return platform::fail(fxrec::startFailure);
+}
+} // namespace
+
+platform::Status startInstallTask() { return start("startInstallTask"); }
+platform::Status startUninstallTask() { return start("startUninstallTask"); }
+platform::Status startStopTask() { return start("startStopTask"); }
 
 } // namespace wizard::fx

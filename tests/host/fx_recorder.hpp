@@ -1,9 +1,11 @@
 // Host stand-in for the wizard's outside effects: every call is written to a log, in order, and
 // the questions the rules ask the world get scripted answers.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fxrec {
@@ -21,8 +23,16 @@ extern std::deque<bool> appRunning;
 extern std::string editText;     // what getEditText returns (already trimmed, as the real one)
 extern std::string exeFolder;
 extern bool stopSucceeds;
+// Not empty: the three task starts fail with this text (a thread that could not be made).
+extern std::string startFailure;
 
-// Empties the log and puts the default answers back.
+// Every worker message posted, in order, with the window handle the record held at the post.
+extern std::vector<std::pair<std::uintptr_t, unsigned>> posts;
+// Called at each post, before it is recorded: lets a test see the record as the window would
+// find it when the message arrives.
+extern std::function<void(std::uintptr_t, unsigned)> onPost;
+
+// Empties the logs and puts the default answers back.
 void reset();
 
 } // namespace fxrec

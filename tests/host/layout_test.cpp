@@ -4,6 +4,7 @@
 
 #include "expected_hits.hpp"
 #include "render/layout.hpp"
+#include "test_state.hpp"
 #include "wizard/window.hpp"
 #include "product.h"   // the expected version: the build setting
 

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "engine/locations.hpp"
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 
 using namespace engine;
+using namespace platform;
 
 namespace {
 struct PathCase {
@@ -149,6 +150,54 @@ TEST(Paths, Extension) {
         {"C:\\Apps\\卸载 (1).exe", ".exe"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, extension(c.in)) << "extension(" << c.in << ")";
+}
+
+TEST(Paths, Predicates) {
+    struct Case {
+        const char* path;
+        bool unc, full, root;
+    } cases[] = {
+        {"C:\\", false, true, true},
+        {"c:/", false, true, true},
+        {"C:", false, false, true},
+        {"C:x", false, false, false},
+        {"C:\\x", false, true, false},
+        {"\\", false, false, true},                      // a lone separator: the current drive's root
+        {"/", false, false, true},
+        {"\\x", false, false, false},
+        {"x", false, false, false},
+        {"", false, false, false},
+        {"Orvik-gauge仪表", false, false, false},
+        {"\\\\server\\share", true, true, true},
+        {"\\\\server\\share\\", true, true, true},
+        {"//srv/x", true, true, true},
+        {"\\\\server", true, true, true},
+        {"\\\\server\\share\\x", true, true, false},
+        {"\\\\\\x", true, true, true},                // two separators: a share, as the system reads it
+        {"1:\\x", false, false, false},                 // no drive letter
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.unc, isUnc(c.path)) << c.path;
+        EXPECT_EQ(c.full, isFullPath(c.path)) << c.path;
+        EXPECT_EQ(c.root, isRoot(c.path)) << c.path;
+    }
+}
+
+TEST(Paths, ParentOf) {
+    PathCase cases[] = {
+        {"C:\\Apps\\Orvik-gauge仪表", "C:\\Apps"},
+        {"C:\\Apps\\Orvik-gauge仪表\\", "C:\\Apps"},     // a trailing separator is no element
+        {"C:\\Apps\\Orvik-gauge仪表\\\\", "C:\\Apps"},
+        {"C:/Apps/x/", "C:\\Apps"},
+        {"C:\\Orvik-gauge仪表", "C:\\"},
+        {"C:\\", "C:\\"},                               // a root is its own parent
+        {"\\\\server\\share\\x\\", "\\\\server\\share\\"},
+        {"\\\\server\\share\\", "\\\\server\\share\\"},
+        {"Gauge\\Orvik-gauge仪表", "Gauge"},
+        {"rel", "."},
+        {"", "."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, parentOf(c.in)) << "parentOf(" << c.in << ")";
 }
 
 TEST(Locations, FromVariables) {

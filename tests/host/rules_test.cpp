@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fx_recorder.hpp"
-#include "seams.hpp"
+#include "state/state.hpp"
+#include "test_state.hpp"
 #include "wizard/rules.hpp"
-#include "wizard/state.hpp"
 
 using namespace wizard;
 using Fx = std::vector<std::string>;
@@ -23,6 +23,7 @@ namespace {
 const std::string caption = "Orvik-gauge仪表 安装程序";
 const std::string emptyPath = "请选择安装文件夹。";
 const std::string stopFailed = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
+const std::string noThread = "无法启动后台任务：\nNot enough memory resources are available to process this command.";
 std::string alertOf(const std::string& text) { return "alert(" + caption + "|" + text + ")"; }
 
 // What the record and the path field hold before the event.
@@ -40,6 +41,7 @@ struct Given {
     std::string installDir = "C:\\before";
     std::string statusText;
     std::string errorText = "mkdir D:\\x: Access is denied.";
+    std::string startFailure;   // the task's thread cannot be made
     std::int64_t progress = 37;
     bool desktop = true;
 };
@@ -57,7 +59,7 @@ struct Want {
     Fx fx;
     std::optional<bool> busy, stopping, desktop;
     std::optional<std::int64_t> resumeState, progress;
-    std::optional<std::string> installDir, statusText, editText;
+    std::optional<std::string> installDir, statusText, errorText, editText;
     std::optional<handle> mainWnd;
 };
 
@@ -95,8 +97,6 @@ constexpr handle theWindow = 0x1234;
 void arrange(const Given& g) {
     resetForTest();
     fxrec::reset();
-    seams::posts.clear();
-    seams::onPost = nullptr;
     WizardState& w = ws();
     w.uninstallMode = g.uninstallMode;
     w.state = g.state;
@@ -114,6 +114,7 @@ void arrange(const Given& g) {
     fxrec::editText = g.editText;
     fxrec::appRunning = g.running;
     fxrec::stopSucceeds = g.stopOk;
+    fxrec::startFailure = g.startFailure;
 }
 
 void fire(Event e) {
@@ -140,6 +141,7 @@ Snapshot expected(const Given& g, const Want& w) {
     if (w.progress) s.progress = *w.progress;
     if (w.installDir) s.installDir = *w.installDir;
     if (w.statusText) s.statusText = *w.statusText;
+    if (w.errorText) s.errorText = *w.errorText;
     if (w.editText) s.editText = *w.editText;
     if (w.mainWnd) s.mainWnd = *w.mainWnd;
     return s;
@@ -278,6 +280,37 @@ const std::vector<Case>& cases() {
          {.state = stAppRunning, .fx = none}},
         {"Stop with stopping alone set is dropped", {.state = stAppRunning, .stopping = true}, click(idStop),
          {.state = stAppRunning, .fx = none}},
+        // A task whose thread cannot be made fails as one that ran: box, busy cleared, the page of
+        // a failure; the window can be closed again.
+        {"install that cannot start lands on stFolder",
+         {.state = stFolder, .editText = "D:\\Apps", .startFailure = noThread},
+         click(idNext),
+         {.state = stFolder,
+          .fx = {"getEditText", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
+                 "showEdit(1)", "layoutEdit", "invalidate"},
+          .busy = false,
+          .progress = 0,
+          .installDir = "D:\\Apps",
+          .statusText = "准备安装…",
+          .errorText = noThread}},
+        {"uninstall that cannot start asks again",
+         {.uninstallMode = true, .state = stConfirm, .installDir = "", .startFailure = noThread},
+         click(idUninstall),
+         {.state = stConfirm,
+          .fx = {"exeFolder", "invalidate", "startUninstallTask", alertOf(noThread), "invalidate"},
+          .busy = false,
+          .progress = 0,
+          .installDir = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表",
+          .statusText = "准备卸载…",
+          .errorText = noThread}},
+        {"stop that cannot start stays on stAppRunning",
+         {.state = stAppRunning, .resumeState = stFolder, .startFailure = noThread},
+         click(idStop),
+         {.state = stAppRunning,
+          .fx = {"invalidate", "startStopTask", alertOf(noThread), "invalidate"},
+          .busy = false,
+          .stopping = false,
+          .errorText = noThread}},
         // ids outside 1 ... 10
         {"id 0 does nothing", {.state = stFolder}, click(0), {.state = stFolder, .fx = none}},
         {"id 11 does nothing", {.state = stFolder}, click(11), {.state = stFolder, .fx = none}},
@@ -350,7 +383,7 @@ TEST(WizardRules, TableOfTransitions) {
         fire(c.event);
         EXPECT_EQ(c.want.fx, fxrec::calls);
         EXPECT_EQ(expected(c.given, c.want), snapshot());
-        EXPECT_TRUE(seams::posts.empty());
+        EXPECT_TRUE(fxrec::posts.empty());
     }
 }
 
@@ -394,11 +427,11 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     EXPECT_EQ(stAppRunning, ws().state);
 
     bool stoppingAtPost = true;
-    seams::onPost = [&](handle, unsigned) { stoppingAtPost = ws().stopping.load(); };
+    fxrec::onPost = [&](handle, unsigned) { stoppingAtPost = ws().stopping.load(); };
     stopTask();
     EXPECT_FALSE(stoppingAtPost) << "stopping must be cleared before the message is posted";
-    ASSERT_EQ(1u, seams::posts.size());
-    EXPECT_EQ(std::make_pair(theWindow, msgStopped), seams::posts[0]);
+    ASSERT_EQ(1u, fxrec::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgStopped), fxrec::posts[0]);
 
     onStopped();   // still running: the page stays, buttons enabled again
     EXPECT_EQ(stAppRunning, ws().state);
@@ -425,13 +458,13 @@ TEST(WizardRules, StopThatFailsSetsTheTextBeforeItPosts) {
     arrange({.state = stAppRunning, .resumeState = stExisting, .stopOk = false});
     onClick(idStop);
     std::string textAtPost;
-    seams::onPost = [&](handle, unsigned) { textAtPost = ws().errorText.get(); };
+    fxrec::onPost = [&](handle, unsigned) { textAtPost = ws().errorText.get(); };
     stopTask();
     EXPECT_EQ(stopFailed, textAtPost);
     EXPECT_FALSE(ws().stopping.load());
     EXPECT_TRUE(ws().busy.load()) << "only the UI thread clears busy";
-    ASSERT_EQ(1u, seams::posts.size());
-    EXPECT_EQ(std::make_pair(theWindow, msgFailed), seams::posts[0]);
+    ASSERT_EQ(1u, fxrec::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgFailed), fxrec::posts[0]);
 
     onFailed();
     EXPECT_EQ(stAppRunning, ws().state);
@@ -445,9 +478,36 @@ TEST(WizardRules, StopTaskPostsWhateverMainWndHolds) {
         onClick(idStop);
         ws().mainWnd = 0;
         stopTask();
-        ASSERT_EQ(1u, seams::posts.size());
-        EXPECT_EQ(std::make_pair(handle(0), ok ? msgStopped : msgFailed), seams::posts[0]);
+        ASSERT_EQ(1u, fxrec::posts.size());
+        EXPECT_EQ(std::make_pair(handle(0), ok ? msgStopped : msgFailed), fxrec::posts[0]);
     }
+}
+
+// The workers report through the wizard's sink from their own thread: the record holds the step
+// or the failure before the message is posted, so the window reads what it was told about. The
+// page and the flags stay the UI thread's.
+TEST(WizardRules, TaskSinkWritesTheRecordBeforeItPosts) {
+    arrange({.state = stInstalling, .busy = true});
+    std::vector<std::string> seen;
+    fxrec::onPost = [&](std::uintptr_t wnd, unsigned msg) {
+        seen.push_back(std::to_string(wnd) + " " + std::to_string(msg) + " " + std::to_string(ws().progress.load()) +
+                       " " + ws().statusText.get() + " | " + ws().errorText.get());
+    };
+    const engine::sink out = taskSink();
+    out.progress(out.context, 28, "正在写入程序文件…");
+    out.failed(out.context, "无法写入程序文件：\nD:\\x");
+    out.progress(out.context, 100, "安装完成");
+    out.finished(out.context);
+    EXPECT_EQ((std::vector<std::string>{
+                  "4660 32769 28 正在写入程序文件… | mkdir D:\\x: Access is denied.",
+                  "4660 32771 28 正在写入程序文件… | 无法写入程序文件：\nD:\\x",
+                  "4660 32769 100 安装完成 | 无法写入程序文件：\nD:\\x",
+                  "4660 32770 100 安装完成 | 无法写入程序文件：\nD:\\x",
+              }),
+              seen);
+    EXPECT_EQ(stInstalling, ws().state);
+    EXPECT_TRUE(ws().busy.load());
+    EXPECT_TRUE(fxrec::calls.empty());
 }
 
 TEST(WizardRules, FailedInstallStartedByUpdateLandsOnTheFolderPage) {

@@ -87,6 +87,33 @@ TEST(KillApp, RunsTheForcedTaskkillOnlyOnce) {
     EXPECT_EQ(std::vector<std::string>{forcedLine}, rec.calls());
 }
 
+// taskkill /F may return before the ended process has let go of its program file: killApp waits
+// until no process of the image is left, a few seconds at most.
+TEST(KillApp, WaitsUntilTheImageIsGoneButNotForever) {
+    ASSERT_TRUE(noAppWindows());
+    {
+        SampleApp app(L"--ignore-close");   // Wine's own taskkill
+        ASSERT_TRUE(app.process());
+        ASSERT_TRUE(app.waitWindow(L"Vistrel"));
+        engine::killApp();
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(app.process(), 0)) << "killApp returned while the app lived";
+    }
+    {
+        Recorder rec({L"taskkill"});   // a taskkill that ends nothing
+        ASSERT_TRUE(rec.ok());
+        SampleApp app(L"--no-window");
+        ASSERT_TRUE(app.process());
+        Sleep(300);
+        auto t0 = std::chrono::steady_clock::now();
+        engine::killApp();
+        long long ms = msSince(t0);
+        EXPECT_TRUE(app.alive());
+        EXPECT_GE(ms, 4900);
+        EXPECT_LT(ms, 7000);
+        EXPECT_EQ(std::vector<std::string>{forcedLine}, rec.calls());
+    }
+}
+
 TEST(StopRunningApp, AnAppThatNeverEndsGetsTwentyChecksThenPoliteThenForcedTaskkill) {
     ASSERT_TRUE(noAppWindows());
     Recorder rec({L"tasklist", L"taskkill"});

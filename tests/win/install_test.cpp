@@ -4,18 +4,16 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <thread>
 
-#include "engine/install_win.hpp"
-#include "engine/payload_win.hpp"
 #include "fixture_files.hpp"
+#include "install/install_win.hpp"
 #include "platform/files_win.hpp"
+#include "scratch_registry.hpp"
 #include "worker_support.hpp"
 #include "product.h"   // the expected version and publisher: the build settings
 
 using namespace support;
-using wizard::msgDone;
-using wizard::msgFailed;
-using wizard::msgProgress;
 
 namespace {
 
@@ -56,26 +54,28 @@ public:
         root = u8(fixtures::scratchDir(L"install"));
         reset();
     }
-    void TearDown() override {
-        engine::setPayloadForTest(fixtures::resource(fixtures::payloadId));
-        removeAll(root);
-    }
-    // A fresh record for a run into a folder several missing levels deep, with a blank in it.
+    void TearDown() override { removeAll(root); }
+    // A fresh job and sink for a run into a folder several missing levels deep, with a blank in it.
     void reset() {
         dir = root + "\\Apps and Tools\\x\\y\\" + std::string(engine::productName);
         app = dir + "\\" + std::string(engine::productExe);
         uninstaller = dir + "\\" + std::string(engine::uninstallerExe);
-        freshState(dir);
-        wizard::ws().statusText.set("准备安装…");
+        job = {dir, true, fixtures::resource(fixtures::payloadId), registry.root()};
+        rec = {};
+        rec.status = "准备安装…";
     }
+    void run() { install::runInstall(job, rec.sink()); }
 
     userwideGuard userwide;
+    scratchRegistry registry;
     std::string root, dir, app, uninstaller;
+    install::job job;
+    recorder rec;
 };
 
 std::vector<report> progressReports(std::initializer_list<std::pair<int, const char*>> steps) {
     std::vector<report> r;
-    for (auto [p, s] : steps) r.push_back({msgProgress, p, s});
+    for (auto [p, s] : steps) r.push_back({stepped, p, s});
     return r;
 }
 
@@ -83,7 +83,7 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     // The worker joins COM itself: the test thread is outside it, and Wine has no PowerShell for
     // the fallback, so the shortcuts can only come from the shell-link object.
     auto t0 = std::chrono::steady_clock::now();
-    engine::runInstall();
+    run();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     std::cout << "[ measure  ] install of " << payloadBytes().size() << " + " << bytesOf(selfPath())->size()
               << " bytes: " << ms << " ms\n";
@@ -96,9 +96,9 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
                                      {82, "正在创建桌面快捷方式…"},
                                      {92, "正在写入卸载信息…"},
                                      {100, "安装完成"}});
-    expected.push_back({msgDone, 100, "安装完成"});
-    EXPECT_EQ(expected, reports());
-    EXPECT_EQ("", wizard::ws().errorText.get());
+    expected.push_back({finished, 100, "安装完成"});
+    EXPECT_EQ(expected, rec.reports);
+    EXPECT_EQ("", rec.errorText);
 
     // COM was left as it was found: the thread can join an apartment afresh
     ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -117,8 +117,8 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     }
     CoUninitialize();
 
-    HKEY k;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+    HKEY k = registry.openRecord(KEY_READ);
+    ASSERT_TRUE(k) << "no record below the scratch root";
     auto kib = [](std::size_t n) { return DWORD((n + 1023) / 1024); };
     const DWORD size = kib(payloadBytes().size()) + kib(bytesOf(selfPath())->size());
     struct value {
@@ -157,9 +157,9 @@ TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
     const std::string desktop = engine::desktopLnk();
     ASSERT_TRUE(makeDir(desktop.substr(0, desktop.rfind('\\'))));
     ASSERT_TRUE(putFile(desktop, "earlier shortcut"));
-    wizard::ws().desktopShortcut = false;
+    job.desktopShortcut = false;
 
-    engine::runInstall();
+    run();
 
     auto expected = progressReports({{8, "正在创建安装目录…"},
                                      {28, "正在写入程序文件…"},
@@ -168,8 +168,8 @@ TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
                                      {82, "已跳过桌面快捷方式"},
                                      {92, "正在写入卸载信息…"},
                                      {100, "安装完成"}});
-    expected.push_back({msgDone, 100, "安装完成"});
-    EXPECT_EQ(expected, reports());
+    expected.push_back({finished, 100, "安装完成"});
+    EXPECT_EQ(expected, rec.reports);
     auto bytes = bytesOf(desktop);
     ASSERT_TRUE(bytes);
     EXPECT_EQ("earlier shortcut", std::string(bytes->begin(), bytes->end()));
@@ -177,14 +177,13 @@ TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
 }
 
 TEST_F(InstallWorker, AnEmptyPayloadFailsFirstAndCreatesNothing) {
-    engine::setPayloadForTest({});
-    engine::runInstall();
-    EXPECT_EQ(std::vector<report>({{msgFailed, 0, "准备安装…"}}), reports());
-    EXPECT_EQ("安装程序损坏：缺少程序文件。", wizard::ws().errorText.get());
+    job.payload = {};
+    run();
+    EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
+    EXPECT_EQ("安装程序损坏：缺少程序文件。", rec.errorText);
     EXPECT_FALSE(exists(root + "\\Apps and Tools"));
     EXPECT_FALSE(exists(engine::startMenuLnk()));
-    HKEY k;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
 }
 
 // Each failure ends the run with its text at once, and what was done before it stays.
@@ -207,7 +206,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         {"the install folder is a file",
          [](InstallWorker& t, std::vector<HANDLE>&) {
              t.dir = t.root + "\\taken";
-             wizard::ws().installDir.set(t.dir);
+             t.job.dir = t.dir;
              ASSERT_TRUE(putFile(t.dir, "a file"));
          },
          [](InstallWorker& t) {
@@ -228,12 +227,12 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          },
          50, {&InstallWorker::app}, false},
         {"the registration record refuses to be written",
-         [](InstallWorker&, std::vector<HANDLE>&) {
+         [](InstallWorker& t, std::vector<HANDLE>&) {
              HKEY k;
-             ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, nullptr, 0,
-                                                      KEY_ALL_ACCESS, nullptr, &k, nullptr));
+             ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, t.registry.recordKey().c_str(), 0, nullptr,
+                                                      0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
              RegCloseKey(k);
-             ASSERT_TRUE(setKeyAccess(regKey(), true));
+             ASSERT_TRUE(t.registry.setAccess(true));
          },
          [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
          92, {&InstallWorker::app, &InstallWorker::uninstaller}, true},
@@ -243,13 +242,13 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         reset();
         std::vector<HANDLE> held;
         f.arrange(*this, held);
-        engine::runInstall();
+        run();
         for (HANDLE h : held) CloseHandle(h);
 
-        ASSERT_FALSE(reports().empty());
-        EXPECT_EQ((report{msgFailed, f.lastProgress, reports().back().status}), reports().back());
-        EXPECT_EQ(msgProgress, reports().end()[-2].msg);
-        EXPECT_EQ(f.text(*this), wizard::ws().errorText.get());
+        ASSERT_GE(rec.reports.size(), 2u);
+        EXPECT_EQ((report{failed, f.lastProgress, rec.reports.back().status}), rec.reports.back());
+        EXPECT_EQ(stepped, rec.reports.end()[-2].what);
+        EXPECT_EQ(f.text(*this), rec.errorText);
         for (auto file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
         EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
         EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
@@ -257,8 +256,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
             EXPECT_TRUE(isDir(dir));
         }
 
-        setKeyAccess(regKey(), false);
-        RegDeleteKeyW(HKEY_CURRENT_USER, regKey().c_str());
+        registry.deleteRecord();
         DeleteFileW(w(engine::startMenuLnk()).c_str());
         DeleteFileW(w(engine::desktopLnk()).c_str());
         removeAll(root + "\\Apps and Tools");
@@ -276,16 +274,104 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderStays
     for (int i = 0; i < 100 && !FindWindowW(L"Vistrel", nullptr); ++i) Sleep(50);
     ASSERT_TRUE(FindWindowW(L"Vistrel", nullptr));
 
-    engine::runInstall();
+    run();
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
 
-    EXPECT_EQ(std::vector<report>({{msgProgress, 8, "正在创建安装目录…"}, {msgFailed, 8, "正在创建安装目录…"}}), reports());
-    EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", wizard::ws().errorText.get());
+    EXPECT_EQ(std::vector<report>({{stepped, 8, "正在创建安装目录…"}, {failed, 8, "正在创建安装目录…"}}), rec.reports);
+    EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
     EXPECT_TRUE(isDir(dir));
     EXPECT_FALSE(exists(app));
+}
+
+// 卸载.exe is a common name: one that is not a copy of this setup program (by its version
+// resource) stops the run before anything is written. Another version of ours is updated over.
+TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
+    const std::string foreignText = "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
+    wchar_t sys[MAX_PATH];
+    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+    const std::wstring notepad = std::wstring(sys, n) + L"\\notepad.exe";   // another product's version resource
+    // The setup program with every copy of its version text in its version resource changed (each
+    // digit to another): another version of ours.
+    auto program = fixtures::resource(fixtures::programId);
+    std::vector<std::uint8_t> otherVersion(program.begin(), program.end());
+    std::u16string from, to;
+    for (char c : std::string_view(ORVIK_VERSION)) {
+        from += char16_t(c);
+        to += char16_t(c >= '0' && c <= '9' ? (c == '9' ? '8' : '9') : c);
+    }
+    from += u'\0';
+    to += u'\0';
+    int patched = 0;
+    const size_t len = from.size() * 2;
+    for (size_t i = 0; i + len <= otherVersion.size(); ++i)
+        if (!memcmp(&otherVersion[i], from.data(), len)) {
+            memcpy(&otherVersion[i], to.data(), len);
+            ++patched;
+        }
+    ASSERT_GE(patched, 2);   // FileVersion and ProductVersion
+    struct existing {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        bool refused;
+    };
+    const existing cases[] = {
+        {"a program without a version resource",
+         [](const std::string& p) { return fixtures::writeResource(fixtures::sampleAppId, w(p)); }, true},
+        {"another product's program", [&](const std::string& p) { return CopyFileW(notepad.c_str(), w(p).c_str(), FALSE) != 0; },
+         true},
+        {"another version of ours",
+         [&](const std::string& p) {
+             return putFile(p, std::string_view(reinterpret_cast<const char*>(otherVersion.data()), otherVersion.size()));
+         },
+         false},
+        {"no program at all (a copy cut short)", [](const std::string& p) { return putFile(p, "MZ"); }, false},
+    };
+    for (const existing& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(makeDir(dir));
+        ASSERT_TRUE(c.make(uninstaller));
+        auto before = bytesOf(uninstaller);
+        run();
+        if (c.refused) {
+            EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
+            EXPECT_EQ(foreignText, rec.errorText);
+            EXPECT_EQ(before, bytesOf(uninstaller));
+            EXPECT_FALSE(exists(app));
+            EXPECT_FALSE(exists(engine::startMenuLnk()));
+            EXPECT_FALSE(registry.openRecord(KEY_READ));
+        } else {
+            ASSERT_FALSE(rec.reports.empty());
+            EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+            EXPECT_EQ(bytesOf(selfPath()), bytesOf(uninstaller));
+        }
+        registry.deleteRecord();
+        DeleteFileW(w(engine::startMenuLnk()).c_str());
+        DeleteFileW(w(engine::desktopLnk()).c_str());
+        removeAll(root + "\\Apps and Tools");
+    }
+}
+
+// A scanner opens the fresh program file for a moment: the write waits for it and succeeds.
+TEST_F(InstallWorker, AFileHeldForAMomentIsWrittenOnceFree) {
+    ASSERT_TRUE(makeDir(dir));
+    HANDLE h = CreateFileW(w(app).c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::thread scanner([h] {
+        Sleep(2000);
+        CloseHandle(h);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    run();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    scanner.join();
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+    EXPECT_GE(ms, 1900);
 }
 
 } // namespace

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine/locations_win.hpp"
-#include "engine/paths.hpp"
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
+#include "tool_stand_ins.hpp"
 
 using platform::toUtf8;
 using platform::toWide;
@@ -56,13 +57,12 @@ DWORD run(const std::wstring& exe, const std::wstring& args) {
     return code;
 }
 
-// A copy of this test program at dir\name, made the way the installer makes the uninstaller:
-// the running program file read whole and written again.
+// A copy of this test program at dir\name, made the way the installer makes the uninstaller: the
+// running program file copied.
 bool copySelf(const std::wstring& dir, const std::wstring& name) {
-    std::vector<std::uint8_t> bytes;
-    if (platform::readFile(engine::exePath(), bytes)) return false;
     CreateDirectoryW(dir.c_str(), nullptr);
-    return !platform::writeFile(toUtf8(dir + L"\\" + name), bytes);
+    bool sourceFailed = false;
+    return !platform::copyFile(engine::exePath(), toUtf8(dir + L"\\" + name), sourceFailed);
 }
 
 // Saves the three variables and puts them back, set or unset as they were.
@@ -95,7 +95,7 @@ void setEnv(const wchar_t* name, const char* value) {   // nullptr: unset
 TEST(ExePath, IsTheFullPathOfThisProgramFile) {
     ASSERT_FALSE(childAnswered);
     std::string exe = engine::exePath();
-    EXPECT_EQ("win_locations_test.exe", engine::lastElement(exe));
+    EXPECT_EQ("win_locations_test.exe", platform::lastElement(exe));
     EXPECT_EQ(exe, engine::absolutePath(exe).value_or("?"));   // already absolute and clean
     DWORD a = GetFileAttributesW(toWide(exe).c_str());
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, a);
@@ -114,9 +114,13 @@ TEST(ExePath, OfACopyInAChineseFolder) {
     ASSERT_TRUE(copySelf(dir, L"卸载.exe"));
     std::wstring exe = dir + L"\\卸载.exe", out = base + L"\\exe.txt";
     ASSERT_EQ(exitWrote, run(exe, L"--print-exe \"" + out + L"\""));
-    std::vector<std::uint8_t> got;
-    ASSERT_FALSE(platform::readFile(toUtf8(out), got));
-    EXPECT_EQ(toUtf8(exe), std::string(got.begin(), got.end()));
+    char got[4096] = {};
+    DWORD n = 0;
+    HANDLE f = CreateFileW(out.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    ReadFile(f, got, sizeof got, &n, nullptr);
+    CloseHandle(f);
+    EXPECT_EQ(toUtf8(exe), std::string(got, n));
     DeleteFileW(exe.c_str());
     DeleteFileW(out.c_str());
     RemoveDirectoryW(dir.c_str());
@@ -166,7 +170,7 @@ TEST(SamePath, ResolvesAgainstTheCurrentFolderAndFoldsCase) {
     std::string here = toUtf8(cwd);
     EXPECT_TRUE(engine::samePath("卸载.exe", here + "\\卸载.exe"));
     EXPECT_TRUE(engine::samePath("", here));
-    EXPECT_EQ(engine::clean(here), engine::absolutePath("").value_or("?"));
+    EXPECT_EQ(platform::clean(here), engine::absolutePath("").value_or("?"));
     EXPECT_EQ("C:\\y", engine::absolutePath("C:\\x\\..\\y\\").value_or("?"));
 
     // resolution past MAX_PATH
@@ -189,17 +193,20 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
     ASSERT_NE(0u, GetEnvironmentVariableW(L"APPDATA", appdata, 32768));
     ASSERT_NE(0u, GetEnvironmentVariableW(L"USERPROFILE", profile, 32768));
     EXPECT_EQ(toUtf8(local) + "\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-    EXPECT_EQ(toUtf8(appdata) + "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
-    EXPECT_EQ(toUtf8(profile) + "\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+    const std::string startMenu = toUtf8(appdata) + "\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk";
+    const std::string desktop = toUtf8(profile) + "\\Desktop\\Orvik-gauge仪表.lnk";
+    // here the shell's folders are where the environment points
+    EXPECT_EQ(startMenu, engine::startMenuLnk());
+    EXPECT_EQ(desktop, engine::desktopLnk());
     EXPECT_EQ(toUtf8(appdata) + "\\Vistrel", engine::appDataDir());
 
     setEnv(L"LOCALAPPDATA", "D:\\Data\\");
     setEnv(L"USERPROFILE", "C:\\Users\\安");
     setEnv(L"APPDATA", "C:\\Users\\安\\AppData\\Roaming");
     EXPECT_EQ("D:\\Data\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-    EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk",
-              engine::startMenuLnk());
-    EXPECT_EQ("C:\\Users\\安\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+    // the shortcuts stay in the shell's folders (the environment is only the fallback, below)
+    EXPECT_EQ(startMenu, engine::startMenuLnk());
+    EXPECT_EQ(desktop, engine::desktopLnk());
     EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Vistrel", engine::appDataDir());
 
     // a value longer than a first guess at its size
@@ -215,8 +222,31 @@ TEST(Locations, ReadTheEnvironmentOnEveryCall) {
         setEnv(L"USERPROFILE", gone);
         setEnv(L"APPDATA", gone);
         EXPECT_EQ("C:\\Users\\Public\\Programs\\Orvik-gauge仪表", engine::defaultInstallDir());
-        EXPECT_EQ("Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
-        EXPECT_EQ("Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ(startMenu, engine::startMenuLnk());
+        EXPECT_EQ(desktop, engine::desktopLnk());
         EXPECT_EQ("", engine::appDataDir());
+    }
+}
+
+// The shortcuts go where the shell's Desktop and Programs folders are, redirected or not; the
+// environment's paths only when the shell gives no folder.
+TEST(Locations, ShortcutsFollowTheShellsFolders) {
+    EnvGuard guard;
+    const std::string root = toUtf8(fixtures::scratchDir(L"shellfolders"));
+    const std::string desktop = root + "\\OneDrive\\桌面", programs = root + "\\Roaming\\开始\\程序";
+    ASSERT_FALSE(platform::makeDirs(desktop));
+    ASSERT_FALSE(platform::makeDirs(programs));
+    setEnv(L"USERPROFILE", "C:\\Users\\安");
+    setEnv(L"APPDATA", "C:\\Users\\安\\AppData\\Roaming");
+    {
+        standins::ShellFolder d(L"Desktop", toWide(desktop)), p(L"Programs", toWide(programs));
+        ASSERT_TRUE(d.ok() && p.ok());
+        EXPECT_EQ(desktop + "\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ(programs + "\\Orvik-gauge仪表.lnk", engine::startMenuLnk());
+        // a redirection to a folder that is not there gives no folder
+        ASSERT_TRUE(d.set(toWide(root + "\\gone\\Desktop")) && p.set(toWide(root + "\\gone\\Programs")));
+        EXPECT_EQ("C:\\Users\\安\\Desktop\\Orvik-gauge仪表.lnk", engine::desktopLnk());
+        EXPECT_EQ("C:\\Users\\安\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Orvik-gauge仪表.lnk",
+                  engine::startMenuLnk());
     }
 }

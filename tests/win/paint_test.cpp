@@ -9,7 +9,8 @@
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
-#include "wizard/state.hpp"
+#include "state/state.hpp"
+#include "test_state.hpp"
 
 using namespace render;
 using namespace wizard;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture_files.hpp"
@@ -22,6 +25,18 @@ std::string scratch(const wchar_t* tag) {
     std::wstring dir = fixtures::scratchDir(tag) + L"\\仪表 测试";
     CreateDirectoryW(dir.c_str(), nullptr);
     return toUtf8(dir);
+}
+
+// The whole file as the test reads it, without the code under test; nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> contentOf(const std::string& path) {
+    HANDLE f = CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    std::uint8_t buf[65536];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) out.insert(out.end(), buf, buf + got);
+    CloseHandle(f);
+    return out;
 }
 
 bool isDir(const std::string& p) {
@@ -70,16 +85,12 @@ TEST(Files, WriteReadRoundTripAndTruncate) {
     std::vector<std::uint8_t> big(3 << 20);
     for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 2654435761u >> 13);
     ASSERT_FALSE(writeFile(path, big));
-    std::vector<std::uint8_t> back{1, 2, 3};
-    ASSERT_FALSE(readFile(path, back));
-    EXPECT_TRUE(big == back);
+    EXPECT_TRUE(big == contentOf(path));
     // writing again replaces the whole content
     ASSERT_FALSE(writeFile(path, bytesOf("short")));
-    ASSERT_FALSE(readFile(path, back));
-    EXPECT_EQ(bytesOf("short"), back);
+    EXPECT_EQ(bytesOf("short"), contentOf(path));
     ASSERT_FALSE(writeFile(path, {}));
-    ASSERT_FALSE(readFile(path, back));
-    EXPECT_TRUE(back.empty());
+    EXPECT_EQ(std::vector<std::uint8_t>{}, contentOf(path));
 }
 
 TEST(Files, MakeDirsCreatesEveryMissingLevelAndAcceptsAnExistingFolder) {
@@ -122,35 +133,84 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
     ASSERT_TRUE(s);
     EXPECT_EQ("open " + missing + ": " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
 
-    std::vector<std::uint8_t> out;
-    s = readFile(dir + "\\nothing.bin", out);
-    ASSERT_TRUE(s);
-    EXPECT_EQ("open " + dir + "\\nothing.bin: " + systemMessage(ERROR_FILE_NOT_FOUND), s->message);
-
     // a folder cannot be opened as a file
     s = writeFile(dir, bytesOf("x"));
     ASSERT_TRUE(s);
     EXPECT_EQ("open " + dir + ": " + systemMessage(ERROR_ACCESS_DENIED), s->message);
 
     // a text with a NUL goes to the system as "?", which names no file here
-    s = readFile(std::string("C:\\a\0b", 6), out);
+    bool sourceFailed = false;
+    s = copyFile(std::string("C:\\a\0b", 6), dir + "\\copy.bin", sourceFailed);
     ASSERT_TRUE(s);
     EXPECT_EQ(0u, s->message.rfind(std::string("open C:\\a\0b: ", 13), 0));
 }
 
-TEST(Files, ReadFailsWhileAnotherHolderDeniesSharing) {
+TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
     std::string path = scratch(L"share") + "\\locked.bin";
     ASSERT_FALSE(writeFile(path, bytesOf("abc")));
     HANDLE h = CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    std::vector<std::uint8_t> out;
-    Status r = readFile(path, out);
+    bool sourceFailed = false;
+    Status r = copyFile(path, path + ".copy", sourceFailed);
     Status w = writeFile(path, bytesOf("x"));
     CloseHandle(h);
     ASSERT_TRUE(r);
+    EXPECT_TRUE(sourceFailed);
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), r->message);
     ASSERT_TRUE(w);
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), w->message);
+}
+
+// A scanner holding a file for a moment (here 2 s, without sharing) delays a write or a copy, on
+// either side, but does not fail it; past the bound the failure is as above.
+TEST(Files, AFileHeldForAMomentIsWaitedFor) {
+    std::string dir = scratch(L"held");
+    ASSERT_FALSE(writeFile(dir + "\\source.bin", bytesOf("source")));
+    ASSERT_FALSE(writeFile(dir + "\\target.bin", bytesOf("old")));
+    ASSERT_FALSE(writeFile(dir + "\\written.bin", bytesOf("old")));
+    ASSERT_FALSE(writeFile(dir + "\\from.bin", bytesOf("from")));
+    struct op {
+        const char* what;
+        std::string held;
+        std::function<Status()> run;
+        std::string expected;   // the file's bytes afterwards
+        std::string check;
+    };
+    bool sourceFailed = false;
+    const op ops[] = {
+        {"write", dir + "\\written.bin", [&] { return writeFile(dir + "\\written.bin", bytesOf("new")); }, "new",
+         dir + "\\written.bin"},
+        {"copy, target held", dir + "\\target.bin",
+         [&] { return copyFile(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from", dir + "\\target.bin"},
+        {"copy, source held", dir + "\\source.bin",
+         [&] { bool f = false; return copyFile(dir + "\\source.bin", dir + "\\copy.bin", f); }, "source", dir + "\\copy.bin"},
+    };
+    std::vector<std::thread> threads;
+    std::vector<Status> results(std::size(ops));
+    std::vector<long long> ms(std::size(ops));
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        HANDLE h = CreateFileW(toWide(ops[i].held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << ops[i].what;
+        threads.emplace_back([h] {
+            Sleep(2000);
+            CloseHandle(h);
+        });
+    }
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        threads.emplace_back([&, i] {
+            ULONGLONG t0 = GetTickCount64();
+            results[i] = ops[i].run();
+            ms[i] = (long long)(GetTickCount64() - t0);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        SCOPED_TRACE(ops[i].what);
+        EXPECT_FALSE(results[i]) << results[i]->message;
+        EXPECT_EQ(bytesOf(ops[i].expected), contentOf(ops[i].check));
+        EXPECT_GE(ms[i], 1500);
+        EXPECT_LT(ms[i], 4500);
+    }
 }
 
 TEST(Files, CopyFileCopiesInPiecesAndTellsWhichSideFailed) {
@@ -161,9 +221,7 @@ TEST(Files, CopyFileCopiesInPiecesAndTellsWhichSideFailed) {
     ASSERT_FALSE(writeFile(dir + "\\to.bin", bytesOf("an older, longer file that must not keep its tail")));
     bool sourceFailed = true;
     ASSERT_FALSE(copyFile(dir + "\\from.bin", dir + "\\to.bin", sourceFailed));
-    std::vector<std::uint8_t> back;
-    ASSERT_FALSE(readFile(dir + "\\to.bin", back));
-    EXPECT_TRUE(back == big);
+    EXPECT_TRUE(contentOf(dir + "\\to.bin") == big);
 
     // A missing source fails before the target is touched.
     Status s = copyFile(dir + "\\missing.bin", dir + "\\never.bin", sourceFailed);

@@ -5,6 +5,7 @@
 #include <shlguid.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <wrl/client.h>
 
 #include <optional>
 #include <string>
@@ -17,12 +18,11 @@ struct linkData {
 };
 
 inline std::optional<linkData> readLink(const std::string& path) {
-    IShellLinkW* sl = nullptr;
-    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                         reinterpret_cast<void**>(&sl)) != S_OK)
+    Microsoft::WRL::ComPtr<IShellLinkW> sl;
+    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&sl)) != S_OK)
         return std::nullopt;
-    IPersistFile* pf = nullptr;
-    sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf));
+    Microsoft::WRL::ComPtr<IPersistFile> pf;
+    sl.As(&pf);
     std::optional<linkData> out;
     if (pf && pf->Load(platform::toWide(path).c_str(), STGM_READ) == S_OK) {
         wchar_t buf[MAX_PATH * 2] = {};
@@ -43,7 +43,5 @@ inline std::optional<linkData> readLink(const std::string& path) {
         d.icon = platform::toUtf8(buf);
         out = d;
     }
-    if (pf) pf->Release();
-    sl->Release();
     return out;
 }

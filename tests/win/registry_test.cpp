@@ -1,5 +1,6 @@
-// The registration record against the real registry of the Wine user. Every test starts without
-// the record, with LOCALAPPDATA pointing at a scratch folder, and puts back both as it found them.
+// The registration record against the real registry of the Wine user, below a scratch root of the
+// test's own. Every test starts without the record, with LOCALAPPDATA pointing at a scratch
+// folder, and puts back the variable as it found it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/payload_win.hpp"
 #include "engine/registry_win.hpp"
 #include "fixture_files.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/wide_win.hpp"
-#include "wizard/state.hpp"
 #include "product.h"   // the expected version and publisher: the build settings
+#include "scratch_registry.hpp"
 
 namespace {
 
-const wchar_t* const keyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvikGaugeUsage";
+// The record's key below HKEY_CURRENT_USER: the Uninstall path below the test's scratch root.
+std::wstring keyPath;
 const std::string writeFailed = "无法写入卸载注册表";
 
 struct RawValue {
@@ -31,7 +32,7 @@ struct RawValue {
 // Every value of the record's key, or nothing when the key does not exist.
 std::optional<std::vector<RawValue>> readKey() {
     HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &k) != ERROR_SUCCESS) return std::nullopt;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return std::nullopt;
     std::vector<RawValue> values;
     for (DWORD i = 0;; ++i) {
         wchar_t name[16384];
@@ -49,7 +50,8 @@ std::optional<std::vector<RawValue>> readKey() {
 
 void writeKey(const std::vector<RawValue>& values) {
     HKEY k = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr));
     for (const RawValue& v : values)
         RegSetValueExW(k, v.name.c_str(), 0, v.type, v.data.data(), DWORD(v.data.size()));
     RegCloseKey(k);
@@ -102,19 +104,17 @@ void expectWritten(const platform::Status& s) { ASSERT_FALSE(s) << s->message; }
 class RegistryRecord : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedKey_ = readKey();
+        keyPath = registry_.recordKey();
         savedLocal_ = getEnvW(L"LOCALAPPDATA");
-        RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
         local_ = fixtures::scratchDir(L"reg-local");
         SetEnvironmentVariableW(L"LOCALAPPDATA", local_.c_str());
         defaultDir_ = local_ + L"\\Programs\\Orvik-gauge仪表";
-        engine::setPayloadForTest(payload_);
-        wizard::resetForTest();
     }
-    void TearDown() override {
-        RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
-        if (savedKey_) writeKey(*savedKey_);
-        SetEnvironmentVariableW(L"LOCALAPPDATA", savedLocal_ ? savedLocal_->c_str() : nullptr);
+    void TearDown() override { SetEnvironmentVariableW(L"LOCALAPPDATA", savedLocal_ ? savedLocal_->c_str() : nullptr); }
+
+    HKEY root() const { return registry_.root(); }
+    platform::Status write(const std::wstring& folder) {
+        return engine::writeUninstallReg(root(), u8(folder), payloadBytes_);
     }
 
     // Puts the application file (or a folder of its name) into a folder, creating it.
@@ -127,10 +127,10 @@ protected:
     }
 
     std::wstring local_, defaultDir_;
-    std::vector<std::uint8_t> payload_ = std::vector<std::uint8_t>(1025, 0x5A);   // 2 KiB
+    std::uint64_t payloadBytes_ = 1025;   // 2 KiB
 
 private:
-    std::optional<std::vector<RawValue>> savedKey_;
+    scratchRegistry registry_;
     std::optional<std::wstring> savedLocal_;
 };
 
@@ -140,7 +140,7 @@ TEST_F(RegistryRecord, WritesNineValuesWithTheirExactTypesAndBytes) {
     std::wstring clean = folder.substr(0, folder.size() - 1);
     ASSERT_TRUE(makeFile(clean + L"\\卸载.exe", 2049));   // 3 KiB
 
-    expectWritten(engine::writeUninstallReg(u8(folder)));
+    expectWritten(write(folder));
 
     auto got = readKey();
     ASSERT_TRUE(got);
@@ -166,7 +166,7 @@ TEST_F(RegistryRecord, WritesNineValuesWithTheirExactTypesAndBytes) {
 
     // and the reader gets the texts back
     platform::unique_hkey k;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, k.put()));
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, k.put()));
     EXPECT_EQ(u8(folder), engine::queryRegSZ(k.get(), "InstallLocation"));
     EXPECT_EQ(ORVIK_VERSION, engine::queryRegSZ(k.get(), "DisplayVersion"));
 }
@@ -175,7 +175,7 @@ TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValue
     writeKey({sz(L"DisplayName", L"old"), sz(L"Comments", L"kept"), dw(L"EstimatedSize", 99)});
     std::wstring folder = fixtures::scratchDir(L"reg-nouninst");   // no 卸载.exe in it
 
-    expectWritten(engine::writeUninstallReg(u8(folder)));
+    expectWritten(write(folder));
 
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -189,9 +189,9 @@ TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValue
     EXPECT_EQ(szBytes(L"kept"), dataOf(*got, L"Comments"));
 
     // an empty payload counts nothing
-    engine::setPayloadForTest({});
+    payloadBytes_ = 0;
     ASSERT_TRUE(makeFile(folder + L"\\卸载.exe", 1024));
-    expectWritten(engine::writeUninstallReg(u8(folder)));
+    expectWritten(write(folder));
     got = readKey();
     ASSERT_TRUE(got);
     EXPECT_EQ(dwBytes(1), dataOf(*got, L"EstimatedSize"));
@@ -206,7 +206,7 @@ TEST_F(RegistryRecord, ValueWritesAreCheckedAndReadsAreBoundedAndTrimmed) {
         {L"Expand", REG_EXPAND_SZ, szBytes(L"%LOCALAPPDATA%\\x")},
     });
     platform::unique_hkey ro;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, ro.put()));
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, ro.put()));
     EXPECT_EQ("C:\\带 空格", engine::queryRegSZ(ro.get(), "Padded"));
     EXPECT_EQ(std::string(1023, 'a'), engine::queryRegSZ(ro.get(), "Long1023"));
     EXPECT_EQ("", engine::queryRegSZ(ro.get(), "Long1024"));   // 2,050 bytes with the NUL
@@ -253,7 +253,7 @@ TEST_F(RegistryRecord, DetectsTheInstallation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RegDeleteKeyW(HKEY_CURRENT_USER, keyPath);
+        RegDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
         RemoveDirectoryW((defaultDir_ + L"\\Orvik-gauge仪表.exe").c_str());
         DeleteFileW((defaultDir_ + L"\\Orvik-gauge仪表.exe").c_str());
         RemoveDirectoryW((elsewhere + L"\\Orvik-gauge仪表.exe").c_str());
@@ -261,28 +261,24 @@ TEST_F(RegistryRecord, DetectsTheInstallation) {
         if (!c.record.empty()) writeKey(c.record);
         if (c.appInDefault) placeApp(defaultDir_);
         if (c.appElsewhere) placeApp(elsewhere, c.appIsFolder);
-        // what an earlier run left must not survive
-        wizard::ws().installFound = !c.found;
-        wizard::ws().existingDir = "stale";
-        wizard::ws().existingVersion = "stale";
 
-        engine::detectInstall();
+        auto found = engine::detectInstall(root());
 
-        EXPECT_EQ(c.found, wizard::ws().installFound);
-        EXPECT_EQ(u8(c.dir), wizard::ws().existingDir);
-        EXPECT_EQ(c.version, wizard::ws().existingVersion);
+        EXPECT_EQ(c.found, found.has_value());
+        EXPECT_EQ(u8(c.dir), found ? found->dir : "");
+        EXPECT_EQ(c.version, found ? found->version : "");
     }
 }
 
 TEST_F(RegistryRecord, DeleteRemovesTheKeyAndAMissingKeyIsNoError) {
     writeKey({sz(L"DisplayName", L"Orvik-gauge仪表"), sz(L"Other", L"x")});
     ASSERT_TRUE(readKey());
-    engine::deleteUninstallReg();
+    engine::deleteUninstallReg(root());
     EXPECT_FALSE(readKey());
-    engine::deleteUninstallReg();
+    engine::deleteUninstallReg(root());
     EXPECT_FALSE(readKey());
     // and a record can be written again afterwards
-    expectWritten(engine::writeUninstallReg(u8(fixtures::scratchDir(L"reg-again"))));
+    expectWritten(write(fixtures::scratchDir(L"reg-again")));
     EXPECT_TRUE(readKey());
 }
 

@@ -94,6 +94,7 @@ TEST_F(Shortcut, WithoutComThePowerShellFallbackGetsTheQuotedScript) {
                            "\\Orvik-gauge仪表.exe'; $s.WorkingDirectory = '" + qFolder + "'; $s.IconLocation = '" +
                            qFolder + "\\Orvik-gauge仪表.exe,0'; $s.Save()\"";
         size_t before = rec.calls().size();
+        standins::EnvVar made(L"ORVIK_RECORDER_CREATE", platform::toWide(link));   // the shortcut PowerShell writes
         EXPECT_EQ(std::nullopt, onThreadWithoutCom(link, target, folder));
         auto calls = rec.calls();
         ASSERT_EQ(before + 1, calls.size());
@@ -122,6 +123,47 @@ TEST_F(Shortcut, FallbackFailuresComeBackAsTheRunsError) {
     ASSERT_TRUE(s);
     EXPECT_EQ("exec: \"powershell\": executable file not found in %PATH%", s->message);
     EXPECT_EQ(1u, rec.calls().size());
+}
+
+// PowerShell ending with 0 proves nothing (Wine's is a stub that writes nothing): the shortcut
+// counts only when it is there, and a stale one from before does not pass for it.
+TEST_F(Shortcut, AFallbackThatEndsWellButWritesNothingFails) {
+    Recorder rec({L"powershell"});
+    ASSERT_TRUE(rec.ok());
+    std::string root = toUtf8(fixtures::scratchDir(L"lnknone"));
+    std::string target = root + "\\Orvik-gauge仪表.exe";
+    struct place {
+        const char* what;
+        std::string link;
+        bool folderThere, staleThere;
+    };
+    const place places[] = {
+        {"nothing there", root + "\\a\\Orvik-gauge仪表.lnk", false, false},
+        {"a folder of the shortcut's name", root + "\\b\\Orvik-gauge仪表.lnk", true, false},
+        {"a shortcut of an earlier installation", root + "\\c\\Orvik-gauge仪表.lnk", false, true},
+    };
+    for (const place& p : places) {
+        SCOPED_TRACE(p.what);
+        std::wstring wlink = platform::toWide(p.link);
+        ASSERT_FALSE(platform::makeDirs(p.link.substr(0, p.link.rfind('\\'))));
+        if (p.folderThere) {
+            ASSERT_TRUE(CreateDirectoryW(wlink.c_str(), nullptr));
+        }
+        if (p.staleThere) {
+            ASSERT_TRUE(standins::writeFileUtf8(wlink, "stale"));
+        }
+        size_t before = rec.calls().size();
+        auto s = onThreadWithoutCom(p.link, target, root);
+        ASSERT_TRUE(s);
+        EXPECT_EQ("保存快捷方式失败", s->message);
+        EXPECT_EQ(before + 1, rec.calls().size());   // the fallback did run, and ended with 0
+        DWORD a = GetFileAttributesW(wlink.c_str());
+        if (p.folderThere) {
+            EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+        } else {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, a);
+        }
+    }
 }
 
 TEST_F(Shortcut, AFolderThatCannotBeMadeStopsBeforeEitherWriter) {

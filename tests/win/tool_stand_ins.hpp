@@ -74,6 +74,45 @@ inline bool writeFileUtf8(const std::wstring& path, const std::string& text) {
     return ok && w == text.size();
 }
 
+// Moves one of the user's shell folders (a value name of User Shell Folders such as L"Desktop",
+// L"Programs" or L"My Music") to another path for the scope, as folder redirection does; the
+// old value is put back at the end.
+class ShellFolder {
+public:
+    ShellFolder(const wchar_t* name, const std::wstring& path) : name_(name) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k_, nullptr)) return;
+        wchar_t buf[1024];
+        DWORD size = sizeof buf, type = 0;
+        if (RegQueryValueExW(k_, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS) {
+            old_ = std::wstring(buf, size / 2);
+            oldType_ = type;
+        }
+        ok_ = set(path);
+    }
+    ~ShellFolder() {
+        if (!k_) return;
+        if (old_) RegSetValueExW(k_, name_.c_str(), 0, oldType_, reinterpret_cast<const BYTE*>(old_->data()),
+                                 DWORD(old_->size() * 2));
+        else RegDeleteValueW(k_, name_.c_str());
+        RegCloseKey(k_);
+    }
+    bool ok() const { return ok_; }
+    bool set(const std::wstring& path) {
+        return RegSetValueExW(k_, name_.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                              DWORD((path.size() + 1) * 2)) == ERROR_SUCCESS;
+    }
+    ShellFolder(const ShellFolder&) = delete;
+    ShellFolder& operator=(const ShellFolder&) = delete;
+
+private:
+    static constexpr const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    std::wstring name_;
+    HKEY k_ = nullptr;
+    std::optional<std::wstring> old_;
+    DWORD oldType_ = REG_EXPAND_SZ;
+    bool ok_ = false;
+};
+
 // The recorder copied as the given tools (e.g. L"tasklist") into a fresh folder that goes first on
 // PATH; it logs to `log`, prints the file `output` and exits with `exitCode`. Everything is put
 // back at the end of the scope.

@@ -8,16 +8,18 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
+#include "engine/locations.hpp"
 #include "fixture_files.hpp"
+#include "tool_stand_ins.hpp"
 #include "removal/uninstall_win.hpp"
+#include "scratch_registry.hpp"
 #include "worker_support.hpp"
 
 #include <shellapi.h>
 
 using namespace support;
-using wizard::msgDone;
-using wizard::msgProgress;
 
 namespace {
 
@@ -31,44 +33,43 @@ std::string envText(const wchar_t* name) {
 
 // Child mode, before the tests are even registered:
 //   <copy of this program> --uninstall-child <report file> [--again <ms>]
-// runs the worker with installDir from ORVIK_TEST_DIR (empty: the worker's own choice), then, with
-// --again, waits and starts the delayed removal once more as the program does when its window
-// closes, writes what the worker reported and ends.
+// runs the worker with no folder named (it takes the folder of its running file, as the
+// uninstaller does) and the parent's scratch registry key (ORVIK_TEST_REGISTRY, below
+// HKEY_CURRENT_USER) as root, then, with --again, waits and starts the delayed removal once more
+// as the program does when its window closes, writes what the worker reported and ends.
 const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 3 || wcscmp(argv[1], childFlag)) return false;
-    freshState(envText(L"ORVIK_TEST_DIR"));
+    HKEY root = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, w(envText(L"ORVIK_TEST_REGISTRY")).c_str(), 0, KEY_ALL_ACCESS, &root);
+    recorder rec;
     auto t0 = std::chrono::steady_clock::now();
-    removal::runUninstall();
+    removal::runUninstall({"", root}, rec.sink());
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    bool completed = removal::removalCompleted();
     if (argc >= 5 && !wcscmp(argv[3], L"--again")) {
         Sleep(DWORD(_wtoi(argv[4])));
         removal::startDelayedRemoval();
     }
-    std::string out = wizard::ws().installDir.get() + "\n" + std::to_string(ms) + "\n" + (completed ? "1" : "0") + "\n" +
-                      wizard::ws().errorText.get() + "\n";
-    for (const report& r : reports())
-        out += std::to_string(r.msg) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
+    std::string out = std::to_string(ms) + "\n" + rec.errorText + "\n";
+    for (const report& r : rec.reports)
+        out += std::to_string(r.what) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
     putFile(u8(argv[2]), out);
     ExitProcess(0);
 }();
 
 const std::vector<report>& allSteps() {
     static const std::vector<report> steps = {
-        {msgProgress, 10, "正在结束运行中的程序…"}, {msgProgress, 28, "正在删除快捷方式…"},
-        {msgProgress, 46, "正在删除本机设置…"},     {msgProgress, 64, "正在删除注册表项…"},
-        {msgProgress, 80, "正在删除程序文件…"},     {msgProgress, 94, "正在移除安装目录…"},
-        {msgProgress, 100, "卸载完成"},             {msgDone, 100, "卸载完成"},
+        {stepped, 10, "正在结束运行中的程序…"}, {stepped, 28, "正在删除快捷方式…"},
+        {stepped, 46, "正在删除本机设置…"},     {stepped, 64, "正在删除注册表项…"},
+        {stepped, 80, "正在删除程序文件…"},     {stepped, 94, "正在移除安装目录…"},
+        {stepped, 100, "卸载完成"},             {finished, 100, "卸载完成"},
     };
     return steps;
 }
 
 struct childResult {
-    std::string installDir;
     long long ms = 0;
-    bool completed = false;
     std::string errorText;
     std::vector<report> reports;
 };
@@ -88,6 +89,14 @@ bool waitFor(const std::function<bool()>& done, int ms) {
         Sleep(50);
     }
     return true;
+}
+
+// The command line of the delayed removal: the interpreter's switches, the pause by the system's
+// ping, then the script's steps, between the outer quotes that /S strips.
+std::string removalLine(const std::string& steps) {
+    wchar_t sys[MAX_PATH];
+    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+    return "cmd /D /V:OFF /S /C \"\"" + u8(std::wstring_view(sys, n)) + "\\ping.exe\" 127.0.0.1 -n 2" + steps + "\"";
 }
 
 // Runs a host tool (/bin/ln, /bin/rm) on paths of the test prefix's C: drive, as a Unix user
@@ -133,6 +142,7 @@ public:
         ASSERT_TRUE(fixtures::writeResource(fixtures::recorderId, w(tools + "\\cmd.exe")));
         log = root + "\\cmd.log";
         SetEnvironmentVariableW(L"ORVIK_RECORDER_LOG", w(log).c_str());
+        SetEnvironmentVariableW(L"ORVIK_TEST_REGISTRY", registry.path().c_str());
         originalPath = envText(L"PATH");
     }
     void TearDown() override {
@@ -165,8 +175,8 @@ public:
         ASSERT_TRUE(putFile(settings + "\\settings.json", "{}", FILE_ATTRIBUTE_READONLY));
         ASSERT_TRUE(putFile(settings + "\\cache\\c.bin", "x"));
         HKEY k;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                 nullptr, &k, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, registry.recordKey().c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &k, nullptr));
         RegSetValueExW(k, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
         RegCloseKey(k);
     }
@@ -185,16 +195,16 @@ public:
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
         auto lines = linesOf(reportFile);
-        if (lines.size() < 4) return std::nullopt;
+        if (lines.size() < 2) return std::nullopt;
         childResult r;
-        r.installDir = lines[0];
-        r.ms = std::stoll(lines[1]);
-        r.completed = lines[2] == "1";
-        r.errorText = lines[3];
-        for (size_t i = 4; i < lines.size(); ++i) {
+        r.ms = std::stoll(lines[0]);
+        r.errorText = lines[1];
+        for (size_t i = 2; i < lines.size(); ++i) {
             std::istringstream f(lines[i]);
             report rep{};
-            f >> rep.msg >> rep.progress;
+            unsigned what = 0;
+            f >> what >> rep.progress;
+            rep.what = kind(what);
             f.get();
             std::getline(f, rep.status);
             r.reports.push_back(rep);
@@ -210,6 +220,7 @@ public:
     }
 
     userwideGuard userwide;
+    scratchRegistry registry;
     std::string root, tools, log, originalPath;
 };
 
@@ -234,8 +245,6 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 
     EXPECT_EQ(allSteps(), r->reports);
     EXPECT_EQ("", r->errorText);
-    EXPECT_TRUE(r->completed);
-    EXPECT_EQ(dir, r->installDir);   // installDir was empty: the folder of the running file
 
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(app.hProcess, 5000)) << "the application still runs";
     TerminateProcess(app.hProcess, 0);
@@ -245,8 +254,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     EXPECT_FALSE(exists(engine::startMenuLnk()));
     EXPECT_FALSE(exists(engine::desktopLnk()));
     EXPECT_FALSE(exists(engine::appDataDir()));
-    HKEY k;
-    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k));
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
 
     WIN32_FIND_DATAW fd;
     std::vector<std::string> left;
@@ -259,26 +267,34 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, left);
     EXPECT_EQ(DWORD(FILE_ATTRIBUTE_READONLY), GetFileAttributesW(own.c_str()) & FILE_ATTRIBUTE_READONLY);
 
-    // started at its step and once more as the window closes
-    const std::string line = "cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\"";
+    // No folder was named: the worker took the folder of its running file. The removal was
+    // started at its step and, the run completed, once more as the window closes.
+    const std::string line = removalLine(" & rd /s /q \"" + dir + "\"");
     EXPECT_EQ(std::vector<std::string>({line, line}), recorded(2));
 }
 
 // Wine's own cmd removes the folder once the uninstaller has ended, even when the finished page
 // stayed open longer than the pause and the uninstaller's current folder was the folder itself.
-// A '%' in the parent's name reaches cmd nowhere; the parent and its other files stay.
+// A '%' or a '!' in the parent's name reaches rd unchanged, and a ping.exe in the working folder
+// never runs. The parent and its other files stay. (Wine's cmd reads neither AutoRun nor the
+// DelayedExpansion default from the registry: what /D and /V:OFF guard against shows only on
+// Windows, so the command lines are pinned instead.)
 TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerEnds) {
     recordCmd(false);
     // The first case keeps the finished page open well past the first removal.
-    for (auto [parent, pageOpenMs] : {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}}) {
+    for (auto [parent, pageOpenMs] :
+         {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}, {"a!PATH!b & c", 0}}) {
         SCOPED_TRACE(parent);
         const std::string up = root + "\\" + parent, dir = up + "\\Orvik-gauge仪表";
         install(dir);
         ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
+        ASSERT_TRUE(fixtures::writeResource(fixtures::recorderId, w(up + "\\ping.exe")));
+        DeleteFileW(w(log).c_str());
         auto r = runChild(dir + "\\卸载.exe", dir, pageOpenMs);
         ASSERT_TRUE(r);
         EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 15000)) << "left: " << dir;
         EXPECT_TRUE(exists(up + "\\keep.txt"));
+        EXPECT_FALSE(exists(log)) << "the ping.exe of the working folder ran";
     }
 }
 
@@ -290,17 +306,18 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
         std::string folder;       // below root
         bool knownFolder;         // LOCALAPPDATA names it
         bool userFiles;           // the user keeps files in it
-        std::string commandLine;  // D stands for the folder
+        std::string steps;        // of the command line; D stands for the folder
         bool withWineCmd;         // run once more with Wine's cmd, to see what it leaves
+        bool shellFolder = false; // the shell's Music folder is redirected to it
     };
-    const std::string narrow = "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
+    const std::string narrow = " & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
     const place places[] = {
         {"a folder of the user's", "My Tools", false, true, narrow, true},
         {"an empty folder of the user's", "Gadgets", false, false, narrow, true},
-        {"a known folder named like the product", "Orvik-gauge仪表", true, true,
-         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"D\\卸载.exe\"", false},
-        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true,
-         "cmd /C ping 127.0.0.1 -n 2 & del /f /q \"卸载.exe\"", true},
+        {"a known folder named like the product", "Orvik-gauge仪表", true, true, " & del /f /q \"D\\卸载.exe\"", false},
+        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true, " & del /f /q \"卸载.exe\"", true},
+        // any known folder the shell lists, empty or not, stays
+        {"the shell's empty Music folder", "Music of mine", false, false, " & del /f /q \"D\\卸载.exe\"", true, true},
     };
     for (const place& p : places) {
         for (bool recorder : {true, false}) {
@@ -317,6 +334,11 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
             }
             const std::string localAppData = envText(L"LOCALAPPDATA");
             if (p.knownFolder) SetEnvironmentVariableW(L"LOCALAPPDATA", w(dir).c_str());
+            std::optional<standins::ShellFolder> music;
+            if (p.shellFolder) {
+                music.emplace(L"My Music", w(dir));
+                ASSERT_TRUE(music->ok());
+            }
             recordCmd(recorder);
             DeleteFileW(w(log).c_str());
 
@@ -326,14 +348,14 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
             EXPECT_EQ(allSteps(), r->reports);
             EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
             if (recorder) {
-                std::string line = p.commandLine;
-                for (size_t at = 0; (at = line.find("\"D", at)) != std::string::npos; at += dir.size())
-                    line.replace(at + 1, 1, dir);
-                EXPECT_EQ(std::vector<std::string>{line}, recorded(1));
+                std::string steps = p.steps;
+                for (size_t at = 0; (at = steps.find("\"D", at)) != std::string::npos; at += dir.size())
+                    steps.replace(at + 1, 1, dir);
+                EXPECT_EQ(std::vector<std::string>{removalLine(steps)}, recorded(1));
                 EXPECT_TRUE(exists(dir + "\\卸载.exe"));
             } else {
                 EXPECT_TRUE(waitFor([&] { return !exists(dir + "\\卸载.exe"); }, 15000));
-                if (p.userFiles) {
+                if (p.userFiles || p.shellFolder) {
                     Sleep(500);   // rd would come right after del
                     EXPECT_TRUE(exists(dir));
                 } else {
@@ -375,6 +397,37 @@ TEST_F(UninstallWorker, ALinkInsideTheFolderIsNeverFollowed) {
     hostUnlink(dir + "\\plugins\\linked");
 }
 
+// A scanner or Explorer holds a file for a moment: the delete is tried again until it goes. A file
+// held past the bound stays, and the run goes on as before.
+TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    struct hold {
+        std::string path;
+        DWORD ms;
+    };
+    const hold holds[] = {{dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
+    std::vector<std::thread> holders;
+    for (const hold& h : holds) {
+        HANDLE f = CreateFileW(w(h.path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f) << h.path;
+        holders.emplace_back([f, ms = h.ms] {
+            Sleep(ms);
+            CloseHandle(f);
+        });
+    }
+    auto r = runChild(dir + "\\卸载.exe", root);
+    for (std::thread& t : holders) t.join();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
+    EXPECT_FALSE(exists(engine::desktopLnk()));
+    EXPECT_TRUE(exists(dir + "\\readme.txt")) << "held past the bound";
+    EXPECT_FALSE(exists(dir + "\\data"));
+    EXPECT_GE(r->ms, 5000);   // the held files were waited for
+}
+
 // In the test program itself: a folder that is gone and no APPDATA are no failure.
 TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     recordCmd(true);
@@ -382,15 +435,14 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     ASSERT_TRUE(makeDir(settings));
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     const std::string dir = root + "\\Orvik-gauge仪表";   // gone, its parent still there
-    freshState(dir);
+    recorder rec;
 
-    removal::runUninstall();
+    removal::runUninstall({dir, registry.root()}, rec.sink());
 
-    EXPECT_EQ(allSteps(), reports());
-    EXPECT_EQ("", wizard::ws().errorText.get());
-    EXPECT_EQ(dir, wizard::ws().installDir.get());
+    EXPECT_EQ(allSteps(), rec.reports);
+    EXPECT_EQ("", rec.errorText);
     EXPECT_TRUE(isDir(settings));   // APPDATA unset: no settings folder is looked for
-    EXPECT_EQ(std::vector<std::string>{"cmd /C ping 127.0.0.1 -n 2 & rd /s /q \"" + dir + "\""}, recorded(1));
+    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + dir + "\"")}, recorded(1));
 }
 
 } // namespace

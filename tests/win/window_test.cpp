@@ -7,12 +7,13 @@
 #include <windows.h>
 
 #include "engine/locations_win.hpp"
-#include "engine/paths.hpp"
 #include "expected_hits.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
+#include "state/state.hpp"
+#include "test_state.hpp"
 #include "wizard/effects.hpp"
-#include "wizard/state.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
 
@@ -333,7 +334,7 @@ TEST(Window, UninstallModeHasNoPathFieldAndFinishesOnRemoved) {
     EXPECT_EQ(0u, ws().pathEdit);
     EXPECT_EQ(nullptr, FindWindowExW(mainWindow(), nullptr, L"EDIT", nullptr));
     EXPECT_FALSE(ws().installDir.get().empty());
-    EXPECT_EQ(engine::folderPart(engine::exePath()), ws().installDir.get());
+    EXPECT_EQ(platform::folderPart(engine::exePath()), ws().installDir.get());
 
     ws().state = stRemoving;
     ws().busy = true;

@@ -1,5 +1,5 @@
-// Shared pieces of the worker tests: the record of what a worker reported, the guard that puts
-// back what a test changes for the whole Wine user, and small file helpers.
+// Shared pieces of the worker tests: the sink that records what a worker reported, the guard that
+// puts back what a test changes for the whole Wine user, and small file helpers.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,8 +13,8 @@
 
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
+#include "engine/sink.hpp"
 #include "platform/wide_win.hpp"
-#include "wizard/state.hpp"
 #include "read_shortcut.hpp"
 
 namespace support {
@@ -22,32 +22,47 @@ namespace support {
 inline std::wstring w(std::string_view s) { return platform::toWide(s); }
 inline std::string u8(std::wstring_view s) { return platform::toUtf8(s); }
 
-// What a worker reported, in order: each post with the progress and status line at that moment.
-// The worker calls setProgress on its own thread, so the record is taken where the post happens.
+// What a worker reported, in order: each report with the progress and status line at that moment,
+// as the window would read them when the message arrives.
+enum kind : unsigned { stepped, finished, failed };
 struct report {
-    unsigned msg;
+    kind what;
     std::int64_t progress;
     std::string status;
     bool operator==(const report&) const = default;
 };
-inline std::vector<report>& reports() {
-    static std::vector<report> r;
-    return r;
-}
 inline void PrintTo(const report& r, std::ostream* os) {
-    *os << "{" << std::hex << r.msg << std::dec << ", " << r.progress << ", \"" << r.status << "\"}";
+    *os << "{" << r.what << ", " << r.progress << ", \"" << r.status << "\"}";
 }
 
-// A handle that stands for the window: posts go to the record above (see postToWindow below).
-inline constexpr wizard::handle fakeWindow = 0x5eed;
+// The tests' sink: keeps the reports, the last progress and status line and the failure's text.
+struct recorder {
+    std::vector<report> reports;
+    std::int64_t progress = 0;
+    std::string status;      // the status line before the first step
+    std::string errorText;
 
-// A fresh wizard record for a worker run without a window.
-inline void freshState(const std::string& installDir) {
-    wizard::resetForTest();
-    reports().clear();
-    wizard::ws().mainWnd = fakeWindow;
-    wizard::ws().installDir.set(installDir);
-}
+    engine::sink sink() {
+        engine::sink out;
+        out.context = this;
+        out.progress = [](void* c, std::int64_t p, std::string_view text) {
+            auto& r = *static_cast<recorder*>(c);
+            r.progress = p;
+            r.status = text;
+            r.reports.push_back({stepped, p, r.status});
+        };
+        out.finished = [](void* c) {
+            auto& r = *static_cast<recorder*>(c);
+            r.reports.push_back({finished, r.progress, r.status});
+        };
+        out.failed = [](void* c, std::string_view text) {
+            auto& r = *static_cast<recorder*>(c);
+            r.errorText = text;
+            r.reports.push_back({failed, r.progress, r.status});
+        };
+        return out;
+    }
+};
 
 // --- files ----------------------------------------------------------------------------------------
 
@@ -113,38 +128,13 @@ inline std::string selfPath() {
 
 // --- what is fixed for the whole Wine user --------------------------------------------------------
 
-inline std::wstring regKey() { return w(engine::uninstallKeyPath); }
-
-// Sets the key's access list: empty denies everyone everything, null allows everything.
-inline bool setKeyAccess(const std::wstring& key, bool denyAll) {
-    HKEY k;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, WRITE_DAC, &k)) return false;
-    SECURITY_DESCRIPTOR sd;
-    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-    ACL acl;
-    InitializeAcl(&acl, sizeof acl, ACL_REVISION);
-    SetSecurityDescriptorDacl(&sd, TRUE, denyAll ? &acl : nullptr, FALSE);
-    LONG r = RegSetKeySecurity(k, DACL_SECURITY_INFORMATION, &sd);
-    RegCloseKey(k);
-    return r == ERROR_SUCCESS;
-}
-
-// Takes the registration record, both shortcuts, %APPDATA%\Vistrel and the environment aside when
-// made, and puts them back as they were when it goes. Between the two the test owns them.
+// Takes both shortcuts, %APPDATA%\Vistrel and the environment aside when made, and puts them back
+// as they were when it goes. Between the two the test owns them. (The registration record goes to
+// a scratch key: scratch_registry.hpp.)
 class userwideGuard {
 public:
     userwideGuard() {
         env_ = GetEnvironmentStringsW();
-        backupKey_ = L"Software\\OrvikTestBackup\\" + std::to_wstring(GetCurrentProcessId());
-        HKEY k;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
-            HKEY b;
-            RegCreateKeyExW(HKEY_CURRENT_USER, backupKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &b, nullptr);
-            hadKey_ = RegCopyTreeW(k, nullptr, b) == ERROR_SUCCESS;
-            RegCloseKey(b);
-            RegCloseKey(k);
-        }
-        RegDeleteKeyW(HKEY_CURRENT_USER, regKey().c_str());
         for (const std::string& lnk : {engine::startMenuLnk(), engine::desktopLnk()}) {
             links_.push_back({lnk, bytesOf(lnk)});
             DeleteFileW(w(lnk).c_str());
@@ -156,18 +146,6 @@ public:
     ~userwideGuard() {
         // the environment first: the locations below are computed from it
         restoreEnvironment();
-        setKeyAccess(regKey(), false);
-        RegDeleteKeyW(HKEY_CURRENT_USER, regKey().c_str());
-        if (hadKey_) {
-            HKEY b, k;
-            RegOpenKeyExW(HKEY_CURRENT_USER, backupKey_.c_str(), 0, KEY_READ, &b);
-            RegCreateKeyExW(HKEY_CURRENT_USER, regKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
-            RegCopyTreeW(b, nullptr, k);
-            RegCloseKey(k);
-            RegCloseKey(b);
-        }
-        RegDeleteKeyW(HKEY_CURRENT_USER, backupKey_.c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\OrvikTestBackup");   // only when empty
         for (const auto& [lnk, bytes] : links_) {
             DeleteFileW(w(lnk).c_str());
             if (bytes) putFile(lnk, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
@@ -200,8 +178,6 @@ private:
     }
 
     LPWCH env_ = nullptr;
-    std::wstring backupKey_;
-    bool hadKey_ = false;
     std::vector<std::pair<std::string, std::optional<std::vector<std::uint8_t>>>> links_;
     std::string settings_, settingsAside_;
     bool movedSettings_ = false;
@@ -209,11 +185,3 @@ private:
 
 } // namespace support
 
-// The worker's posts land in the record instead of a window. This definition replaces the
-// program's PostMessageW one (post_win.cpp) in the test program; include this header in one file.
-namespace wizard {
-void postToWindow(handle wnd, unsigned msg) {
-    (void)wnd;
-    support::reports().push_back({msg, ws().progress.load(), ws().statusText.get()});
-}
-} // namespace wizard

@@ -1,7 +1,8 @@
 // Stands in for a system tool (tasklist, taskkill, powershell) in tests. Copied under the tool's
 // name into a folder that the test puts first on PATH. It appends the exact command line it
 // received to %ORVIK_RECORDER_LOG% (UTF-8, one line per run), prints the contents of
-// %ORVIK_RECORDER_OUTPUT% (a file) to standard output, and exits with %ORVIK_RECORDER_EXIT%.
+// %ORVIK_RECORDER_OUTPUT% (a file) to standard output, creates the file %ORVIK_RECORDER_CREATE%
+// when set (standing in for what the tool writes), and exits with %ORVIK_RECORDER_EXIT%.
 #include <windows.h>
 
 #include <cwchar>
@@ -40,6 +41,11 @@ int wmain() {
             while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) WriteFile(so, buf, got, &w, nullptr);
             CloseHandle(f);
         }
+    }
+    std::wstring made = env(L"ORVIK_RECORDER_CREATE");
+    if (!made.empty()) {
+        HANDLE f = CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
     }
     std::wstring code = env(L"ORVIK_RECORDER_EXIT");
     return code.empty() ? 0 : int(wcstol(code.c_str(), nullptr, 10));

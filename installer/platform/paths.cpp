@@ -1,10 +1,8 @@
-#include "engine/paths.hpp"
+#include "platform/paths.hpp"
 
-namespace engine {
+namespace platform {
 
 namespace {
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Length of the volume in front: a drive "C:" or a UNC prefix "\\server\share" (both names
 // present and non-empty); 0 when there is none.
@@ -101,6 +99,29 @@ std::string folderPart(std::string_view path) {
     return cleanAfter(path.substr(0, v), path.substr(v, i - v));
 }
 
+bool isRoot(std::string_view dir) {
+    std::string_view d = dir;
+    while (!d.empty() && isSep(d.back())) d.remove_suffix(1);
+    if (d.empty()) return !dir.empty();   // separators only
+    if (d.size() == 2 && isDriveLetter(d[0]) && d[1] == ':') return true;
+    if (isUnc(dir)) {
+        // \\server\share: at most two elements after the leading separators
+        int elements = 0;
+        bool inElement = false;
+        for (char c : d.substr(2)) {
+            if (isSep(c)) inElement = false;
+            else if (!inElement) { inElement = true; ++elements; }
+        }
+        return elements <= 2;
+    }
+    return false;
+}
+
+std::string parentOf(std::string_view path) {
+    while (path.size() > 1 && isSep(path.back()) && !isRoot(path.substr(0, path.size() - 1))) path.remove_suffix(1);
+    return folderPart(path);
+}
+
 std::string lastElement(std::string_view path) {
     if (path.empty()) return ".";
     while (!path.empty() && isSep(path.back())) path.remove_suffix(1);
@@ -118,4 +139,4 @@ std::string extension(std::string_view path) {
     return {};
 }
 
-} // namespace engine
+} // namespace platform

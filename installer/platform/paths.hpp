@@ -5,10 +5,20 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 // Either separator, as paths arrive from users and the system.
 inline bool isSep(char c) { return c == '\\' || c == '/'; }
+inline bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Two leading separators: a share (\\server\share\...), as the system classifies the path.
+inline bool isUnc(std::string_view p) { return p.size() >= 2 && isSep(p[0]) && isSep(p[1]); }
+// C:\... or \\server\share\...: the same place whatever the current folder and drive are.
+// "C:x", "\x" and "x" depend on them.
+inline bool isFullPath(std::string_view p) {
+    return isUnc(p) || (p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && isSep(p[2]));
+}
+// A drive or share root such as C:\, C:, \\server\share or a lone separator.
+bool isRoot(std::string_view dir);
 
 // Joins elements: empty ones drop out, the first is taken as it is, one '\' goes between the
 // others unless the text so far ends in a separator or ':'; the result is cleaned. All empty: "".
@@ -17,9 +27,12 @@ std::string join(std::initializer_list<std::string_view> elements);
 std::string clean(std::string_view path);
 // The text before the last element, cleaned ("." when there is none).
 std::string folderPart(std::string_view path);
+// The folder that holds path: the text before its last element, a trailing separator
+// ignored (it does not make a folder its own parent), cleaned; a root is its own parent.
+std::string parentOf(std::string_view path);
 // The last element ("." for "", "\" for separators only).
 std::string lastElement(std::string_view path);
 // From the last '.' of the last element to the end; "" when there is none.
 std::string extension(std::string_view path);
 
-} // namespace engine
+} // namespace platform

@@ -1,4 +1,5 @@
-// The one process-wide wizard record, its page numbers and action ids.
+// The one process-wide wizard record, its page numbers, action ids and worker messages. It sits
+// below the wizard and the painter, which both read it; the workers never see it.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -87,15 +88,5 @@ struct WizardState {
 
 // The one record of the process.
 WizardState& ws();
-
-// Puts a fresh record in place of the current one (tests only; never while a task runs).
-void resetForTest();
-
-// The progress report of both workers: progress, then statusText, then msgProgress to
-// mainWnd when it is not 0.
-void setProgress(std::int64_t p, std::string s);
-
-// Posts a worker message to the window (PostMessageW on Windows; a recorder in host tests).
-void postToWindow(handle wnd, unsigned msg);
 
 } // namespace wizard

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace engine {
-
-// One complete installation into installDir; ends by posting msgDone or msgFailed.
-void runInstall();
-
-} // namespace engine

@@ -1,0 +1,109 @@
+#include "install/install_win.hpp"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/appcontrol_win.hpp"
+#include "engine/locations.hpp"
+#include "engine/locations_win.hpp"
+#include "engine/names.hpp"
+#include "engine/registry_win.hpp"
+#include "engine/shortcut_win.hpp"
+#include "engine/versioninfo.hpp"
+#include "platform/com_win.hpp"
+#include "platform/files_win.hpp"
+#include "platform/wide_win.hpp"
+
+namespace install {
+
+namespace {
+// Closes every message about a folder the user may not write to.
+constexpr std::string_view protectedFolderHint =
+    "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s += p;
+    return s;
+}
+
+// Whether the file at path is another program's: a program file whose version resource does not
+// name this setup program. A missing file, or one that is no program at all (empty, cut short by
+// an earlier failed copy), is none; one held by another program is looked at once it is free.
+bool foreignProgram(const std::string& path) {
+    std::wstring w = platform::utf16Ptr(path);
+    platform::fileRetry retry;
+    HMODULE m;
+    while (!(m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
+        if (!retry.again(GetLastError())) return false;
+    bool own = false;
+    if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
+        if (HGLOBAL g = LoadResource(m, r))
+            if (const void* p = LockResource(g))
+                own = engine::isOwnVersionBlock({static_cast<const std::uint8_t*>(p), SizeofResource(m, r)});
+    FreeLibrary(m);
+    return !own;
+}
+
+} // namespace
+
+// A failure ends the run with its text; nothing done so far is undone.
+void runInstall(const job& j, const engine::sink& out) {
+    const std::string& dir = j.dir;
+    const std::string app = engine::appPath(dir);
+    const std::string uninstaller = engine::uninstallerPath(dir);
+
+    if (j.payload.empty()) return out.fail("安装程序损坏：缺少程序文件。");
+
+    // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
+    // deleted by ours). Checked before anything is written.
+    if (foreignProgram(uninstaller))
+        return out.fail("所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
+
+    out.step(8, "正在创建安装目录…");
+    if (platform::Status s = platform::makeDirs(dir))
+        return out.fail(cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
+
+    // The application may have been started since beginInstall looked.
+    if (engine::appRunning()) return out.fail("原程序仍在运行。请先点「停止」退出后再安装。");
+
+    out.step(28, "正在写入程序文件…");
+    if (platform::Status s = platform::writeFile(app, j.payload))
+        return out.fail(cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
+
+    out.step(50, "正在写入卸载程序…");
+    // The running program's own bytes, payload included, copied piece by piece: holding the whole
+    // file in memory would cost its size again in memory and time.
+    bool ownFileFailed = false;
+    if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed)) {
+        if (ownFileFailed) return out.fail(cat({"无法读取安装程序自身：\n", s->message}));
+        return out.fail(cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
+    }
+
+    // The shell-link object needs COM on the thread that uses it; without it every shortcut
+    // would go through PowerShell.
+    platform::comApartment com;
+    out.step(68, "正在创建开始菜单快捷方式…");
+    if (platform::Status s = engine::createShortcut(engine::startMenuLnk(), app, dir))
+        return out.fail(cat({"无法创建开始菜单快捷方式：\n", s->message}));
+
+    if (j.desktopShortcut) {
+        out.step(82, "正在创建桌面快捷方式…");
+        if (platform::Status s = engine::createShortcut(engine::desktopLnk(), app, dir))
+            return out.fail(cat({"无法创建桌面快捷方式：\n", s->message}));
+    } else {
+        out.step(82, "已跳过桌面快捷方式");
+    }
+
+    out.step(92, "正在写入卸载信息…");
+    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
+        return out.fail(s->message);
+
+    out.step(100, "安装完成");
+    out.done();
+}
+
+} // namespace install

@@ -1,0 +1,11 @@
+// The shell's known folders: the user's own and the system's.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Whether dir is one of the known folders that the shell lists (those without a path aside), by
+// the caller's path equality.
+bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&));
+
+} // namespace platform
