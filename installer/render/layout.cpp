@@ -23,12 +23,12 @@ pageView snapshot() {
     return v;
 }
 
-std::string_view headerTitle(const pageView& v) {
+const char* headerTitle(const pageView& v) {
     // The version is the build's setting (product.h), as in the version resource.
     return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION;
 }
 
-std::string_view welcomeText() {
+const char* welcomeText() {
     return "欢迎安装 Orvik-gauge仪表\n\n"
            "本程序在桌面显示 CPU、内存和 Cursor 模型用量，并提供顶栏与桌面监控面板。\n\n"
            "安装说明\n"
@@ -93,18 +93,19 @@ struct builder {
         return e;
     }
     void fill(box b, colour c) { add(kind::fill, b).c = c; }
-    void line(box b, std::string_view text, font f, colour c, unsigned flags) {
+    // Texts as C strings: one register at each of the forty calls, where a view takes two stores.
+    void line(box b, const char* text, font f, colour c, unsigned flags) {
         element& e = add(kind::line, b);
         e.text = text;
         e.f = f;
         e.c = c;
         e.flags = flags;
     }
-    void wrap(box b, std::string_view text, font f, colour c) {
+    void wrap(box b, const char* text, font f, colour c) {
         line(b, text, f, c, 0);
         out.back().k = kind::wrap;
     }
-    void button(box b, std::string_view label, int id, bool enabled, bool primary) {
+    void button(box b, const char* label, int id, bool enabled, bool primary) {
         element& e = add(kind::button, b);
         e.text = label;
         e.id = id;
@@ -121,7 +122,7 @@ struct builder {
     // The bar and the status line under it, shared by stInstalling and stRemoving.
     void progress() {
         add(kind::bar, row(118, 16));
-        line(row(144, 22), v.statusText, font::small, clrMuted, dtVCenter);
+        line(row(144, 22), v.statusText.c_str(), font::small, clrMuted, dtVCenter);
     }
 };
 
@@ -145,17 +146,17 @@ void folderBody(builder& b) {
 void installingBody(builder& b) {
     b.line(b.row(68, 26), "正在安装", font::title, clrText, dtVCenter);
     b.progress();
-    if (!b.v.installDir.empty()) b.line(b.row(172, 20), b.v.installDir, font::small, clrMuted, dtTop);
+    if (!b.v.installDir.empty()) b.line(b.row(172, 20), b.v.installDir.c_str(), font::small, clrMuted, dtTop);
 }
 
 void doneBody(builder& b) {
     b.line(b.row(68, 32), "安装完成", font::big, clrText, dtVCenter);
-    b.wrap(b.row(116, 80), doneText(b.v.installDir), font::body, clrText);
+    b.wrap(b.row(116, 80), doneText(b.v.installDir).c_str(), font::body, clrText);
 }
 
 void existingBody(builder& b) {
     b.line(b.row(68, 28), "检测到已安装的程序", font::title, clrText, dtVCenter);
-    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir), font::body, clrText);
+    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir).c_str(), font::body, clrText);
 }
 
 void runningBody(builder& b) {

@@ -44,7 +44,7 @@ struct pageView {
 };
 pageView snapshot();
 
-std::string_view headerTitle(const pageView& v);
+const char* headerTitle(const pageView& v);
 
 // One element of a page, drawn in list order.
 enum class kind {
@@ -82,7 +82,7 @@ std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress);
 std::string percentLabel(std::int64_t progress);
 
 // The composed texts of the pages.
-std::string_view welcomeText();
+const char* welcomeText();
 std::string doneText(std::string_view installDir);
 std::string existingText(std::string_view existingVersion, std::string_view existingDir);
 
