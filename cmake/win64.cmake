@@ -201,6 +201,21 @@ foreach(src IN LISTS win_tests)
   endif()
 endforeach()
 
+# The painter and the window at 144 and 192 DPI: the same test programs in a prefix of each DPI,
+# on a screen as much larger (tools/wine-run.sh with ORVIK_WINE_DPI). Their own prefixes: the
+# DPI is read when a prefix's server starts, and the others keep theirs at 96.
+foreach(dpi 144 192)
+  set(wine_dpi env ORVIK_WINE_DPI=${dpi} ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --prefix=${CMAKE_BINARY_DIR}/wineprefix-${dpi})
+  add_test(NAME wine_up_${dpi} COMMAND ${wine_dpi} --start)
+  add_test(NAME wine_down_${dpi} COMMAND ${wine_dpi} --stop)
+  set_tests_properties(wine_up_${dpi} PROPERTIES FIXTURES_SETUP wine_${dpi} TIMEOUT 300)
+  set_tests_properties(wine_down_${dpi} PROPERTIES FIXTURES_CLEANUP wine_${dpi})
+  foreach(name paint_test window_test keyboard_test)
+    add_test(NAME win_${name}_${dpi} COMMAND ${wine_dpi} $<TARGET_FILE:win_${name}> --gtest_brief=1)
+    set_tests_properties(win_${name}_${dpi} PROPERTIES FIXTURES_REQUIRED wine_${dpi} TIMEOUT 300)
+  endforeach()
+endforeach()
+
 # Whole-program scenarios: the built program in fresh prefixes of their own, clicked by xdotool.
 file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.sh)
 foreach(src IN LISTS e2e_tests)
@@ -208,6 +223,15 @@ foreach(src IN LISTS e2e_tests)
   add_test(NAME e2e_${name} COMMAND bash ${src} ${test_setup_exe} ${CMAKE_BINARY_DIR}/e2e/${name})
   # Alone: several Wine prefixes and Xvfbs starting at once starve the timed unit tests.
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
+    ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endforeach()
+
+# The whole program at 96, 144 and 192 DPI: scaled window, a click on the scaled Next, and
+# screenshots of the folder page (build/screens/folder-<dpi>.png).
+foreach(dpi 96 144 192)
+  add_test(NAME e2e_dpi_${dpi} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/dpi_pages.sh ${test_setup_exe}
+           ${CMAKE_BINARY_DIR}/e2e/dpi_${dpi} ${dpi})
+  set_tests_properties(e2e_dpi_${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
     ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 

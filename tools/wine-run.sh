@@ -1,7 +1,10 @@
 #!/bin/sh
 # wine-run.sh --prefix=DIR prog.exe [args] | --start | --stop
 # Runs a Windows program in a private Wine prefix that is cut off from the host's files.
+# ORVIK_WINE_DPI=144 (or 192...) makes a new prefix's display that many DPI, on an Xvfb screen
+# as much larger than 1280 x 800: a prefix keeps the DPI it was made with.
 set -u
+dpi=${ORVIK_WINE_DPI:-96}
 case "${1-}" in --prefix=*) WINEPREFIX=${1#--prefix=}; shift ;; esac
 : "${WINEPREFIX:?pass --prefix=DIR or set WINEPREFIX}"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
@@ -16,9 +19,10 @@ fi
 if [ -z "${DISPLAY-}" ]; then              # one Xvfb per prefix, reused until --stop
   DISPLAY=$(flock -o "$xf.lock" sh -c '
     if [ -f "$1" ] && read -r pid d < "$1" && kill -0 "$pid" 2>/dev/null; then echo "$d"; exit; fi
-    fd=$(mktemp); setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd" </dev/null >/dev/null 2>&1 &
+    fd=$(mktemp); setsid Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$fd" </dev/null >/dev/null 2>&1 &
     pid=$!; i=0; while [ ! -s "$fd" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done
-    d=:$(cat "$fd"); rm -f "$fd"; echo "$pid $d" > "$1"; echo "$d"' sh "$xf")
+    d=:$(cat "$fd"); rm -f "$fd"; echo "$pid $d" > "$1"; echo "$d"' sh "$xf" \
+    "$((1280 * dpi / 96))x$((800 * dpi / 96))x24")
   export DISPLAY
 fi
 init_prefix() {                            # ~18 s, once per prefix
@@ -41,6 +45,10 @@ init_prefix() {                            # ~18 s, once per prefix
   done
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d "$cjk" /f
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d "$cjk" /f
+  if [ "$dpi" != 96 ]; then                # read when the server starts: this one ends below
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+    wine reg add 'HKEY_CURRENT_CONFIG\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f
+  fi
   wineserver -w && touch "$WINEPREFIX/.ready"
 }
 if [ ! -f "$WINEPREFIX/.ready" ]; then

@@ -29,7 +29,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         }
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // never undone: the process ends with it
-    SetProcessDPIAware();                                // every layout number is a physical pixel
+    // The manifest asks for per-monitor awareness (the window scales itself); where it is not
+    // read this gives the system's DPI at least. Never a bitmap stretched by the system.
+    SetProcessDPIAware();
 
     if (platform::Status err = wizard::openWindow()) {
         wizard::fx::alert(engine::errorCaption, err->message);

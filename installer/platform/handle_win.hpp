@@ -55,7 +55,7 @@ struct RegTraits {
     static void close(HKEY h) { RegCloseKey(h); }
 };
 template <typename T> struct GdiTraits {   // fonts, brushes, bitmaps
-    static T invalid() { return nullptr; }
+    static constexpr T invalid() { return nullptr; }
     static void close(T h) { DeleteObject(h); }
 };
 struct DcTraits {

@@ -17,11 +17,9 @@ namespace {
 struct gdiObjects {
     platform::unique_font fonts[4];   // in the order of render::font: title, body, small, big
     platform::unique_brush background, panel;
+    std::int32_t dpi = baseDpi;
 };
-gdiObjects& gdi() {
-    static gdiObjects g;
-    return g;
-}
+gdiObjects gdi;   // constant-initialised: no handle before createFonts and createBrushes
 } // namespace
 
 void createFonts(std::int32_t dpi) {
@@ -31,23 +29,26 @@ void createFonts(std::int32_t dpi) {
     };
     static constexpr spec specs[4] = {{-18, 600}, {-15, 400}, {-13, 400}, {-22, 700}};
     for (int i = 0; i < 4; ++i)
-        gdi().fonts[i].reset(mkFont(scale(specs[i].height, dpi), specs[i].weight, "宋体"));
+        gdi.fonts[i].reset(mkFont(scale(specs[i].height, dpi), specs[i].weight, "宋体"));
+    gdi.dpi = dpi;
 }
 
+std::int32_t drawDpi() { return gdi.dpi; }
+
 void createBrushes() {
-    gdi().background.reset(CreateSolidBrush(clrBackground));
-    gdi().panel.reset(CreateSolidBrush(clrPanel));
+    gdi.background.reset(CreateSolidBrush(clrBackground));
+    gdi.panel.reset(CreateSolidBrush(clrPanel));
 }
 
 void deleteGdiObjects() {
-    for (platform::unique_font& f : gdi().fonts) f.reset();
-    gdi().background.reset();
-    gdi().panel.reset();
+    for (platform::unique_font& f : gdi.fonts) f.reset();
+    gdi.background.reset();
+    gdi.panel.reset();
 }
 
-HFONT fontOf(font f) { return gdi().fonts[static_cast<int>(f)].get(); }
-HBRUSH backgroundBrush() { return gdi().background.get(); }
-HBRUSH panelBrush() { return gdi().panel.get(); }
+HFONT fontOf(font f) { return gdi.fonts[static_cast<int>(f)].get(); }
+HBRUSH backgroundBrush() { return gdi.background.get(); }
+HBRUSH panelBrush() { return gdi.panel.get(); }
 
 selection selBrush(HDC dc, colour c) {
     selection s{};

@@ -15,8 +15,10 @@ HFONT mkFont(std::int32_t height, int weight, std::string_view face);
 
 // The wizard's long-lived GDI objects, each with its one owner here: the four fonts, for the
 // window's DPI, and the two brushes (the class background and the path field's).
-// Makes the fonts title, body, small, big in that order, in place of any made before.
+// Makes the fonts title, body, small, big in that order, for the DPI, in place of any made
+// before. The painter lays the pages out for the same DPI (drawDpi).
 void createFonts(std::int32_t dpi = baseDpi);
+std::int32_t drawDpi();
 void createBrushes();
 // Deletes those that exist: the fonts in the order they were made, then the two brushes.
 void deleteGdiObjects();

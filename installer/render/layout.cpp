@@ -6,7 +6,6 @@ namespace render {
 
 using wizard::ws;
 
-wizard::rect toRect(box b) { return {b.x, b.y, b.x + b.w, b.y + b.h}; }
 
 pageView snapshot() {
     const wizard::WizardState& w = ws();
@@ -25,12 +24,12 @@ pageView snapshot() {
     return v;
 }
 
-std::string_view headerTitle(const pageView& v) {
+const char* headerTitle(const pageView& v) {
     // The version is the build's setting (product.h), as in the version resource.
     return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION;
 }
 
-std::string_view welcomeText() {
+const char* welcomeText() {
     return "欢迎安装 Orvik-gauge仪表\n\n"
            "本程序在桌面显示 CPU、内存和 Cursor 模型用量，并提供顶栏与桌面监控面板。\n\n"
            "安装说明\n"
@@ -95,18 +94,19 @@ struct builder {
         return e;
     }
     void fill(box b, colour c) { add(kind::fill, b).c = c; }
-    void line(box b, std::string_view text, font f, colour c, unsigned flags) {
+    // Texts as C strings: one register at each of the forty calls, where a view takes two stores.
+    void line(box b, const char* text, font f, colour c, unsigned flags) {
         element& e = add(kind::line, b);
         e.text = text;
         e.f = f;
         e.c = c;
         e.flags = flags;
     }
-    void wrap(box b, std::string_view text, font f, colour c) {
+    void wrap(box b, const char* text, font f, colour c) {
         line(b, text, f, c, 0);
         out.back().k = kind::wrap;
     }
-    void button(box b, std::string_view label, int id, bool enabled, bool primary) {
+    void button(box b, const char* label, int id, bool enabled, bool primary) {
         element& e = add(kind::button, b);
         e.text = label;
         e.id = id;
@@ -131,7 +131,7 @@ struct builder {
     // The bar and the status line under it, shared by stInstalling and stRemoving.
     void progress() {
         add(kind::bar, row(118, 16));
-        line(row(144, 22), v.statusText, font::small, clrMuted, dtVCenter);
+        line(row(144, 22), v.statusText.c_str(), font::small, clrMuted, dtVCenter);
     }
 };
 
@@ -158,17 +158,17 @@ void folderBody(builder& b) {
 void installingBody(builder& b) {
     b.line(b.row(68, 26), "正在安装", font::title, clrText, dtVCenter);
     b.progress();
-    if (!b.v.installDir.empty()) b.line(b.row(172, 20), b.v.installDir, font::small, clrMuted, dtTop);
+    if (!b.v.installDir.empty()) b.line(b.row(172, 20), b.v.installDir.c_str(), font::small, clrMuted, dtTop);
 }
 
 void doneBody(builder& b) {
     b.line(b.row(68, 32), "安装完成", font::big, clrText, dtVCenter);
-    b.wrap(b.row(116, 80), doneText(b.v.installDir), font::body, clrText);
+    b.wrap(b.row(116, 80), doneText(b.v.installDir).c_str(), font::body, clrText);
 }
 
 void existingBody(builder& b) {
     b.line(b.row(68, 28), "检测到已安装的程序", font::title, clrText, dtVCenter);
-    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir), font::body, clrText);
+    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir).c_str(), font::body, clrText);
 }
 
 void runningBody(builder& b) {
@@ -203,48 +203,60 @@ bool takesFocus(const element& e) {
 // When a footer button is enabled.
 enum class when : std::uint8_t { idle, never, always, idleNotStopping };
 
-// A footer button; the row is laid out from the right: the first ends at W - 20, each next one
-// 10 to the left of the one before.
+// A footer button; a page's row of them is laid out from the right: the first ends at W - 20,
+// each next one 10 to the left of the one before.
 struct footButton {
-    const char* label;   // none: the row ends
+    const char* label;
     std::uint8_t id;
     std::uint8_t width;
     when enabled;
     bool primary;
 };
+enum : std::uint8_t {
+    none,
+    cancel,
+    cancelNever,
+    next,
+    back,
+    finish,
+    overwrite,
+    update,
+    cancelRunning,
+    stop,
+    uninstall,
+};
+constexpr footButton buttons[] = {
+    {},
+    {"取消", wizard::idCancel, 88, when::idle, false},
+    {"取消", wizard::idCancel, 88, when::never, false},
+    {"下一步", wizard::idNext, 88, when::idle, true},
+    {"上一步", wizard::idBack, 88, when::idle, false},
+    {"完成", wizard::idFinish, 88, when::always, true},
+    {"覆盖安装", wizard::idOverwrite, 108, when::idle, false},
+    {"更新", wizard::idUpdate, 88, when::idle, true},
+    {"取消", wizard::idCancel, 88, when::idleNotStopping, false},
+    {"停止", wizard::idStop, 88, when::idleNotStopping, true},
+    {"卸载", wizard::idUninstall, 88, when::idle, true},
+};
 
-// One row per page: its subtitle, its body and its footer buttons.
+// One row per page: its subtitle, its body and its footer buttons (from the right).
 struct pageRow {
     const char* subtitle;
     void (*body)(builder&);
-    footButton buttons[3];
+    std::uint8_t buttons[3];
 };
 
-constexpr footButton cancel{"取消", wizard::idCancel, 88, when::idle, false};
-constexpr footButton cancelNever{"取消", wizard::idCancel, 88, when::never, false};
-constexpr footButton finish{"完成", wizard::idFinish, 88, when::always, true};
-
 constexpr pageRow installPages[wizard::installPageCount] = {
-    /* stWelcome */ {"安装说明", welcomeBody, {cancel, {"下一步", wizard::idNext, 88, when::idle, true}}},
-    /* stFolder */
-    {"选择安装文件夹",
-     folderBody,
-     {cancel, {"下一步", wizard::idNext, 88, when::idle, true}, {"上一步", wizard::idBack, 88, when::idle, false}}},
+    /* stWelcome */ {"安装说明", welcomeBody, {cancel, next}},
+    /* stFolder */ {"选择安装文件夹", folderBody, {cancel, next, back}},
     /* stInstalling */ {"安装进度", installingBody, {cancelNever}},
     /* stDone */ {"完成", doneBody, {finish}},
-    /* stExisting */
-    {"检测到已安装",
-     existingBody,
-     {cancel, {"覆盖安装", wizard::idOverwrite, 108, when::idle, false}, {"更新", wizard::idUpdate, 88, when::idle, true}}},
-    /* stAppRunning */
-    {"程序正在运行",
-     runningBody,
-     {{"取消", wizard::idCancel, 88, when::idleNotStopping, false},
-      {"停止", wizard::idStop, 88, when::idleNotStopping, true}}},
+    /* stExisting */ {"检测到已安装", existingBody, {cancel, overwrite, update}},
+    /* stAppRunning */ {"程序正在运行", runningBody, {cancelRunning, stop}},
 };
 
 constexpr pageRow uninstallPages[wizard::uninstallPageCount] = {
-    /* stConfirm */ {"卸载向导", confirmBody, {cancel, {"卸载", wizard::idUninstall, 88, when::idle, true}}},
+    /* stConfirm */ {"卸载向导", confirmBody, {cancel, uninstall}},
     /* stRemoving */ {"卸载向导", removingBody, {cancelNever}},
     /* stRemoved */ {"卸载向导", removedBody, {finish}},
 };
@@ -268,11 +280,6 @@ bool isEnabled(when w, const pageView& v) {
 
 } // namespace
 
-std::string_view headerSubtitle(const pageView& v) {
-    if (const pageRow* r = rowOf(v)) return r->subtitle;
-    return v.uninstallMode ? "卸载向导" : "安装向导";
-}
-
 std::vector<element> pageElements(const pageView& v, area a) {
     std::vector<element> out;
     builder b{out, v, a.w, a.h, a.dpi};
@@ -281,14 +288,16 @@ std::vector<element> pageElements(const pageView& v, area a) {
     b.fill({0, 0, W, b.s(56)}, clrPanel);
     b.fill(b.at(0, 0, 6, 56), clrAccent);
     b.line({b.s(20), b.s(8), W - b.s(40), b.s(24)}, headerTitle(v), font::title, clrText, dtVCenter);
-    b.line({b.s(20), b.s(32), W - b.s(40), b.s(18)}, headerSubtitle(v), font::small, clrMuted, dtVCenter);
     const pageRow* r = rowOf(v);
+    const char* subtitle = r ? r->subtitle : v.uninstallMode ? "卸载向导" : "安装向导";
+    b.line({b.s(20), b.s(32), W - b.s(40), b.s(18)}, subtitle, font::small, clrMuted, dtVCenter);
     if (r) r->body(b);
     b.fill({0, H - b.s(56), W, b.s(56)}, clrPanel);
     if (!r) return out;
     std::int32_t right = W - b.s(20);
-    for (const footButton& f : r->buttons) {
-        if (!f.label) break;
+    for (std::uint8_t i : r->buttons) {
+        if (i == none) break;
+        const footButton& f = buttons[i];
         const std::int32_t w = b.s(f.width);
         b.button({right - w, H - b.s(44), w, b.s(32)}, f.label, f.id, isEnabled(f.enabled, v), f.primary);
         right -= w + b.s(10);
@@ -338,12 +347,13 @@ void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out
     out.clear();
     // A disabled button records nothing: a click on it finds no region.
     for (const element& e : page)
-        if (e.k == kind::region || (e.k == kind::button && e.enabled)) out.push_back({e.id, toRect(e.b)});
+        if (e.k == kind::region || (e.k == kind::button && e.enabled))
+            out.push_back({e.id, {e.b.x, e.b.y, e.b.x + e.b.w, e.b.y + e.b.h}});   // right, bottom outside
 }
 
-std::int64_t clampPercent(std::int64_t progress) {
-    return progress < 0 ? 0 : progress > 100 ? 100 : progress;
-}
+namespace {
+std::int64_t clampPercent(std::int64_t progress) { return progress < 0 ? 0 : progress > 100 ? 100 : progress; }
+} // namespace
 
 std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress) {
     const std::int64_t p = clampPercent(progress);

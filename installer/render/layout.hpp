@@ -17,8 +17,6 @@ struct box {
     std::int32_t x, y, w, h;
     bool operator==(const box&) const = default;
 };
-// The rectangle the platform gets for a box: right = x + w, bottom = y + h.
-wizard::rect toRect(box b);
 
 // Every layout number is a pixel count at 96 DPI. On a display of another DPI each one is
 // n * dpi / 96, rounded to the nearest pixel (halves away from zero), so that at 96 every number
@@ -51,8 +49,7 @@ struct pageView {
 };
 pageView snapshot();
 
-std::string_view headerTitle(const pageView& v);
-std::string_view headerSubtitle(const pageView& v);
+const char* headerTitle(const pageView& v);
 
 // One element of a page, drawn in list order.
 enum class kind {
@@ -99,14 +96,13 @@ int enabledPrimary(const std::vector<element>& page);
 // the regions. Replaces the contents of out, keeping its storage.
 void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out);
 
-// The progress bar: progress clamped to 0 ... 100; the accent's width (0: no accent shape);
-// the "%d%%" label of the clamped value.
-std::int64_t clampPercent(std::int64_t progress);
+// The progress bar: the accent's width (0: no accent shape) and the "%d%%" label, both of the
+// progress clamped to 0 ... 100.
 std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress);
 std::string percentLabel(std::int64_t progress);
 
 // The composed texts of the pages.
-std::string_view welcomeText();
+const char* welcomeText();
 std::string doneText(std::string_view installDir);
 std::string existingText(std::string_view existingVersion, std::string_view existingDir);
 

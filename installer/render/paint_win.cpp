@@ -26,7 +26,7 @@ void drawElement(HDC dc, const element& e, std::int64_t progress) {
 area areaOf(HWND wnd) {
     RECT client{};
     GetClientRect(wnd, &client);
-    return {client.right, client.bottom};
+    return {client.right, client.bottom, drawDpi()};
 }
 } // namespace
 

@@ -11,7 +11,15 @@
 namespace wizard {
 
 // The pages of each mode, numbered from 0 in each; `state` holds one of the current mode's.
-enum installPage : std::int64_t { stWelcome, stFolder, stInstalling, stDone, stExisting, stAppRunning, installPageCount };
+enum installPage : std::int64_t {
+    stWelcome,
+    stFolder,
+    stInstalling,
+    stDone,
+    stExisting,
+    stAppRunning,
+    installPageCount,
+};
 enum uninstallPage : std::int64_t { stConfirm, stRemoving, stRemoved, uninstallPageCount };
 
 // Action ids of the clickable regions.

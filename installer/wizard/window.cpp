@@ -13,8 +13,13 @@ std::string_view windowTitle(bool uninstallMode) {
     return uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序";
 }
 
-point centredOrigin(std::int32_t screenW, std::int32_t screenH) {
-    return {(screenW - windowWidth) / 2, (screenH - windowHeight) / 2};
+render::box editBox(std::int32_t dpi) {
+    using render::scale;
+    return {scale(editX, dpi), scale(editY, dpi), scale(editW, dpi), scale(editH, dpi)};
+}
+
+point centredOrigin(std::int32_t screenW, std::int32_t screenH, std::int32_t dpi) {
+    return {(screenW - render::scale(windowWidth, dpi)) / 2, (screenH - render::scale(windowHeight, dpi)) / 2};
 }
 
 point pointFromLParam(std::intptr_t lParam) {

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "render/layout.hpp"
+
 namespace wizard {
 
+// At 96 DPI; scaled like every layout number (render::scale) for the window's DPI.
 inline constexpr std::int32_t windowWidth = 600;    // outer size, frame included
 inline constexpr std::int32_t windowHeight = 520;
 inline constexpr std::uint32_t windowStyle = 0x12CA0000;   // visible, clip children, caption, sysmenu, minimise
@@ -14,6 +17,8 @@ inline constexpr std::uint32_t editExStyle = 0x200;        // client edge
 inline constexpr std::uint32_t editStyle = 0x40010080;     // child, tab stop, auto h-scroll; hidden
 inline constexpr std::int32_t editX = 28, editY = 168, editW = 430, editH = 26;
 inline constexpr int editId = 100;
+// The path field's place and size in the client area at a DPI.
+render::box editBox(std::int32_t dpi);
 
 std::string_view windowTitle(bool uninstallMode);
 
@@ -22,9 +27,10 @@ struct point {
     bool operator==(const point&) const = default;
 };
 
-// The window's top-left corner centred on a screen, in signed 32-bit arithmetic with the
-// quotient truncated toward zero (a screen 597 wide gives -1, one 599 wide gives 0).
-point centredOrigin(std::int32_t screenW, std::int32_t screenH);
+// The top-left corner of the window, of its size at the DPI, centred on a screen, in signed
+// 32-bit arithmetic with the quotient truncated toward zero (at 96 DPI a screen 597 wide gives
+// -1, one 599 wide gives 0).
+point centredOrigin(std::int32_t screenW, std::int32_t screenH, std::int32_t dpi = render::baseDpi);
 
 // A mouse message's lParam: x in bits 0 to 15 and y in bits 16 to 31, each a signed 16-bit
 // number (a release left of or above the client area arrives as 0xFFFF and means -1).

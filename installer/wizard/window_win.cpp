@@ -29,6 +29,24 @@ void dropFocusMark() {
     ws().focus = 0;
     fx::invalidate();
 }
+
+// The window at another DPI: fonts for it, the path field's font and place, the window's size.
+// Without a suggested rectangle the window is centred again on the primary screen.
+void applyDpi(HWND wnd, std::int32_t dpi, const RECT* suggested) {
+    render::createFonts(dpi);
+    if (HWND e = pathEdit())
+        SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(render::fontOf(render::font::body)), 1);
+    RECT r;
+    if (suggested) {
+        r = *suggested;
+    } else {
+        const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
+        r = {at.x, at.y, at.x + render::scale(windowWidth, dpi), at.y + render::scale(windowHeight, dpi)};
+    }
+    SetWindowPos(wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fx::layoutEdit();
+    fx::invalidate();
+}
 } // namespace
 
 LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -74,6 +92,10 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleClient(wp);
         return DefWindowProcW(wnd, msg, wp, lp);
     case msgAccAction: activate(static_cast<int>(wp), render::currentPage(wnd)); return 0;
+    case WM_DPICHANGED:
+        // Moved to a screen of another DPI (or its scale changed): the same size in logical units.
+        applyDpi(wnd, LOWORD(wp), reinterpret_cast<const RECT*>(lp));
+        return 0;
     case msgProgress: onProgress(); return 0;
     case msgDone: onDone(); return 0;
     case msgFailed: onFailed(); return 0;
@@ -126,8 +148,10 @@ platform::Status openWindow() {
     auto inst = GetModuleHandleW(nullptr);
     w.hInstance = asHandle(inst);
     w.arrowCursor = asHandle(LoadCursorW(nullptr, IDC_ARROW));
+    // The primary screen's DPI, where the window opens (checked against the window's own below).
+    const auto dpi = static_cast<std::int32_t>(GetDpiForSystem());
     render::createBrushes();
-    render::createFonts();
+    render::createFonts(dpi);
     HICON icon = loadAppIcon();
 
     WNDCLASSEXW wc{};
@@ -142,23 +166,28 @@ platform::Status openWindow() {
     wc.hIconSm = icon;
     if (!RegisterClassExW(&wc)) return platform::fail("窗口类注册失败");
 
-    const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     // Visible from its creation: no separate show call.
     HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(windowTitle(w.uninstallMode)).c_str(),
-                               windowStyle, at.x, at.y, windowWidth, windowHeight, nullptr, nullptr, inst, nullptr);
+                               windowStyle, at.x, at.y, render::scale(windowWidth, dpi),
+                               render::scale(windowHeight, dpi), nullptr, nullptr, inst, nullptr);
     if (!wnd) {
         const DWORD err = GetLastError();
         return platform::fail("窗口创建失败: " + platform::systemMessage(err));
     }
     w.mainWnd = asHandle(wnd);
     applyWindowIcon(wnd);
+    // The system's DPI is the primary screen's at sign-in: its scale may have changed since.
+    if (const auto own = static_cast<std::int32_t>(GetDpiForWindow(wnd)); own && own != dpi)
+        applyDpi(wnd, own, nullptr);
 
     if (w.uninstallMode) {
         w.installDir.set(platform::folderPart(engine::exePath()));
         return {};
     }
+    const render::box e = editBox(render::drawDpi());
     HWND edit = CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(engine::defaultInstallDir()).c_str(),
-                                editStyle, editX, editY, editW, editH, wnd,
+                                editStyle, e.x, e.y, e.w, e.h, wnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
     if (HFONT body = render::fontOf(render::font::body); edit && body)
@@ -210,7 +239,8 @@ void showEdit(bool show) {
 }
 
 void layoutEdit() {
-    if (HWND e = pathEdit()) SetWindowPos(e, HWND_TOP, editX, editY, editW, editH, SWP_NOZORDER | SWP_NOACTIVATE);
+    const render::box b = editBox(render::drawDpi());
+    if (HWND e = pathEdit()) SetWindowPos(e, HWND_TOP, b.x, b.y, b.w, b.h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void focusChanged() {

@@ -18,6 +18,8 @@ mkdir -p "$screens"
 rm -rf "$work"; mkdir -p "$work"
 export WINEPREFIX=$work/wineprefix
 unset DISPLAY                     # always a private Xvfb: never click on someone's desktop
+dpi=${ORVIK_WINE_DPI:-96}         # the prefix's display (tools/wine-run.sh); offsets below are at 96
+px() { echo $(( ($1 * dpi + 48) / 96 )); }
 wine_run() { "$top/tools/wine-run.sh" --prefix="$WINEPREFIX" "$@"; }
 wine_run --start
 export DISPLAY=$(cut -d' ' -f2 "$WINEPREFIX.xvfb")
@@ -40,6 +42,7 @@ cp "$setup_exe" "$drive_c/Downloads/OrvikGaugeSetup.exe"
 fail() { echo "FAIL: $*" >&2; shot "failure-$(date +%s)"; exit 1; }
 note() { echo "--- $*"; }
 shot() { import -window root "$screens/$1.png"; }
+shot_window() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screens/$1.png"; }
 
 # Starts a Windows program (C:\ path) in the background, in C:\ as current folder.
 start_win() { (cd "$drive_c" && wine "$@" </dev/null >/dev/null 2>&1 &); }
@@ -68,11 +71,11 @@ locate_client() {
   wait_window "$1" || fail "no window '$1'"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT
-  local pos   # the accent strip: 6 accent pixels, then the panel colour of the header band
+  local pos   # the accent strip: 6 accent pixels (at 96 DPI), then the panel colour of the header band
   pos=$(import -window root -depth 8 -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- 2>/dev/null |
-        awk -F'[,: ]+' '/^[0-9]/ { c[$1","$2] = $0 ~ /#4AD5E5/ ? "a" : ($0 ~ /#052E4F/ ? "p" : "") }
+        awk -F'[,: ]+' -v sw="$(px 6)" '/^[0-9]/ { c[$1","$2] = $0 ~ /#4AD5E5/ ? "a" : ($0 ~ /#052E4F/ ? "p" : "") }
           END { for (y = 0; y < 200; y++) for (x = 0; x < 40; x++)
-                  if (c[x","y] == "a" && c[(x+5)","y] == "a" && c[(x+6)","y] == "p") { print x","y; exit } }')
+                  if (c[x","y] == "a" && c[(x+sw-1)","y] == "a" && c[(x+sw)","y] == "p") { print x","y; exit } }')
   [ -n "$pos" ] || fail "cannot find the header of '$1'"
   cx=$((X + ${pos%,*})); cy=$((Y + ${pos#*,}))
   local border=$((cx - X))
@@ -89,9 +92,9 @@ pixel() {
 }
 accent='#4AD5E5'; secondary='#184A62'; disabled='#082438'
 
-# Buttons: centre x (from the right edge) of each button row position.
-btn_y() { echo $((H - 28)); }
-click_btn() { click $((W - $1)) "$(btn_y)"; }       # W - offset of the button's centre
+# Buttons: centre x (from the right edge, at 96 DPI) of each button row position.
+btn_y() { echo $((H - $(px 28))); }
+click_btn() { click $((W - $(px $1))) "$(btn_y)"; }       # W - offset of the button's centre
 NEXT=162; CANCEL=64; BACK=260; FINISH=64; STOP=162; UNINSTALL=162; UPDATE=280; OVERWRITE=172
 
 # Tells the page by the faces of its buttons, probed just inside their left edges (away from
@@ -102,7 +105,8 @@ expect_page() {   # name [seconds]
   local deadline=$((SECONDS + ${2:-30}))
   while :; do
     local a b c d
-    a=$(pixel $((W - 102)) "$y"); b=$(pixel $((W - 200)) "$y"); c=$(pixel $((W - 298)) "$y"); d=$(pixel $((W - 318)) "$y")
+    a=$(pixel $((W - $(px 102))) "$y"); b=$(pixel $((W - $(px 200))) "$y")
+    c=$(pixel $((W - $(px 298))) "$y"); d=$(pixel $((W - $(px 318))) "$y")
     case "$1" in
       welcome|confirm|running) [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$c" != $secondary ] && [ "$d" != $accent ] && break ;;
       folder)    [ "$a" = $secondary ] && [ "$b" = $accent ] && [ "$c" = $secondary ] && break ;;

@@ -59,6 +59,56 @@ TEST(Layout, HitsOfEveryPageAreTheTablesRectangles) {
     EXPECT_EQ(folder600, hitsOf(install(stFolder), 600, 520));
 }
 
+TEST(Layout, AtHigherDpiEveryRegionIsScaled) {
+    for (const expected::geometry* g : {&expected::at144, &expected::at192})
+        for (const expected::page& p : expected::pages(*g)) {
+            const pageView v = viewOf(p.uninstallMode, p.state, p.busy, p.stopping);
+            std::vector<hit> got;
+            collectHits(pageElements(v, {g->clientW, g->clientH, g->dpi}), got);
+            EXPECT_EQ(p.hits, got) << g->dpi << " " << p.name << "\n want " << expected::describe(p.hits) << "\n got  "
+                                   << expected::describe(got);
+        }
+
+    // The folder page at 192 DPI: every box, corner and band twice its size, anchored to the
+    // client area's right and bottom edges.
+    const std::vector<element> page = pageElements(install(stFolder), {1188, 982, 192});
+    struct row {
+        box b;
+        std::int32_t corner;
+    };
+    const row rows[] = {
+        {{0, 0, 1188, 982}, 0},      // background
+        {{0, 0, 1188, 112}, 0},      // header band
+        {{0, 0, 12, 112}, 0},        // accent strip
+        {{40, 16, 1108, 48}, 0},     // title
+        {{40, 64, 1108, 36}, 0},     // subtitle
+        {{48, 136, 1092, 48}, 0},    // heading
+        {{48, 196, 1092, 80}, 0},    // description
+        {{936, 332, 176, 60}, 16},   // Browse
+        {{48, 428, 44, 44}, 12},     // tick box
+        {{48, 428, 44, 44}, 0},      // tick mark
+        {{112, 428, 720, 44}, 0},    // its label
+        {{48, 428, 560, 44}, 0},     // its region
+        {{48, 492, 1092, 40}, 0},    // Start-menu note
+        {{48, 540, 1092, 72}, 0},    // user-folder note
+        {{56, 336, 860, 52}, 0},     // the path field's place
+        {{0, 870, 1188, 112}, 0},    // footer band
+        {{972, 894, 176, 64}, 16},   // Cancel
+        {{776, 894, 176, 64}, 16},   // Next
+        {{580, 894, 176, 64}, 16},   // Back
+    };
+    ASSERT_EQ(std::size(rows), page.size());
+    for (size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(rows[i].b, page[i].b) << i << " " << page[i].text;
+        EXPECT_EQ(rows[i].corner, page[i].corner) << i << " " << page[i].text;
+    }
+    // The progress bar at 144: a track 24 high (its corner), the width less two margins of 36.
+    const std::vector<element> progress = pageElements(uninstall(stRemoving), {891, 737, 144});
+    EXPECT_EQ((box{36, 177, 819, 24}), progress[6].b);
+    EXPECT_EQ(kind::bar, progress[6].k);
+    EXPECT_EQ((box{36, 216, 819, 33}), progress[7].b);
+}
+
 TEST(Layout, PageNumbersOutsideTheModeShowOnlyTheBands) {
     for (pageView v : {install(installPageCount), install(-1), uninstall(uninstallPageCount), uninstall(-1)}) {
         parts p = split(v);
@@ -347,6 +397,13 @@ TEST(Window, CentredWithTruncatingDivisionAndTitles) {
     EXPECT_EQ((point{0, 0}), centredOrigin(599, 521));   // -1 / 2 truncates to 0
     EXPECT_EQ((point{-1, -1}), centredOrigin(597, 517));
     EXPECT_EQ((point{340, 140}), centredOrigin(1280, 800));
+    // The window's size scales with the DPI: 900 x 780 at 144, 1200 x 1040 at 192.
+    EXPECT_EQ((point{510, 210}), centredOrigin(1920, 1200, 144));
+    EXPECT_EQ((point{680, 280}), centredOrigin(2560, 1600, 192));
+    EXPECT_EQ((point{40, -120}), centredOrigin(1280, 800, 192));
+    EXPECT_EQ((render::box{28, 168, 430, 26}), editBox(96));
+    EXPECT_EQ((render::box{42, 252, 645, 39}), editBox(144));
+    EXPECT_EQ((render::box{56, 336, 860, 52}), editBox(192));
     EXPECT_EQ("Orvik-gauge仪表 安装程序", windowTitle(false));
     EXPECT_EQ("Orvik-gauge仪表 卸载程序", windowTitle(true));
 }

@@ -89,12 +89,20 @@ std::string hexColour(colour c) {
     return b;
 }
 
+// The display's DPI (the prefix's LogPixels) and its client area and regions: every test here
+// runs at 96, 144 and 192 DPI, in a prefix of each.
+const int dpi = static_cast<int>(GetDpiForSystem());
+const expected::geometry& g = expected::geometryAt(dpi);
+// A probe's place at this DPI, from its place at 96 (probes keep away from edges).
+int s(int n) { return (n * dpi + 48) / 96; }
+
 class Paint : public ::testing::Test {
 protected:
-    static constexpr int W = 594, H = 491;
+    const int W = g.clientW, H = g.clientH;
     void SetUp() override {
+        ASSERT_EQ(g.dpi, dpi) << "a display of 96, 144 or 192 DPI";
         resetForTest();
-        createFonts();   // as start-up makes them
+        createFonts(dpi);   // as start-up makes them
     }
     void TearDown() override { deleteGdiObjects(); }
     // Paints the current state through the real entry point into a fresh canvas.
@@ -111,7 +119,7 @@ protected:
 } // namespace
 
 TEST_F(Paint, EveryPageRecordsItsRegionsAndPaintsItsBands) {
-    for (const expected::page& p : expected::pages96) {
+    for (const expected::page& p : expected::pages(g)) {
         SCOPED_TRACE(p.name);
         WizardState& w = ws();
         w.uninstallMode = p.uninstallMode;
@@ -127,19 +135,20 @@ TEST_F(Paint, EveryPageRecordsItsRegionsAndPaintsItsBands) {
         paint(c);
         EXPECT_EQ(p.hits, w.hits) << "want " << expected::describe(p.hits) << "\ngot  " << expected::describe(w.hits);
 
-        EXPECT_COLOUR(rgb::panel, c, W - 10, 4);          // header band, right of the title
-        EXPECT_COLOUR(rgb::accent, c, 3, 28);             // accent strip
-        EXPECT_COLOUR(rgb::panel, c, 6, 28);              // the band right of the strip
-        EXPECT_COLOUR(rgb::background, c, W - 10, 300);   // body margin
-        EXPECT_COLOUR(rgb::background, c, 10, 56);        // just below the header band
-        EXPECT_COLOUR(rgb::background, c, 10, H - 57);    // just above the footer band
-        EXPECT_COLOUR(rgb::panel, c, 10, H - 56);         // footer band
-        EXPECT_COLOUR(rgb::panel, c, W - 10, H - 28);     // right of the last button
+        EXPECT_COLOUR(rgb::panel, c, W - s(10), s(4));             // header band, right of the title
+        EXPECT_COLOUR(rgb::accent, c, s(3), s(28));                // accent strip
+        EXPECT_COLOUR(rgb::panel, c, s(6), s(28));                 // the band right of the strip
+        EXPECT_COLOUR(rgb::background, c, W - s(10), s(300));      // body margin
+        EXPECT_COLOUR(rgb::background, c, s(10), s(56));           // just below the header band
+        EXPECT_COLOUR(rgb::background, c, s(10), H - s(56) - 1);   // just above the footer band
+        EXPECT_COLOUR(rgb::panel, c, s(10), H - s(56));            // footer band
+        EXPECT_COLOUR(rgb::panel, c, W - s(10), H - s(28));        // right of the last button
         // The title in the text colour, the subtitle in the muted one.
-        EXPECT_TRUE(c.anyOf(rgb::text, 20, 8, 300, 32));
-        EXPECT_TRUE(c.anyOf(rgb::muted, 20, 32, 200, 50));
+        EXPECT_TRUE(c.anyOf(rgb::text, s(20), s(8), s(300), s(32)));
+        EXPECT_TRUE(c.anyOf(rgb::muted, s(20), s(32), s(200), s(50)));
         // Every region lies on something drawn: a button face or the tick box, never the bare background.
-        for (const hit& h : p.hits) EXPECT_NE(hexColour(rgb::background), hexColour(c.at(h.r.left + 4, h.r.top + 4)));
+        for (const hit& h : p.hits)
+            EXPECT_NE(hexColour(rgb::background), hexColour(c.at(h.r.left + s(4), h.r.top + s(4))));
     }
 }
 
@@ -163,7 +172,7 @@ TEST_F(Paint, ButtonFacesByEnabledAndPrimary) {
     };
     for (const row& r : rows) {
         resetForTest();
-        createFonts();
+        createFonts(dpi);
         ws().uninstallMode = r.uninstallMode;
         ws().state = r.state;
         ws().busy = r.busy;
@@ -171,17 +180,18 @@ TEST_F(Paint, ButtonFacesByEnabledAndPrimary) {
         paint(c);
         SCOPED_TRACE("mode " + std::to_string(r.uninstallMode) + " page " + std::to_string(r.state));
         for (auto [off, face] : r.faces) {
-            EXPECT_COLOUR(face, c, W - off + 4, H - 28);    // left end of the face, mid-height
-            EXPECT_COLOUR(face, c, W - off + 44, H - 40);   // top edge of the face, above the label
+            EXPECT_COLOUR(face, c, W - s(off) + s(4), H - s(28));    // left end of the face, mid-height
+            EXPECT_COLOUR(face, c, W - s(off) + s(44), H - s(40));   // top edge of the face, above the label
         }
         // No button beyond the listed ones.
         int leftmost = 20;
         for (auto [off, face] : r.faces) leftmost = std::max(leftmost, off);
-        EXPECT_FALSE(c.anyOtherThan(rgb::panel, 0, H - 56, W - leftmost - 2, H));
+        EXPECT_FALSE(c.anyOtherThan(rgb::panel, 0, H - s(56), W - s(leftmost) - s(2), H));
         // The labels: the primary's in its own colour, a disabled one's muted, a secondary's in the text colour.
         for (auto [off, face] : r.faces) {
             const colour ink = face == rgb::accent ? rgb::onAccent : face == rgb::disabled ? rgb::muted : rgb::text;
-            EXPECT_TRUE(c.anyOf(ink, W - off + 10, H - 44, W - off + 78, H - 12)) << "button at W - " << off;
+            EXPECT_TRUE(c.anyOf(ink, W - s(off) + s(10), H - s(44), W - s(off) + s(78), H - s(12)))
+                << "button at W - " << off;
         }
         deleteGdiObjects();
     }
@@ -194,8 +204,8 @@ TEST_F(Paint, RunningPageGreysBothButtonsWhileStopping) {
     canvas c(W, H);
     paint(c);
     EXPECT_TRUE(ws().hits.empty());
-    EXPECT_COLOUR(rgb::disabled, c, W - 108 + 4, H - 28);
-    EXPECT_COLOUR(rgb::disabled, c, W - 206 + 4, H - 28);
+    EXPECT_COLOUR(rgb::disabled, c, W - s(108) + s(4), H - s(28));
+    EXPECT_COLOUR(rgb::disabled, c, W - s(206) + s(4), H - s(28));
 }
 
 TEST_F(Paint, TickBoxBothWaysAndBrowse) {
@@ -206,28 +216,37 @@ TEST_F(Paint, TickBoxBothWaysAndBrowse) {
         paint(c);
         SCOPED_TRACE(ticked ? "ticked" : "unticked");
         const colour face = ticked ? rgb::accent : rgb::track;
-        EXPECT_COLOUR(face, c, 26, 225);
-        EXPECT_COLOUR(face, c, 35, 215);
-        EXPECT_COLOUR(rgb::background, c, 50, 225);   // gap between box and label
+        EXPECT_COLOUR(face, c, s(26), s(225));
+        EXPECT_COLOUR(face, c, s(35), s(215));
+        EXPECT_COLOUR(rgb::background, c, s(50), s(225));   // gap between box and label
         // The tick mark: ink inside the box only when ticked, in the colour on the accent.
-        EXPECT_EQ(ticked, c.anyOtherThan(face, 29, 219, 41, 231));
-        EXPECT_EQ(ticked, c.anyOf(rgb::onAccent, 29, 219, 41, 231));
-        EXPECT_COLOUR(rgb::button, c, 468 + 4, 181);   // Browse, not primary
+        EXPECT_EQ(ticked, c.anyOtherThan(face, s(29), s(219), s(41), s(231)));
+        EXPECT_EQ(ticked, c.anyOf(rgb::onAccent, s(29), s(219), s(41), s(231)));
+        EXPECT_COLOUR(rgb::button, c, s(468) + s(4), s(181));   // Browse, not primary
     }
 }
 
 TEST_F(Paint, ProgressTrackAndFill) {
     struct row {
         std::int64_t progress;
-        std::int32_t accentUpTo;   // x offset from the bar's left edge where the accent ends
+        std::int32_t accentUpTo;   // x offset from the bar's left edge where the accent ends, at 96 DPI
     };
-    // A bar of W - 48 = 546: 30 -> 163, 75 -> 409 (ends away from the centred label); 1 -> raised
-    // to the height 16; 0 and -5 -> none; 250 -> all.
+    // A bar of W - 48 = 546 at 96 DPI: 30 -> 163, 75 -> 409 (ends away from the centred label);
+    // 1 -> raised to the height 16; 0 and -5 -> none; 250 -> all. At the other DPIs the same
+    // shares of the wider bar (819 at 144: 245 and 614; 1092 at 192: 327 and 819) and its height.
     const row rows[] = {{30, 163}, {75, 409}, {1, 16}, {0, 0}, {-5, 0}, {250, 546}};
+    const int barW = W - s(48), barH = s(16);
     for (bool uninstall : {false, true})
         for (const row& r : rows) {
+            const int upTo = r.progress == 1     ? barH
+                             : r.progress >= 100 ? barW
+                             : r.progress > 0    ? barW * int(r.progress) / 100
+                                                 : 0;
+            if (dpi == 96) {
+                ASSERT_EQ(r.accentUpTo, upTo);
+            }
             resetForTest();
-            createFonts();
+            createFonts(dpi);
             ws().uninstallMode = uninstall;
             ws().state = uninstall ? std::int64_t(stRemoving) : std::int64_t(stInstalling);
             ws().busy = true;
@@ -235,17 +254,17 @@ TEST_F(Paint, ProgressTrackAndFill) {
             canvas c(W, H);
             paint(c);
             SCOPED_TRACE("progress " + std::to_string(r.progress));
-            const int x0 = 24, mid = 126;
-            if (r.accentUpTo > 0) {
-                EXPECT_COLOUR(rgb::accent, c, x0 + 8, mid);
-                EXPECT_COLOUR(rgb::accent, c, x0 + r.accentUpTo - 9, mid);
+            const int x0 = s(24), mid = s(126);
+            if (upTo > 0) {
+                EXPECT_COLOUR(rgb::accent, c, x0 + s(8), mid);
+                EXPECT_COLOUR(rgb::accent, c, x0 + upTo - s(9), mid);
             }
-            if (r.accentUpTo < 546) {
-                EXPECT_COLOUR(rgb::track, c, x0 + r.accentUpTo + 9, mid);
-                EXPECT_COLOUR(rgb::track, c, x0 + 546 - 9, mid);
+            if (upTo < barW) {
+                EXPECT_COLOUR(rgb::track, c, x0 + upTo + s(9), mid);
+                EXPECT_COLOUR(rgb::track, c, x0 + barW - s(9), mid);
             }
-            EXPECT_COLOUR(rgb::background, c, x0 + 8, 117);   // just above the bar
-            EXPECT_COLOUR(rgb::background, c, x0 + 8, 134);   // just below
+            EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) - 1);    // just above the bar
+            EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) + barH);  // just below
             EXPECT_TRUE(ws().hits.empty());
             deleteGdiObjects();
         }
@@ -267,7 +286,7 @@ TEST_F(Paint, EveryTextFitsItsBox) {
     // The longest texts the pages show: the default folder under a long user name, an update.
     const std::string dir = "C:\\users\\Administrator\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     HDC dc = CreateCompatibleDC(nullptr);
-    for (const expected::page& p : expected::pages96) {
+    for (const expected::page& p : expected::pages(g)) {
         pageView v;
         v.uninstallMode = p.uninstallMode;
         v.state = p.state;
@@ -276,11 +295,11 @@ TEST_F(Paint, EveryTextFitsItsBox) {
         v.installDir = v.existingDir = dir;
         v.existingVersion = "1.1.0";
         v.statusText = "正在创建开始菜单快捷方式…";
-        for (const element& e : pageElements(v, {W, H})) {
+        for (const element& e : pageElements(v, {W, H, dpi})) {
             if (e.k != kind::line && e.k != kind::wrap && e.k != kind::button) continue;
             // The finished text needs five lines (its last sentence wraps) where its box, 80 high,
             // holds four and a half: the fixed layout clips it, whatever the folder.
-            if (e.k == kind::wrap && e.b.h == 80 && p.state == stDone && !p.uninstallMode) continue;
+            if (e.k == kind::wrap && p.state == stDone && !p.uninstallMode) continue;
             SelectObject(dc, fontOf(e.k == kind::button ? font::body : e.f));
             const std::wstring t = platform::utf16Ptr(e.text);
             RECT r{0, 0, e.b.w, e.b.h};
@@ -294,21 +313,26 @@ TEST_F(Paint, EveryTextFitsItsBox) {
 }
 
 TEST(Fonts, TheFourDrawChineseAtTheirCharacterHeightsAndWeights) {
-    createFonts();
+    createFonts(dpi);
     struct row {
         font f;
-        int height;   // the character height (cell less internal leading) a negative height asks for
+        int height[3];   // the character height (cell less internal leading) at 96, 144 and 192 DPI
         int weight;
     };
-    const row rows[] = {{font::title, 18, 600}, {font::body, 15, 400}, {font::small, 13, 400}, {font::big, 22, 700}};
+    const row rows[] = {{font::title, {18, 27, 36}, 600},
+                        {font::body, {15, 23, 30}, 400},
+                        {font::small, {13, 20, 26}, 400},
+                        {font::big, {22, 33, 44}, 700}};
     HDC dc = CreateCompatibleDC(nullptr);
     for (const row& r : rows) {
-        SCOPED_TRACE(r.height);
+        const int height = r.height[dpi >= 192 ? 2 : dpi >= 144 ? 1 : 0];
+        SCOPED_TRACE(height);
         ASSERT_TRUE(fontOf(r.f));
         HGDIOBJ prev = SelectObject(dc, fontOf(r.f));
         TEXTMETRICW tm{};
         ASSERT_TRUE(GetTextMetricsW(dc, &tm));
-        EXPECT_EQ(r.height, tm.tmHeight - tm.tmInternalLeading);
+        // Within a pixel: Wine rounds ascent and leading on their own (26 for 27, 21 for 20).
+        EXPECT_NEAR(height, tm.tmHeight - tm.tmInternalLeading, 1);
         // Semi-bold and bold come out heavier than the normal two (Wine realises 600 as 700).
         EXPECT_EQ(r.weight > 400, tm.tmWeight > 400) << tm.tmWeight;
         EXPECT_EQ(GB2312_CHARSET, tm.tmCharSet);
@@ -321,10 +345,10 @@ TEST(Fonts, TheFourDrawChineseAtTheirCharacterHeightsAndWeights) {
 
         // A one-stroke character shows: a face whose small sizes lose thin strokes (WenQuanYi
         // Zen Hei's bitmaps under Wine drop "一" at 13 px) shows broken texts.
-        canvas c(40, 40);
-        fillRectC(c.dc, 0, 0, 40, 40, clrBackground);
-        drawStr(c.dc, 0, 0, 40, 40, "一", clrText, fontOf(r.f), DT_CENTER | DT_VCENTER);
-        EXPECT_TRUE(c.anyOtherThan(clrBackground, 0, 0, 40, 40));
+        canvas c(s(40), s(40));
+        fillRectC(c.dc, 0, 0, s(40), s(40), clrBackground);
+        drawStr(c.dc, 0, 0, s(40), s(40), "一", clrText, fontOf(r.f), DT_CENTER | DT_VCENTER);
+        EXPECT_TRUE(c.anyOtherThan(clrBackground, 0, 0, s(40), s(40)));
     }
     DeleteDC(dc);
     deleteGdiObjects();

@@ -68,7 +68,7 @@ TEST(ProgramResources, VersionResourceShowsTheBuildSettings) {
     EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
 }
 
-TEST(ProgramResources, ManifestRunsAsInvokerLongPathAwareWithCommonControls6OnWindows10) {
+TEST(ProgramResources, ManifestRunsAsInvokerDpiAndLongPathAwareWithCommonControls6OnWindows10) {
     HMODULE m = LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(m);
     HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /*RT_MANIFEST*/);
@@ -76,7 +76,6 @@ TEST(ProgramResources, ManifestRunsAsInvokerLongPathAwareWithCommonControls6OnWi
     std::string manifest(static_cast<const char*>(LockResource(LoadResource(m, r))), SizeofResource(m, r));
     // Windows elevates programs whose name says "setup" unless the manifest says otherwise.
     EXPECT_NE(std::string::npos, manifest.find("requestedExecutionLevel level=\"asInvoker\""));
-    EXPECT_NE(std::string::npos, manifest.find("<dpiAware"));
     EXPECT_NE(std::string::npos, manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"));   // Windows 10/11
     const unsigned n[] = {ORVIK_VERSION_NUMBERS};
     std::string identity = "name=\"Orvik.GaugeSetup\" version=\"" + std::to_string(n[0]) + "." + std::to_string(n[1]) +
@@ -87,6 +86,27 @@ TEST(ProgramResources, ManifestRunsAsInvokerLongPathAwareWithCommonControls6OnWi
     EXPECT_NE(std::string::npos, manifest.find("<assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
                                                "version=\"6.0.0.0\" processorArchitecture=\"*\" "
                                                "publicKeyToken=\"6595b64144ccf1df\""));
+
+    // The DPI settings as the system's own reader finds them in the program's manifest:
+    // per-monitor v2 first, and the system DPI where dpiAwareness is not read.
+    ACTCTXW actx{};
+    actx.cbSize = sizeof actx;
+    actx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    const std::wstring file = programCopy();
+    actx.lpSource = file.c_str();
+    actx.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE ctx = CreateActCtxW(&actx);
+    ASSERT_NE(INVALID_HANDLE_VALUE, ctx);
+    auto setting = [&](const wchar_t* ns, const wchar_t* name) {
+        wchar_t value[64] = {};
+        SIZE_T size = 0;
+        if (!QueryActCtxSettingsW(0, ctx, ns, name, value, 64, &size)) return std::wstring(L"(none)");
+        return std::wstring(value);
+    };
+    EXPECT_EQ(L"PerMonitorV2, System",
+              setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"));
+    EXPECT_EQ(L"true", setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"));
+    ReleaseActCtx(ctx);
 
     EXPECT_TRUE(FindResourceW(m, L"APP", MAKEINTRESOURCEW(14) /*RT_GROUP_ICON*/));
 

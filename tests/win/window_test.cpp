@@ -19,6 +19,14 @@
 
 using namespace wizard;
 
+// RECT is the platform's, in the global namespace: so are its comparison and printing.
+bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+std::ostream& operator<<(std::ostream& o, const RECT& r) {
+    return o << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
 namespace {
 
 HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
@@ -64,21 +72,40 @@ RECT client() {
     return r;
 }
 
-// The table's regions, written for a client area of 594 x 491. The frame's share of the window
+// The display's DPI (the prefix's LogPixels): these checks run at 96, 144 and 192 DPI.
+const int dpi = static_cast<int>(GetDpiForSystem());
+// The window's outer size and the path field's box at this DPI.
+struct sizes {
+    int dpi, windowW, windowH;
+    RECT edit;   // left, top, right, bottom in the client area
+};
+const sizes sizesAt[] = {{96, 600, 520, {28, 168, 458, 194}},
+                         {144, 900, 780, {42, 252, 687, 291}},
+                         {192, 1200, 1040, {56, 336, 916, 388}}};
+const sizes& own = dpi >= 192 ? sizesAt[2] : dpi >= 144 ? sizesAt[1] : sizesAt[0];
+
+// The table's regions, written for one client area per DPI. The frame's share of the window
 // depends on the caption's font, so the window is first sized to give exactly that client area:
 // the painter must follow the client area, not the window's size.
-std::vector<hit> expectedHits(const char* page) {
+std::vector<hit> expectedHits(const char* page, const expected::geometry& g = expected::geometryAt(dpi)) {
     const RECT c = client();
-    if (c.right != expected::clientW || c.bottom != expected::clientH) {
+    if (c.right != g.clientW || c.bottom != g.clientH) {
         RECT r{};
         GetWindowRect(mainWindow(), &r);
-        SetWindowPos(mainWindow(), nullptr, 0, 0, r.right - r.left + expected::clientW - c.right,
-                     r.bottom - r.top + expected::clientH - c.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(mainWindow(), nullptr, 0, 0, r.right - r.left + g.clientW - c.right,
+                     r.bottom - r.top + g.clientH - c.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         repaint();
     }
-    EXPECT_EQ(expected::clientW, client().right);
-    EXPECT_EQ(expected::clientH, client().bottom);
-    return expected::named(expected::pages96, page).hits;
+    EXPECT_EQ(g.clientW, client().right);
+    EXPECT_EQ(g.clientH, client().bottom);
+    return expected::named(expected::pages(g), page).hits;
+}
+
+RECT editRect() {
+    RECT r{};
+    GetWindowRect(reinterpret_cast<HWND>(ws().pathEdit), &r);
+    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
@@ -90,9 +117,10 @@ protected:
     static void SetUpTestSuite() { open(false); }
     static void TearDownTestSuite() { close(); }
     void SetUp() override {
+        ASSERT_EQ(own.dpi, dpi) << "a display of 96, 144 or 192 DPI";
         ASSERT_TRUE(mainWindow());
         // Its own size again, whatever an earlier check made of it.
-        SetWindowPos(mainWindow(), nullptr, 0, 0, 600, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(mainWindow(), nullptr, 0, 0, own.windowW, own.windowH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ws().state = stWelcome;
         ws().busy = false;
         ws().stopping = false;
@@ -121,16 +149,16 @@ TEST_F(InstallWindow, ClassTitleStyleAndPlace) {
 
     RECT r{};
     GetWindowRect(w, &r);
-    EXPECT_EQ(600, r.right - r.left);
-    EXPECT_EQ(520, r.bottom - r.top);
-    EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - 600) / 2, r.left);
-    EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - 520) / 2, r.top);
+    EXPECT_EQ(own.windowW, r.right - r.left);
+    EXPECT_EQ(own.windowH, r.bottom - r.top);
+    EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - own.windowW) / 2, r.left);
+    EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - own.windowH) / 2, r.top);
     // The frame takes its share: the painter works with the client area it is given.
     RECT c = client();
-    EXPECT_LT(c.right, 600);
-    EXPECT_LT(c.bottom, 520);
-    EXPECT_GT(c.right, 500);
-    EXPECT_GT(c.bottom, 400);
+    EXPECT_LT(c.right, own.windowW);
+    EXPECT_LT(c.bottom, own.windowH);
+    EXPECT_GT(c.right, own.windowW * 5 / 6);
+    EXPECT_GT(c.bottom, own.windowH * 4 / 5);
 
     EXPECT_TRUE(ws().appIcon);
     EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_BIG, 0)));
@@ -150,13 +178,7 @@ TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
     EXPECT_EQ(DWORD(0x40010080), style & 0x40010080u);
     EXPECT_EQ(0u, style & WS_VISIBLE);
     EXPECT_TRUE(GetWindowLongPtrW(e, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-    RECT r{};
-    GetWindowRect(e, &r);
-    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(28, r.left);
-    EXPECT_EQ(168, r.top);
-    EXPECT_EQ(430, r.right - r.left);
-    EXPECT_EQ(26, r.bottom - r.top);
+    EXPECT_EQ(own.edit, editRect());   // 28, 168, 430 x 26 at 96 DPI
     wchar_t text[MAX_PATH] = {};
     GetWindowTextW(e, text, MAX_PATH);
     EXPECT_EQ(engine::defaultInstallDir(), platform::toUtf8(text));
@@ -167,10 +189,7 @@ TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
     fx::showEdit(true);
     fx::layoutEdit();
     EXPECT_TRUE(IsWindowVisible(e));
-    GetWindowRect(e, &r);
-    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(458, r.right);
-    EXPECT_EQ(194, r.bottom);
+    EXPECT_EQ(own.edit, editRect());
     fx::showEdit(false);
     EXPECT_FALSE(IsWindowVisible(e));
 }
@@ -222,6 +241,46 @@ TEST_F(InstallWindow, ReleaseOfTheLeftButtonClicksTheRegionUnderIt) {
     EXPECT_EQ(stFolder, ws().state);
     EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(ws().pathEdit)));
     repaint();
+    EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+}
+
+TEST_F(InstallWindow, MovedToAScreenOfAnotherDpiItKeepsItsLogicalSize) {
+    // Wine has one DPI for every screen and never sends the message: it comes as Windows sends
+    // it, with the new DPI and the rectangle the system suggests.
+    HWND w = mainWindow();
+    RECT before{};
+    GetWindowRect(w, &before);
+    // To the next DPI up, whose window fits the screen of this one (the prefix's screen grows with
+    // its DPI: Wine keeps a window within the screen); from 192 back to 96.
+    const sizes& other = dpi == 96 ? sizesAt[1] : dpi == 144 ? sizesAt[2] : sizesAt[0];
+    const int to = other.dpi;
+    const RECT suggested{100, 20, 100 + other.windowW, 20 + other.windowH};
+    ws().state = stFolder;
+    fx::showEdit(true);
+    SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    RECT now{};
+    GetWindowRect(w, &now);
+    EXPECT_EQ(suggested, now);
+    // The path field: its place and font for the new DPI.
+    EXPECT_EQ(other.edit, editRect());
+    HFONT body = reinterpret_cast<HFONT>(SendMessageW(reinterpret_cast<HWND>(ws().pathEdit), WM_GETFONT, 0, 0));
+    EXPECT_EQ(render::fontOf(render::font::body), body);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ prev = SelectObject(dc, body);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    EXPECT_EQ(to == 192 ? 30 : to == 144 ? 23 : 15, tm.tmHeight - tm.tmInternalLeading);
+    SelectObject(dc, prev);
+    DeleteDC(dc);
+    // The page and its regions at the new DPI.
+    EXPECT_TRUE(pumpUntil([] { return !GetUpdateRect(mainWindow(), nullptr, FALSE); }));   // repainted
+    EXPECT_EQ(expectedHits("stFolder", expected::geometryAt(to)), ws().hits) << expected::describe(ws().hits);
+
+    // And back.
+    SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&before));
+    GetWindowRect(w, &now);
+    EXPECT_EQ(before, now);
+    EXPECT_EQ(own.edit, editRect());
     EXPECT_EQ(expectedHits("stFolder"), ws().hits);
 }
 
