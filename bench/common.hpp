@@ -52,8 +52,8 @@ inline bool writeAll(const std::wstring& path, const void* data, size_t n) {
 }
 
 inline bool readAll(const std::wstring& path, std::vector<unsigned char>& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     GetFileSizeEx(f, &size);
@@ -141,8 +141,7 @@ inline bool runCommandWithOutput(std::wstring cmd, double& lifetime) {
     if (ok) {
         char buf[4096];
         DWORD got = 0;
-        while (ReadFile(rd, buf, sizeof buf, &got, nullptr)) {
-        }
+        while (ReadFile(rd, buf, sizeof buf, &got, nullptr)) {}
         WaitForSingleObject(pi.hProcess, INFINITE);
         FILETIME c, e, k, u;
         GetProcessTimes(pi.hProcess, &c, &e, &k, &u);
@@ -155,4 +154,4 @@ inline bool runCommandWithOutput(std::wstring cmd, double& lifetime) {
     return ok;
 }
 
-} // namespace bench
+}   // namespace bench

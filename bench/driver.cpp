@@ -31,7 +31,9 @@ void print(const std::string& s) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), s.data(), DWORD(s.size()), &w, nullptr);
 }
 int round_ = 0;
-void report(const std::string& key, double v) { print(std::to_string(round_) + " " + key + " " + bench::fmt(v) + "\n"); }
+void report(const std::string& key, double v) {
+    print(std::to_string(round_) + " " + key + " " + bench::fmt(v) + "\n");
+}
 void note(const std::string& key, const std::string& text) {
     print(std::to_string(round_) + " " + key + " " + text + "\n");
 }
@@ -92,16 +94,18 @@ struct Found {
 };
 HWND visibleWindowOf(DWORD pid) {
     Found f{pid, nullptr};
-    EnumWindows([](HWND h, LPARAM l) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(l);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        if (owner == f->pid && IsWindowVisible(h)) {
-            f->wnd = h;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&f));
+    EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(l);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner == f->pid && IsWindowVisible(h)) {
+                f->wnd = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
     return f.wnd;
 }
 
@@ -167,9 +171,12 @@ void measureStart(const std::string& key, const std::wstring& exe) {
     }
     DWORD r = WaitForInputIdle(p.h, 30000);
     double t = nowMs() - t0;
-    if (r != 0) note("error", key + ": WaitForInputIdle failed");
-    else if (!visibleWindowOf(p.pid)) note("error", key + ": input idle without a visible window");
-    else report(key, t);
+    if (r != 0)
+        note("error", key + ": WaitForInputIdle failed");
+    else if (!visibleWindowOf(p.pid))
+        note("error", key + ": input idle without a visible window");
+    else
+        report(key, t);
     endProcess(p);
 }
 
@@ -198,8 +205,10 @@ void oursInstallUninstall(const std::wstring& benchExe, const std::string& tag, 
     reportResult(resultFile(), tag + "_uninstall");
     // The delayed removal (cmd: ping, rd) takes the folder about a second later.
     while (bench::exists(target) && nowMs() - end < 10000) Sleep(20);
-    if (bench::exists(target)) note("error", tag + "_uninstall: folder still there 10 s after the end");
-    else report(tag + "_uninstall_folder_gone_after_exit", nowMs() - end);
+    if (bench::exists(target))
+        note("error", tag + "_uninstall: folder still there 10 s after the end");
+    else
+        report(tag + "_uninstall_folder_gone_after_exit", nowMs() - end);
     clearUserState();
     bench::removeTree(work + L"\\ours");
 }
@@ -213,12 +222,14 @@ void refInstallUninstall() {
     double t = runTimed(dir + L"\\reference.exe", L"/S /D=" + target, dir, &code);
     if (t < 0 || code != 0 || !bench::exists(target + L"\\Orvik-gauge仪表.exe") || !recordComplete())
         note("error", "ref_install: incomplete (exit " + std::to_string(code) + ")");
-    else report("ref_install_work", t);
+    else
+        report("ref_install_work", t);
     // _?= runs the uninstaller in place and makes it wait; it cannot delete its own file then.
     t = runTimed(target + L"\\卸载.exe", L"/S _?=" + target, work, &code);
     if (t < 0 || code != 0 || bench::exists(target + L"\\Orvik-gauge仪表.exe") || recordComplete())
         note("error", "ref_uninstall: incomplete (exit " + std::to_string(code) + ")");
-    else report("ref_uninstall_work", t);
+    else
+        report("ref_uninstall_work", t);
     clearUserState();
     bench::removeTree(work + L"\\ref");
 }
@@ -228,8 +239,8 @@ void floor(const std::wstring& benchExe, const std::string& tag) {
     bench::removeTree(target);
     DWORD code = 0;
     double t = runTimed(dir + L"\\" + benchExe,
-                        L"floor " + quote(target) + L" " + quote(dir + L"\\noop.exe") + L" " + quote(resultFile()),
-                        dir, &code);
+                        L"floor " + quote(target) + L" " + quote(dir + L"\\noop.exe") + L" " + quote(resultFile()), dir,
+                        &code);
     if (t < 0) note("error", tag + "_floor: did not run");
     reportResult(resultFile(), tag);
     bench::removeTree(target);
@@ -289,8 +300,10 @@ void measureMemory() {
     Sleep(300);   // the last message and the finished page
     SIZE_T peak = peakWorkingSet(s.h);
     endProcess(s);
-    if (!done) note("error", "memory: the setup program did not complete an install within 30 s of the clicks");
-    else if (!empty || !peak) note("error", "memory: GetProcessMemoryInfo failed");
+    if (!done)
+        note("error", "memory: the setup program did not complete an install within 30 s of the clicks");
+    else if (!empty || !peak)
+        note("error", "memory: GetProcessMemoryInfo failed");
     else {
         report("mem_empty_window_peak", double(empty));
         report("mem_setup_peak_at_start", double(atStart));
@@ -304,12 +317,16 @@ void runMain(int rounds) {
     for (round_ = 0; round_ <= rounds; ++round_) {
         bool oursFirst = round_ % 2 == 0;
         for (int i = 0; i < 2; ++i) {
-            if ((i == 0) == oursFirst) measureStart("ours_start", dir + L"\\OrvikGaugeSetup.exe");
-            else measureStart("ref_start", dir + L"\\reference.exe");
+            if ((i == 0) == oursFirst)
+                measureStart("ours_start", dir + L"\\OrvikGaugeSetup.exe");
+            else
+                measureStart("ref_start", dir + L"\\reference.exe");
         }
         for (int i = 0; i < 2; ++i) {
-            if ((i == 0) == oursFirst) oursInstallUninstall(L"orvik_bench.exe", "ours", true);
-            else refInstallUninstall();
+            if ((i == 0) == oursFirst)
+                oursInstallUninstall(L"orvik_bench.exe", "ours", true);
+            else
+                refInstallUninstall();
         }
         floor(L"orvik_bench.exe", "ours");
         measureMemory();
@@ -320,13 +337,15 @@ void runScale(int rounds, const std::string& tag, const std::wstring& benchExe) 
     for (round_ = 0; round_ <= rounds; ++round_) {
         bool oursFirst = round_ % 2 == 0;
         for (int i = 0; i < 2; ++i) {
-            if ((i == 0) == oursFirst) oursInstallUninstall(benchExe, tag, false);
-            else floor(benchExe, tag);
+            if ((i == 0) == oursFirst)
+                oursInstallUninstall(benchExe, tag, false);
+            else
+                floor(benchExe, tag);
         }
     }
 }
 
-} // namespace
+}   // namespace
 
 int wmain(int argc, wchar_t** argv) {
     wchar_t self[MAX_PATH];
@@ -338,8 +357,10 @@ int wmain(int argc, wchar_t** argv) {
     // returns before any window exists.
     GetDesktopWindow();
     std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode == L"main" && argc == 3) runMain(_wtoi(argv[2]));
-    else if (mode == L"scale" && argc == 5) runScale(_wtoi(argv[2]), bench::utf8(argv[3]), argv[4]);
+    if (mode == L"main" && argc == 3)
+        runMain(_wtoi(argv[2]));
+    else if (mode == L"scale" && argc == 5)
+        runScale(_wtoi(argv[2]), bench::utf8(argv[3]), argv[4]);
     else {
         print("usage: bench_driver main <rounds> | scale <rounds> <tag> <bench program>\n");
         return 2;

@@ -89,8 +89,10 @@ void pump() {
 }
 
 int finish(const std::wstring& result) {
-    if (!finished) putText("error", "timeout: no final message within 120 s");
-    else if (failed) putText("error", "msgFailed: " + wizard::ws().errorText.get());
+    if (!finished)
+        putText("error", "timeout: no final message within 120 s");
+    else if (failed)
+        putText("error", "msgFailed: " + wizard::ws().errorText.get());
     return writeResult(result) && finished && !failed ? 0 : 1;
 }
 
@@ -192,7 +194,7 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     return writeResult(result) && ok ? 0 : 1;
 }
 
-} // namespace
+}   // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     // As the setup program starts: system-folder DLLs only, COM on the UI thread.

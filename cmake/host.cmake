@@ -16,3 +16,5 @@ add_test(NAME host_tests COMMAND host_tests --gtest_brief=1)
 get_filename_component(unicode_dir ${CASEFOLDING_TXT} DIRECTORY)
 target_compile_definitions(host_tests PRIVATE CASEFOLDING_TXT="${CASEFOLDING_TXT}"
   UNICODEDATA_TXT="${UNICODEDATA_TXT}" PROPLIST_TXT="${unicode_dir}/PropList.txt")
+# The sources keep the layout of .clang-format (tools/dev format applies it).
+add_test(NAME source_format COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_format.sh ${CMAKE_SOURCE_DIR})

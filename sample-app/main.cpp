@@ -33,7 +33,7 @@ LRESULT CALLBACK wndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     return DefWindowProcW(h, m, w, l);
 }
-} // namespace
+}   // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     int argc = 0;
@@ -42,9 +42,12 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
     int nclasses = 0;
     bool noWindow = false;
     for (int i = 1; argv && i < argc; ++i) {
-        if (!wcscmp(argv[i], L"--class") && i + 1 < argc && nclasses < 8) classes[nclasses++] = argv[++i];
-        else if (!wcscmp(argv[i], L"--no-window")) noWindow = true;
-        else if (!wcscmp(argv[i], L"--ignore-close")) ignoreClose = true;
+        if (!wcscmp(argv[i], L"--class") && i + 1 < argc && nclasses < 8)
+            classes[nclasses++] = argv[++i];
+        else if (!wcscmp(argv[i], L"--no-window"))
+            noWindow = true;
+        else if (!wcscmp(argv[i], L"--ignore-close"))
+            ignoreClose = true;
     }
     if (noWindow) {
         Sleep(INFINITE);
@@ -60,8 +63,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = classes[i];
         RegisterClassExW(&wc);
-        CreateWindowExW(0, classes[i], L"Orvik-gauge仪表", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40 + 30 * i,
-                        40 + 30 * i, 420, 160, nullptr, nullptr, inst, nullptr);
+        CreateWindowExW(0, classes[i], L"Orvik-gauge仪表", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40 + 30 * i, 40 + 30 * i,
+                        420, 160, nullptr, nullptr, inst, nullptr);
     }
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -39,7 +39,7 @@ void taskkill(bool force) {
     run(hiddenCmd("taskkill", std::move(args)));   // exit code ignored: no match is not a failure here
 }
 
-} // namespace
+}   // namespace
 
 std::uintptr_t findAppWindow() {
     for (const char* cls : appClasses)
@@ -79,14 +79,16 @@ void killApp() {
     // process that cannot be ended does not hold the uninstall forever.
     const std::wstring image = platform::toWide(productExe);
     for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs)) {
-        platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
+        platform::unique_file snap(
+            CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
         PROCESSENTRY32W pe{};
         pe.dwSize = sizeof pe;
         bool running = false;
-        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running; more = Process32NextW(snap.get(), &pe))
+        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running;
+             more = Process32NextW(snap.get(), &pe))
             running = CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL;
         if (!running) return;
     }
 }
 
-} // namespace engine
+}   // namespace engine

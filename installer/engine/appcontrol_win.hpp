@@ -9,4 +9,4 @@ bool appRunning();
 bool stopRunningApp();
 void killApp();
 
-} // namespace engine
+}   // namespace engine

@@ -43,4 +43,4 @@ std::string commandLine(std::string_view name, const std::vector<std::string>& a
     return line;
 }
 
-} // namespace engine
+}   // namespace engine

@@ -9,4 +9,4 @@ namespace engine {
 std::string escapeArg(std::string_view arg);
 std::string commandLine(std::string_view name, const std::vector<std::string>& args);
 
-} // namespace engine
+}   // namespace engine

@@ -52,9 +52,13 @@ std::vector<std::string> pathEntries() {
     std::string cur;
     bool quoted = false;
     for (char c : v) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ';' && !quoted) { dirs.push_back(cur); cur.clear(); }
-        else cur += c;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ';' && !quoted) {
+            dirs.push_back(cur);
+            cur.clear();
+        } else
+            cur += c;
     }
     dirs.push_back(cur);
     return dirs;
@@ -99,8 +103,8 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
     auto attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buf.get());
     if (!InitializeProcThreadAttributeList(attrs, 1, 0, &size))
         return platform::fail("start " + l.program + ": " + platform::systemMessage(GetLastError()));
-    BOOL ok = UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
-                                        count * sizeof(HANDLE), nullptr, nullptr);
+    BOOL ok = UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, count * sizeof(HANDLE),
+                                        nullptr, nullptr);
     DWORD code = GetLastError();
     PROCESS_INFORMATION pi{};
     if (ok) {
@@ -134,7 +138,7 @@ platform::Status waitExit(HANDLE process) {
     return {};
 }
 
-} // namespace
+}   // namespace
 
 std::string findProgram(const std::string& name) {
     if (name.empty()) return {};
@@ -209,4 +213,4 @@ platform::Status start(const launch& l) {
     return createProcess(l, nul.get(), nul.get(), nul.get(), process);
 }
 
-} // namespace engine
+}   // namespace engine

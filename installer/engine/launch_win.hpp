@@ -9,13 +9,13 @@
 namespace engine {
 
 struct launch {
-    std::string name;                 // as the caller gave it; first element of the command line
-    std::string program;              // the file the lookup found; "" when not found
+    std::string name;      // as the caller gave it; first element of the command line
+    std::string program;   // the file the lookup found; "" when not found
     std::vector<std::string> args;
-    bool hidden = false;              // STARTF_USESHOWWINDOW + SW_HIDE
-    std::uint32_t flags = 0;          // creation flags
-    std::string workDir;              // "" = the current folder
-    std::string commandLine;          // given whole when not empty; else built from name and args
+    bool hidden = false;       // STARTF_USESHOWWINDOW + SW_HIDE
+    std::uint32_t flags = 0;   // creation flags
+    std::string workDir;       // "" = the current folder
+    std::string commandLine;   // given whole when not empty; else built from name and args
 };
 
 // A hidden launch with CREATE_NO_WINDOW; the program is looked up here.
@@ -30,4 +30,4 @@ platform::Status runWithOutput(const launch& l, std::string& out);
 // Does not wait.
 platform::Status start(const launch& l);
 
-} // namespace engine
+}   // namespace engine

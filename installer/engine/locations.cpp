@@ -12,9 +12,12 @@ std::string uninstallerPath(std::string_view installDir) { return platform::join
 
 std::string defaultInstallDirFrom(std::string_view localAppData, std::string_view userProfile) {
     std::string base;
-    if (!localAppData.empty()) base = localAppData;
-    else if (!userProfile.empty()) base = platform::join({userProfile, "AppData", "Local"});
-    else base = "C:\\Users\\Public";
+    if (!localAppData.empty())
+        base = localAppData;
+    else if (!userProfile.empty())
+        base = platform::join({userProfile, "AppData", "Local"});
+    else
+        base = "C:\\Users\\Public";
     return platform::join({base, "Programs", productName});
 }
 
@@ -37,9 +40,12 @@ bool isUninstallModeFor(const std::vector<std::string>& args, std::string_view i
     for (std::size_t i = 1; i < args.size(); ++i)
         if (args[i] == uninstallFlag) return true;
     std::string name;
-    if (!imagePath.empty()) name = platform::lastElement(imagePath);
-    else if (!args.empty()) name = platform::lastElement(args[0]);
-    else return false;
+    if (!imagePath.empty())
+        name = platform::lastElement(imagePath);
+    else if (!args.empty())
+        name = platform::lastElement(args[0]);
+    else
+        return false;
     name.resize(name.size() - platform::extension(name).size());
     return name == uninstallerStem;
 }
@@ -59,4 +65,4 @@ bool samePathWith(const std::string& a, const std::string& b, AbsolutePathFn abs
     return platform::equalFold(*absA, *absB);
 }
 
-} // namespace engine
+}   // namespace engine

@@ -34,4 +34,4 @@ using AbsolutePathFn = std::optional<std::string> (*)(const std::string& path);
 // has no absolute form.
 bool samePathWith(const std::string& a, const std::string& b, AbsolutePathFn absolute);
 
-} // namespace engine
+}   // namespace engine

@@ -50,7 +50,7 @@ std::vector<std::string> commandLineArgs() {
     return args;
 }
 
-} // namespace
+}   // namespace
 
 std::string defaultInstallDir() {
     return defaultInstallDirFrom(platform::getEnv("LOCALAPPDATA"), platform::getEnv("USERPROFILE"));
@@ -66,7 +66,7 @@ std::string shortcutIn(const GUID& folder, std::string byEnvironment) {
     CoTaskMemFree(dir);
     return byEnvironment;
 }
-} // namespace
+}   // namespace
 
 std::string startMenuLnk() { return shortcutIn(FOLDERID_Programs, startMenuLnkFrom(platform::getEnv("APPDATA"))); }
 
@@ -99,4 +99,4 @@ std::optional<std::string> absolutePath(const std::string& path) {
 
 bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, absolutePath); }
 
-} // namespace engine
+}   // namespace engine

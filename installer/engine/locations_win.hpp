@@ -18,4 +18,4 @@ bool isUninstallMode();
 std::optional<std::string> absolutePath(const std::string& path);
 bool samePath(const std::string& a, const std::string& b);
 
-} // namespace engine
+}   // namespace engine

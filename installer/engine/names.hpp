@@ -19,4 +19,4 @@ inline constexpr std::string_view appVersion = ORVIK_VERSION;
 inline constexpr std::string_view publisher = ORVIK_PUBLISHER;
 inline constexpr std::string_view errorCaption = "Orvik-gauge仪表 安装程序";
 
-} // namespace engine
+}   // namespace engine

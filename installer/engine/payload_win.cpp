@@ -21,11 +21,11 @@ View lookup() {
     if (!p) return {nullptr, 0};
     return {static_cast<const std::uint8_t*>(p), n};
 }
-} // namespace
+}   // namespace
 
 std::span<const std::uint8_t> appPayload() {
     static const View v = lookup();
     return {v.data, v.size};
 }
 
-} // namespace engine
+}   // namespace engine

@@ -9,4 +9,4 @@ namespace engine {
 // Looked up on first use.
 std::span<const std::uint8_t> appPayload();
 
-} // namespace engine
+}   // namespace engine

@@ -32,4 +32,4 @@ std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t s
     };
 }
 
-} // namespace engine
+}   // namespace engine

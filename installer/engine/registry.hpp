@@ -8,7 +8,7 @@ namespace engine {
 
 struct regValue {
     std::string name;
-    bool dword = false;       // REG_DWORD, else REG_SZ
+    bool dword = false;   // REG_DWORD, else REG_SZ
     std::string text;
     std::uint32_t number = 0;
     bool operator==(const regValue&) const = default;
@@ -21,4 +21,4 @@ std::uint32_t estimatedSize(std::uint64_t payloadBytes, std::uint64_t uninstalle
 // The nine values, in the order they are written, for an install folder.
 std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t sizeKiB);
 
-} // namespace engine
+}   // namespace engine

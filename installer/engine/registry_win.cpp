@@ -33,7 +33,7 @@ std::uint64_t uninstallerBytes(const std::string& uninstaller) {
     if (auto f = platform::statPath(exePath())) return f->size;
     return 0;
 }
-} // namespace
+}   // namespace
 
 platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& text) {
     std::wstring data = platform::utf16Ptr(text);
@@ -46,8 +46,8 @@ platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& 
 
 platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n) {
     DWORD v = n;
-    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_DWORD,
-                               reinterpret_cast<const BYTE*>(&v), sizeof v);
+    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
+                               sizeof v);
     if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
     return {};
 }
@@ -56,8 +56,8 @@ std::string queryRegSZ(HKEY key, const std::string& name) {
     wchar_t buf[maxReadBytes / sizeof(wchar_t)] = {};
     DWORD bytes = maxReadBytes;
     DWORD type = 0;
-    LSTATUS s = RegQueryValueExW(key, platform::utf16Ptr(name).c_str(), nullptr, &type,
-                                 reinterpret_cast<BYTE*>(buf), &bytes);
+    LSTATUS s =
+        RegQueryValueExW(key, platform::utf16Ptr(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes);
     if (s != ERROR_SUCCESS) return {};
     // The type is not looked at: whatever came back is read as text, up to its first NUL.
     std::size_t units = wcsnlen(buf, sizeof buf / sizeof buf[0]);
@@ -97,4 +97,4 @@ std::optional<existingInstall> detectInstall(HKEY root) {
 
 void deleteUninstallReg(HKEY root) { RegDeleteKeyW(root, keyPath().c_str()); }
 
-} // namespace engine
+}   // namespace engine

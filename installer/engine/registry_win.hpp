@@ -31,4 +31,4 @@ platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n);
 // At most 2,048 bytes, decoded up to the first NUL and trimmed of white space; "" on any failure.
 std::string queryRegSZ(HKEY key, const std::string& name);
 
-} // namespace engine
+}   // namespace engine

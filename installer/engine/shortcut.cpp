@@ -38,4 +38,4 @@ std::string shortcutScript(std::string_view link, std::string_view target, std::
            "; $s.IconLocation = " + psQuote(icon) + "; $s.Save()";
 }
 
-} // namespace engine
+}   // namespace engine

@@ -8,4 +8,4 @@ namespace engine {
 std::string psQuote(std::string_view text);
 std::string shortcutScript(std::string_view link, std::string_view target, std::string_view folder);
 
-} // namespace engine
+}   // namespace engine

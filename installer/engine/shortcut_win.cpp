@@ -30,7 +30,7 @@ platform::Status createShortcutCOM(const std::string& link, const std::string& t
     if (pf->Save(platform::utf16Ptr(link).c_str(), TRUE) != S_OK) return platform::fail("保存快捷方式失败");
     return {};
 }
-} // namespace
+}   // namespace
 
 platform::Status createShortcut(const std::string& link, const std::string& target, const std::string& folder) {
     if (platform::Status s = platform::makeDirs(platform::folderPart(link))) return s;
@@ -40,8 +40,8 @@ platform::Status createShortcut(const std::string& link, const std::string& targ
     // A stale shortcut must not pass for the new one (checked below).
     std::wstring w = platform::utf16Ptr(link);
     DeleteFileW(w.c_str());
-    launch l = hiddenCmd("powershell", {"-NoProfile", "-WindowStyle", "Hidden", "-Command",
-                                        shortcutScript(link, target, folder)});
+    launch l = hiddenCmd("powershell",
+                         {"-NoProfile", "-WindowStyle", "Hidden", "-Command", shortcutScript(link, target, folder)});
     if (platform::Status s = run(l)) return s;
     // PowerShell can end with 0 and have written nothing (a stub, a blocked script, a folder in
     // the link's place): a shortcut counts as written only when it is there.
@@ -50,4 +50,4 @@ platform::Status createShortcut(const std::string& link, const std::string& targ
     return {};
 }
 
-} // namespace engine
+}   // namespace engine

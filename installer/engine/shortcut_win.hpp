@@ -10,4 +10,4 @@ namespace engine {
 // when that object is refused (a thread without COM) or broken.
 platform::Status createShortcut(const std::string& link, const std::string& target, const std::string& folder);
 
-} // namespace engine
+}   // namespace engine

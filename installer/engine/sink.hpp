@@ -20,4 +20,4 @@ struct sink {
     void fail(std::string_view text) const { failed(context, text); }
 };
 
-} // namespace engine
+}   // namespace engine

@@ -19,7 +19,7 @@ bool textIs(bytes b, std::size_t at, std::u16string_view s) {
     return at + 2 > b.size() || word(b, at) == 0;
 }
 
-} // namespace
+}   // namespace
 
 // A String node of the block is wLength, wValueLength, wType, the NUL-terminated UTF-16 key,
 // padding to 32 bits from the node's start (itself 32-bit aligned), and the NUL-terminated
@@ -39,4 +39,4 @@ bool isOwnVersionBlock(bytes block) {
            versionStringIs(block, u"InternalName"sv, u"OrvikGaugeSetup"sv);
 }
 
-} // namespace engine
+}   // namespace engine

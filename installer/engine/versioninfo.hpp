@@ -14,4 +14,4 @@ bool versionStringIs(std::span<const std::uint8_t> block, std::u16string_view ke
 // InternalName), never by its version: an update over another version of ours must work.
 bool isOwnVersionBlock(std::span<const std::uint8_t> block);
 
-} // namespace engine
+}   // namespace engine

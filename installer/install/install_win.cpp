@@ -48,7 +48,7 @@ bool foreignProgram(const std::string& path) {
     return !own;
 }
 
-} // namespace
+}   // namespace
 
 // A failure ends the run with its text; nothing done so far is undone.
 void runInstall(const job& j, const engine::sink& out) {
@@ -106,4 +106,4 @@ void runInstall(const job& j, const engine::sink& out) {
     out.done();
 }
 
-} // namespace install
+}   // namespace install

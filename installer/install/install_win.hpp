@@ -12,14 +12,14 @@
 namespace install {
 
 struct job {
-    std::string dir;                          // the install folder
+    std::string dir;   // the install folder
     bool desktopShortcut = true;
-    std::span<const std::uint8_t> payload;    // the application's file; empty fails at once
-    HKEY registryRoot = HKEY_CURRENT_USER;    // below which the registration record goes
+    std::span<const std::uint8_t> payload;   // the application's file; empty fails at once
+    HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record goes
 };
 
 // Folder, application file, uninstaller, shortcuts and record, each step announced before its
 // work; ends with finished, or failed with the text to show at the first step that fails.
 void runInstall(const job& j, const engine::sink& out);
 
-} // namespace install
+}   // namespace install

@@ -45,7 +45,7 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* info) {
     report(text);
 }
 
-} // namespace
+}   // namespace
 
 void arm() {
     uiThread = GetCurrentThreadId();
@@ -66,7 +66,6 @@ void report(const char* description) {
     // No destructors after a fault: the state may be broken.
     TerminateProcess(GetCurrentProcess(), 0);
     ExitProcess(0);   // not reached
-
 }
 
-} // namespace fault
+}   // namespace fault

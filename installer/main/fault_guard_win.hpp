@@ -11,4 +11,4 @@ void arm();
 // Ends the process for a fault described by a UTF-8 text.
 [[noreturn]] void report(const char* description);
 
-} // namespace fault
+}   // namespace fault

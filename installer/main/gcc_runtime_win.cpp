@@ -29,7 +29,8 @@ size_t put(size_t n, const char* s) {
 size_t putNumber(size_t n, unsigned long long v) {
     char digits[24];
     int i = 0;
-    do digits[i++] = char('0' + v % 10); while ((v /= 10) && i < 24);
+    do digits[i++] = char('0' + v % 10);
+    while ((v /= 10) && i < 24);
     while (i && n + 1 < sizeof text) text[n++] = digits[--i];
     text[n] = 0;
     return n;
@@ -40,11 +41,11 @@ size_t putNumber(size_t n, unsigned long long v) {
     fault::report(text);
 }
 
-} // namespace
+}   // namespace
 
 namespace __gnu_cxx {
 [[noreturn]] void __verbose_terminate_handler() { fail("std::terminate"); }
-} // namespace __gnu_cxx
+}   // namespace __gnu_cxx
 
 namespace std {
 [[noreturn]] void __throw_bad_alloc() { fail("std::bad_alloc"); }
@@ -82,7 +83,7 @@ namespace std {
     va_end(args);
     fault::report(text);
 }
-} // namespace std
+}   // namespace std
 
 // Guards of function-local statics (Itanium C++ ABI, 64-bit guard word). libsupc++'s own ones
 // build on winpthread and the exception runtime, some 40 KiB for the one static of the state
@@ -92,7 +93,7 @@ namespace std {
 namespace {
 volatile LONG* guardLock(long long* g) { return reinterpret_cast<volatile LONG*>(g) + 1; }
 bool guardDone(long long* g) { return __atomic_load_n(reinterpret_cast<char*>(g), __ATOMIC_ACQUIRE) != 0; }
-} // namespace
+}   // namespace
 
 extern "C" int __cxa_guard_acquire(long long* g) {
     for (;;) {

@@ -19,4 +19,4 @@ private:
     HRESULT hr_;
 };
 
-} // namespace platform
+}   // namespace platform

@@ -12,9 +12,12 @@ std::string getEnv(const char* name) {
     for (;;) {
         DWORD n = GetEnvironmentVariableW(wname.c_str(), buf.data(), DWORD(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) { buf.resize(n); return toUtf8(buf); }
+        if (n < buf.size()) {
+            buf.resize(n);
+            return toUtf8(buf);
+        }
         buf.resize(n);
     }
 }
 
-} // namespace platform
+}   // namespace platform

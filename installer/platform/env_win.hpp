@@ -7,4 +7,4 @@ namespace platform {
 // The variable's value; an unset variable reads as the empty text, like a set empty one.
 std::string getEnv(const char* name);
 
-} // namespace platform
+}   // namespace platform

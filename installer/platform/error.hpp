@@ -12,4 +12,4 @@ using Status = std::optional<Error>;
 
 inline Status fail(std::string message) { return Error{std::move(message)}; }
 
-} // namespace platform
+}   // namespace platform

@@ -42,7 +42,7 @@ bool isDirW(const std::wstring& w) {
     DWORD a = GetFileAttributesW(w.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
-} // namespace
+}   // namespace
 
 Status makeDirs(const std::string& path) {
     if (isDirW(utf16Ptr(path))) return {};
@@ -84,14 +84,13 @@ Status writeFile(HANDLE f, const std::string& path, std::span<const std::uint8_t
     while (done < bytes.size()) {   // WriteFile takes at most 4 GiB - 1 at a time
         DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 0x40000000));
         DWORD wrote = 0;
-        if (!WriteFile(f, bytes.data() + done, chunk, &wrote, nullptr))
-            return fileError("write", path, GetLastError());
+        if (!WriteFile(f, bytes.data() + done, chunk, &wrote, nullptr)) return fileError("write", path, GetLastError());
         if (wrote == 0) return fileError("write", path, ERROR_WRITE_FAULT);   // no progress: never spin
         done += wrote;
     }
     return {};
 }
-} // namespace
+}   // namespace
 
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     unique_file f(openRetrying(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
@@ -139,8 +138,7 @@ std::optional<FileInfo> statPath(const std::string& path) {
 
 std::optional<std::vector<std::string>> listDir(const std::string& path) {
     std::string pattern = path;
-    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':')
-        pattern += '\\';
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
     pattern += '*';
     WIN32_FIND_DATAW fd;
     unique_find h(FindFirstFileW(utf16Ptr(pattern).c_str(), &fd));
@@ -158,4 +156,4 @@ std::optional<std::vector<std::string>> listDir(const std::string& path) {
     return names;
 }
 
-} // namespace platform
+}   // namespace platform

@@ -51,4 +51,4 @@ std::optional<FileInfo> statPath(const std::string& path);
 // empty optional when the folder cannot be listed.
 std::optional<std::vector<std::string>> listDir(const std::string& path);
 
-} // namespace platform
+}   // namespace platform

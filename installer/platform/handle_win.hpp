@@ -15,7 +15,10 @@ public:
     ~unique_handle() { reset(); }
     unique_handle(unique_handle&& o) noexcept : h_(std::exchange(o.h_, Traits::invalid())) {}
     unique_handle& operator=(unique_handle&& o) noexcept {
-        if (this != &o) { reset(); h_ = std::exchange(o.h_, Traits::invalid()); }
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, Traits::invalid());
+        }
         return *this;
     }
     unique_handle(const unique_handle&) = delete;
@@ -23,7 +26,10 @@ public:
 
     H get() const { return h_; }
     explicit operator bool() const { return h_ != Traits::invalid(); }
-    H* put() { reset(); return &h_; }
+    H* put() {
+        reset();
+        return &h_;
+    }
     H release() { return std::exchange(h_, Traits::invalid()); }
     void reset(H h = Traits::invalid()) {
         if (h_ != Traits::invalid()) {
@@ -42,7 +48,7 @@ struct KernelTraits {   // processes, threads, pipes, mappings: null when absent
     static HANDLE invalid() { return nullptr; }
     static void close(HANDLE h) { CloseHandle(h); }
 };
-struct FileTraits {     // CreateFileW and FindFirstFileW say INVALID_HANDLE_VALUE
+struct FileTraits {   // CreateFileW and FindFirstFileW say INVALID_HANDLE_VALUE
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { CloseHandle(h); }
 };
@@ -54,7 +60,8 @@ struct RegTraits {
     static HKEY invalid() { return nullptr; }
     static void close(HKEY h) { RegCloseKey(h); }
 };
-template <typename T> struct GdiTraits {   // fonts, brushes, bitmaps
+template <typename T>
+struct GdiTraits {   // fonts, brushes, bitmaps
     static constexpr T invalid() { return nullptr; }
     static void close(T h) { DeleteObject(h); }
 };
@@ -72,4 +79,4 @@ using unique_brush = unique_handle<HBRUSH, GdiTraits<HBRUSH>>;
 using unique_bitmap = unique_handle<HBITMAP, GdiTraits<HBITMAP>>;
 using unique_dc = unique_handle<HDC, DcTraits>;
 
-} // namespace platform
+}   // namespace platform

@@ -17,11 +17,13 @@ public:
 #ifdef _WIN32
     void lock() { AcquireSRWLockExclusive(&srw_); }
     void unlock() { ReleaseSRWLockExclusive(&srw_); }
+
 private:
     SRWLOCK srw_ = SRWLOCK_INIT;
 #else
     void lock() { m_.lock(); }
     void unlock() { m_.unlock(); }
+
 private:
     std::mutex m_;
 #endif
@@ -33,6 +35,7 @@ public:
     ~Guard() { l_.unlock(); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
+
 private:
     Lock& l_;
 };
@@ -40,11 +43,18 @@ private:
 // A text that one thread writes while another reads it: readers always get a whole copy.
 class SharedText {
 public:
-    std::string get() const { Guard g(lock_); return text_; }
-    void set(std::string t) { Guard g(lock_); text_ = std::move(t); }
+    std::string get() const {
+        Guard g(lock_);
+        return text_;
+    }
+    void set(std::string t) {
+        Guard g(lock_);
+        text_ = std::move(t);
+    }
+
 private:
     mutable Lock lock_;
     std::string text_;
 };
 
-} // namespace platform
+}   // namespace platform

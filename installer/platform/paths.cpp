@@ -10,10 +10,10 @@ std::size_t volumeLen(std::string_view p) {
     if (p.size() >= 2 && p[1] == ':' && isDriveLetter(p[0])) return 2;
     if (p.size() < 5 || !isSep(p[0]) || !isSep(p[1]) || isSep(p[2])) return 0;
     std::size_t i = 3;
-    while (i < p.size() && !isSep(p[i])) ++i;          // server
-    if (i + 1 >= p.size() || isSep(p[i + 1])) return 0; // one separator, then a share name
+    while (i < p.size() && !isSep(p[i])) ++i;             // server
+    if (i + 1 >= p.size() || isSep(p[i + 1])) return 0;   // one separator, then a share name
     i += 1;
-    while (i < p.size() && !isSep(p[i])) ++i;          // share
+    while (i < p.size() && !isSep(p[i])) ++i;   // share
     return i;
 }
 
@@ -68,7 +68,7 @@ std::string cleanAfter(std::string_view volume, std::string_view rest) {
     return vol + out;
 }
 
-} // namespace
+}   // namespace
 
 std::string join(std::initializer_list<std::string_view> elements) {
     std::string b;
@@ -109,8 +109,12 @@ bool isRoot(std::string_view dir) {
         int elements = 0;
         bool inElement = false;
         for (char c : d.substr(2)) {
-            if (isSep(c)) inElement = false;
-            else if (!inElement) { inElement = true; ++elements; }
+            if (isSep(c))
+                inElement = false;
+            else if (!inElement) {
+                inElement = true;
+                ++elements;
+            }
         }
         return elements <= 2;
     }
@@ -139,4 +143,4 @@ std::string extension(std::string_view path) {
     return {};
 }
 
-} // namespace platform
+}   // namespace platform

@@ -35,4 +35,4 @@ std::string lastElement(std::string_view path);
 // From the last '.' of the last element to the end; "" when there is none.
 std::string extension(std::string_view path);
 
-} // namespace platform
+}   // namespace platform

@@ -34,4 +34,4 @@ bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, cons
     return found;
 }
 
-} // namespace platform
+}   // namespace platform

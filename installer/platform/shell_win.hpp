@@ -8,4 +8,4 @@ namespace platform {
 // the caller's path equality.
 bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&));
 
-} // namespace platform
+}   // namespace platform

@@ -18,7 +18,7 @@ std::string formatIn(DWORD code, DWORD lang) {
     LocalFree(buf);
     return m;
 }
-} // namespace
+}   // namespace
 
 std::string systemMessage(unsigned long code) {
     std::string m = formatIn(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
@@ -27,4 +27,4 @@ std::string systemMessage(unsigned long code) {
     return m;
 }
 
-} // namespace platform
+}   // namespace platform

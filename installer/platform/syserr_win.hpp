@@ -8,4 +8,4 @@ namespace platform {
 // breaks removed; "winapi error #N" when there is no message at all.
 std::string systemMessage(unsigned long code);
 
-} // namespace platform
+}   // namespace platform

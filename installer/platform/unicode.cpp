@@ -104,10 +104,21 @@ Rune decode(std::string_view s, std::size_t i) {
     if (b0 < 0x80) return {b0, 1, true};
     std::size_t n;
     char32_t c, min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; c = b0 & 0x1Fu; min = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; c = b0 & 0x0Fu; min = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; c = b0 & 0x07u; min = 0x10000; }
-    else return {b0, 1, false};
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2;
+        c = b0 & 0x1Fu;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        c = b0 & 0x0Fu;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        c = b0 & 0x07u;
+        min = 0x10000;
+    } else {
+        return {b0, 1, false};
+    }
     if (s.size() - i < n) return {b0, 1, false};
     for (std::size_t k = 1; k < n; ++k) {
         auto b = static_cast<unsigned char>(s[i + k]);
@@ -136,7 +147,7 @@ void encode(std::string& out, char32_t c) {
     }
 }
 
-} // namespace
+}   // namespace
 
 char32_t foldCase(char32_t c) { return lookup(foldRuns, c); }
 
@@ -157,8 +168,10 @@ std::string toLower(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         Rune r = decode(s, i);
-        if (r.valid) encode(out, lookup(lowerRuns, r.c));
-        else out += s[i];
+        if (r.valid)
+            encode(out, lookup(lowerRuns, r.c));
+        else
+            out += s[i];
         i += r.len;
     }
     return out;
@@ -166,6 +179,7 @@ std::string toLower(std::string_view s) {
 
 bool isSpace(char32_t c) {
     // White_Space in PropList.txt.
+    // clang-format off
     switch (c) {
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
     case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
@@ -173,6 +187,7 @@ bool isSpace(char32_t c) {
     default:
         return c >= 0x2000 && c <= 0x200A;
     }
+    // clang-format on
 }
 
 std::string trimSpace(std::string_view s) {
@@ -189,4 +204,4 @@ std::string trimSpace(std::string_view s) {
     return std::string(s.substr(begin, end - begin));
 }
 
-} // namespace platform
+}   // namespace platform

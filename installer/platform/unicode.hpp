@@ -16,4 +16,4 @@ bool isSpace(char32_t c);
 // The text without leading and trailing Unicode white space.
 std::string trimSpace(std::string_view s);
 
-} // namespace platform
+}   // namespace platform

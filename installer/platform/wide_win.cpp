@@ -25,4 +25,4 @@ std::wstring utf16Ptr(std::string_view s) {
     return toWide(s);
 }
 
-} // namespace platform
+}   // namespace platform

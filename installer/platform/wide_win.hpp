@@ -11,4 +11,4 @@ std::string toUtf8(std::wstring_view utf16);
 // cannot be one, so it goes as "?".
 std::wstring utf16Ptr(std::string_view utf8);
 
-} // namespace platform
+}   // namespace platform

@@ -13,7 +13,7 @@ using platform::parentOf;
 
 namespace {
 std::string quoted(std::string_view p) { return "\"" + std::string(p) + "\""; }
-} // namespace
+}   // namespace
 
 bool isProductFolder(std::string_view dir, const folderFacts& facts) {
     if (facts.isLink || facts.isKnownFolder || isRoot(dir)) return false;
@@ -34,11 +34,12 @@ removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, s
         inside = name.find('%') != std::string::npos;
         if (!inside) folder = name;
     }
-    if (inside ? !scope.deleteUninstaller
-               : !scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder)
+    if (inside ? !scope.deleteUninstaller : !scope.wholeTree && !scope.deleteUninstaller && !scope.removeEmptyFolder)
         return cmd;
-    if (inside) cmd.workDir = dir;
-    else if (folder != dir || (platform::isFullPath(dir) && !isRoot(dir))) cmd.workDir = parentOf(dir);
+    if (inside)
+        cmd.workDir = dir;
+    else if (folder != dir || (platform::isFullPath(dir) && !isRoot(dir)))
+        cmd.workDir = parentOf(dir);
 
     // the interpreter's switches, then the script between the outer quotes that /S strips
     std::string& line = cmd.commandLine;
@@ -57,4 +58,4 @@ removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, s
     return cmd;
 }
 
-} // namespace removal
+}   // namespace removal

@@ -44,4 +44,4 @@ struct removalCommand {
 // process's current folder cannot be removed.
 removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping);
 
-} // namespace removal
+}   // namespace removal

@@ -116,7 +116,7 @@ void startCommand(const removalCommand& cmd) {
     l.commandLine = cmd.commandLine;
     engine::start(l);   // not waited for; a failure leaves the folder
 }
-} // namespace
+}   // namespace
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
@@ -126,9 +126,8 @@ void runUninstall(const job& j, const engine::sink& out) {
 
     out.step(28, "正在删除快捷方式…");
     // The shell's folders, and the environment's paths where installations made before wrote.
-    for (const std::string& lnk :
-         {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")), engine::desktopLnk(),
-          engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
+    for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
+                                   engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
         deleteEntry(lnk);
 
     out.step(46, "正在删除本机设置…");
@@ -149,7 +148,8 @@ void runUninstall(const job& j, const engine::sink& out) {
             if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
             if (ownFolder) removeTree(p);
             // Elsewhere the folder may hold the user's own files: only the application goes.
-            else if (platform::equalFold(name, engine::productExe)) deleteEntry(p);
+            else if (platform::equalFold(name, engine::productExe))
+                deleteEntry(p);
         }
     }
 
@@ -181,4 +181,4 @@ void startDelayedRemoval() {
     startCommand(cmd);
 }
 
-} // namespace removal
+}   // namespace removal

@@ -10,8 +10,8 @@
 namespace removal {
 
 struct job {
-    std::string dir;                          // the install folder; "" is the running file's folder
-    HKEY registryRoot = HKEY_CURRENT_USER;    // below which the registration record is removed
+    std::string dir;                         // the install folder; "" is the running file's folder
+    HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record is removed
 };
 
 // Removes the installation, each step announced before its work; never fails, ends with finished.
@@ -23,4 +23,4 @@ void runUninstall(const job& j, const engine::sink& out);
 // than the pause.
 void startDelayedRemoval();
 
-} // namespace removal
+}   // namespace removal

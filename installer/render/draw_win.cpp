@@ -20,7 +20,7 @@ struct gdiObjects {
     std::int32_t dpi = baseDpi;
 };
 gdiObjects gdi;   // constant-initialised: no handle before createFonts and createBrushes
-} // namespace
+}   // namespace
 
 void createFonts(std::int32_t dpi) {
     struct spec {
@@ -28,8 +28,7 @@ void createFonts(std::int32_t dpi) {
         int weight;
     };
     static constexpr spec specs[4] = {{-18, 600}, {-15, 400}, {-13, 400}, {-22, 700}};
-    for (int i = 0; i < 4; ++i)
-        gdi.fonts[i].reset(mkFont(scale(specs[i].height, dpi), specs[i].weight, "宋体"));
+    for (int i = 0; i < 4; ++i) gdi.fonts[i].reset(mkFont(scale(specs[i].height, dpi), specs[i].weight, "宋体"));
     gdi.dpi = dpi;
 }
 
@@ -73,16 +72,15 @@ void fillRectC(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int3
     unsel(dc, s.prevBrush, s.prevPen, s.brush, s.pen);
 }
 
-void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner,
-               colour c) {
+void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner, colour c) {
     selection s = selBrush(dc, c);
     RoundRect(dc, x, y, x + w, y + h, corner, corner);
     unsel(dc, s.prevBrush, s.prevPen, s.brush, s.pen);
 }
 
 namespace {
-void drawText(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text,
-              colour c, HFONT f, unsigned format) {
+void drawText(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
+              HFONT f, unsigned format) {
     if (f) SelectObject(dc, f);   // not restored: the next text call selects its own
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, c);
@@ -91,15 +89,15 @@ void drawText(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     // The length counts UTF-16 code units: a character beyond the BMP counts two.
     DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, format);
 }
-} // namespace
+}   // namespace
 
-void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text,
-             colour c, HFONT f, unsigned flags) {
+void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
+             HFONT f, unsigned flags) {
     drawText(dc, x, y, w, h, text, c, f, flags | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text,
-              colour c, HFONT f) {
+void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
+              HFONT f) {
     drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
 }
 
@@ -111,4 +109,4 @@ void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     drawStr(dc, x, y, w, h, label, ink, fontOf(font::body), DT_CENTER | DT_VCENTER);
 }
 
-} // namespace render
+}   // namespace render

@@ -38,17 +38,16 @@ selection selBrush(HDC dc, colour c);
 void unsel(HDC dc, HGDIOBJ prevBrush, HGDIOBJ prevPen, HBRUSH brush, HPEN pen);
 
 void fillRectC(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, colour c);
-void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner,
-               colour c);
+void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner, colour c);
 // One line of text in the box (DT_SINGLELINE | DT_NOPREFIX added to flags). A font of 0 keeps the
 // context's current one; the given font stays selected afterwards.
-void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text,
-             colour c, HFONT f, unsigned flags);
+void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
+             HFONT f, unsigned flags);
 // Text broken at word boundaries and line feeds, clipped to the box.
-void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text,
-              colour c, HFONT f);
+void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
+              HFONT f);
 // A rounded button: its face and label colours say whether it is enabled and primary.
 void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label,
              bool enabled, bool primary, std::int32_t corner = 8);
 
-} // namespace render
+}   // namespace render

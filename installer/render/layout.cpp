@@ -6,7 +6,6 @@ namespace render {
 
 using wizard::ws;
 
-
 pageView snapshot() {
     const wizard::WizardState& w = ws();
     pageView v;
@@ -182,8 +181,7 @@ void runningBody(builder& b) {
 
 void confirmBody(builder& b) {
     b.line(b.row(68, 26), "卸载确认", font::title, clrText, dtVCenter);
-    b.wrap(b.rowDown(104, 164), "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。", font::body,
-           clrText);
+    b.wrap(b.rowDown(104, 164), "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。", font::body, clrText);
 }
 
 void removingBody(builder& b) {
@@ -278,7 +276,7 @@ bool isEnabled(when w, const pageView& v) {
     return false;
 }
 
-} // namespace
+}   // namespace
 
 std::vector<element> pageElements(const pageView& v, area a) {
     std::vector<element> out;
@@ -316,7 +314,7 @@ bool readsBefore(const box& a, const box& b) {
     const bool sameRow = a.y < b.y + b.h && b.y < a.y + a.h;
     return sameRow ? a.x < b.x : a.y < b.y;
 }
-} // namespace
+}   // namespace
 
 focusList focusOrder(const std::vector<element>& page) {
     focusList l;
@@ -353,7 +351,7 @@ void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out
 
 namespace {
 std::int64_t clampPercent(std::int64_t progress) { return progress < 0 ? 0 : progress > 100 ? 100 : progress; }
-} // namespace
+}   // namespace
 
 std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress) {
     const std::int64_t p = clampPercent(progress);
@@ -374,4 +372,4 @@ std::string percentLabel(std::int64_t progress) {
     return s;
 }
 
-} // namespace render
+}   // namespace render

@@ -106,4 +106,4 @@ const char* welcomeText();
 std::string doneText(std::string_view installDir);
 std::string existingText(std::string_view existingVersion, std::string_view existingDir);
 
-} // namespace render
+}   // namespace render

@@ -16,7 +16,7 @@ void drawElement(HDC dc, const element& e, std::int64_t progress) {
     case kind::wrap: drawWrap(dc, b.x, b.y, b.w, b.h, e.text, e.c, fontOf(e.f)); break;
     case kind::button: drawBtn(dc, b.x, b.y, b.w, b.h, e.text, e.enabled, e.primary, e.corner); break;
     case kind::round: fillRound(dc, b.x, b.y, b.w, b.h, e.corner, e.c); break;
-    case kind::region:   // clickable only
+    case kind::region:         // clickable only
     case kind::field: break;   // the path field draws itself
     case kind::bar: paintBar(dc, b.x, b.y, b.w, b.h, progress); break;
     }
@@ -28,7 +28,7 @@ area areaOf(HWND wnd) {
     GetClientRect(wnd, &client);
     return {client.right, client.bottom, drawDpi()};
 }
-} // namespace
+}   // namespace
 
 std::vector<element> currentPage(HWND wnd) { return pageElements(snapshot(), areaOf(wnd)); }
 
@@ -60,4 +60,4 @@ void paintBar(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     drawStr(dc, x, y, w, h, percentLabel(progress), clrText, fontOf(font::small), DT_CENTER | DT_VCENTER);
 }
 
-} // namespace render
+}   // namespace render

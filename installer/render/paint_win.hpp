@@ -21,4 +21,4 @@ std::vector<element> currentPage(HWND wnd);
 // The progress bar over the box: the track, the accent up to the progress, the percentage.
 void paintBar(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int64_t progress);
 
-} // namespace render
+}   // namespace render

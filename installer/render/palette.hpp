@@ -27,4 +27,4 @@ inline constexpr unsigned dtWordBreak = 0x10;
 inline constexpr unsigned dtSingleLine = 0x20;
 inline constexpr unsigned dtNoPrefix = 0x800;
 
-} // namespace render
+}   // namespace render

@@ -94,4 +94,4 @@ struct WizardState {
 // The one record of the process.
 WizardState& ws();
 
-} // namespace wizard
+}   // namespace wizard

@@ -129,7 +129,7 @@ struct clientAccessible final : IAccessible {
         out->vt = VT_EMPTY;
         const accTarget t = resolve(v);
         if (FAILED(t.hr)) return t.hr;
-        return childIdTo(out, !t.e                              ? ROLE_SYSTEM_CLIENT
+        return childIdTo(out, !t.e                             ? ROLE_SYSTEM_CLIENT
                               : t.e->k == render::kind::region ? ROLE_SYSTEM_CHECKBUTTON
                                                                : ROLE_SYSTEM_PUSHBUTTON);
     }
@@ -210,7 +210,7 @@ struct clientAccessible final : IAccessible {
 
 clientAccessible theClient;
 
-} // namespace
+}   // namespace
 
 LRESULT accessibleClient(WPARAM wp) { return LresultFromObject(__uuidof(IAccessible), wp, &theClient); }
 
@@ -224,4 +224,4 @@ LONG accessibleChild(const std::vector<render::element>& p, int id) {
     return CHILDID_SELF;
 }
 
-} // namespace wizard
+}   // namespace wizard

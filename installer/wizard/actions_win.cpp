@@ -42,15 +42,17 @@ platform::Status startThread(LPTHREAD_START_ROUTINE body, void* input) {
 // is shared with a thread that nobody joins.
 template <typename Job, void (*run)(const Job&, const engine::sink&)>
 platform::Status startWorker(Job* job) {
-    platform::Status s = startThread([](void* p) -> DWORD {
-        std::unique_ptr<Job> j(static_cast<Job*>(p));
-        run(*j, taskSink());
-        return 0;
-    }, job);
+    platform::Status s = startThread(
+        [](void* p) -> DWORD {
+            std::unique_ptr<Job> j(static_cast<Job*>(p));
+            run(*j, taskSink());
+            return 0;
+        },
+        job);
     if (s) delete job;
     return s;
 }
-} // namespace
+}   // namespace
 
 std::string getEditText() {
     if (!edit()) return {};
@@ -110,10 +112,12 @@ platform::Status startUninstallTask() {
 }
 
 platform::Status startStopTask() {
-    return startThread([](void*) -> DWORD {
-        stopTask();
-        return 0;
-    }, nullptr);
+    return startThread(
+        [](void*) -> DWORD {
+            stopTask();
+            return 0;
+        },
+        nullptr);
 }
 
-} // namespace wizard::fx
+}   // namespace wizard::fx

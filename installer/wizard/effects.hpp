@@ -24,13 +24,13 @@ void post(unsigned msg);
 // The path field and the folder dialog.
 std::string getEditText();   // trimmed of Unicode white space; "" without a field
 void setEditText(std::string_view text);
-void browseFolder();         // may replace the path field's text
+void browseFolder();   // may replace the path field's text
 
 // The outside world.
-bool appRunning();           // asked afresh each time
-bool stopRunningApp();       // asks the application to exit, then ends it; true when gone
-std::string exeFolder();     // folder that holds the running program file
-void launchApp();            // the installed application, from installDir
+bool appRunning();         // asked afresh each time
+bool stopRunningApp();     // asks the application to exit, then ends it; true when gone
+std::string exeFolder();   // folder that holds the running program file
+void launchApp();          // the installed application, from installDir
 
 // Background tasks, each on a thread of its own that nobody joins; the install and uninstall
 // tasks take their inputs from the record as they start. The failure to start a thread is
@@ -39,4 +39,4 @@ platform::Status startInstallTask();
 platform::Status startUninstallTask();
 platform::Status startStopTask();
 
-} // namespace wizard::fx
+}   // namespace wizard::fx

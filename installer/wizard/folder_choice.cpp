@@ -11,4 +11,4 @@ std::string withProductFolder(std::string_view chosen) {
     return platform::join({chosen, engine::productName});
 }
 
-} // namespace wizard
+}   // namespace wizard

@@ -8,4 +8,4 @@ namespace wizard {
 // pick already is that folder (by name, letter case aside).
 std::string withProductFolder(std::string_view chosen);
 
-} // namespace wizard
+}   // namespace wizard

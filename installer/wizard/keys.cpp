@@ -43,4 +43,4 @@ bool onKey(key k, bool inField, const std::vector<render::element>& page) {
     return false;
 }
 
-} // namespace wizard
+}   // namespace wizard

@@ -20,4 +20,4 @@ bool onKey(key k, bool inField, const std::vector<render::element>& page);
 // enabled), as a click on it would; the path field has no action. For keys and screen readers.
 void activate(int id, const std::vector<render::element>& page);
 
-} // namespace wizard
+}   // namespace wizard

@@ -46,7 +46,7 @@ void enterFolderPage() {
     fx::layoutEdit();
     fx::invalidate();
 }
-} // namespace
+}   // namespace
 
 void onClick(int id) {
     switch (id) {
@@ -240,4 +240,4 @@ void stopTask() {
     fx::post(msgFailed);
 }
 
-} // namespace wizard
+}   // namespace wizard

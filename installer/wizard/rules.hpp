@@ -33,4 +33,4 @@ engine::sink taskSink();
 // Body of the stop task (runs on its own thread).
 void stopTask();
 
-} // namespace wizard
+}   // namespace wizard

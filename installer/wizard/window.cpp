@@ -33,4 +33,4 @@ int hitTest(std::int32_t x, std::int32_t y) {
     return 0;
 }
 
-} // namespace wizard
+}   // namespace wizard

@@ -10,7 +10,7 @@
 namespace wizard {
 
 // At 96 DPI; scaled like every layout number (render::scale) for the window's DPI.
-inline constexpr std::int32_t windowWidth = 600;    // outer size, frame included
+inline constexpr std::int32_t windowWidth = 600;   // outer size, frame included
 inline constexpr std::int32_t windowHeight = 520;
 inline constexpr std::uint32_t windowStyle = 0x12CA0000;   // visible, clip children, caption, sysmenu, minimise
 inline constexpr std::uint32_t editExStyle = 0x200;        // client edge
@@ -40,4 +40,4 @@ point pointFromLParam(std::intptr_t lParam);
 // inside, right and bottom outside); 0 when none does.
 int hitTest(std::int32_t x, std::int32_t y);
 
-} // namespace wizard
+}   // namespace wizard

@@ -21,7 +21,10 @@ namespace wizard {
 namespace {
 HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
 HWND pathEdit() { return reinterpret_cast<HWND>(ws().pathEdit); }
-template <typename T> handle asHandle(T h) { return reinterpret_cast<handle>(h); }
+template <typename T>
+handle asHandle(T h) {
+    return reinterpret_cast<handle>(h);
+}
 
 // A click takes the keyboard's focus mark away (a page drawn without it, as before any key).
 void dropFocusMark() {
@@ -47,7 +50,7 @@ void applyDpi(HWND wnd, std::int32_t dpi, const RECT* suggested) {
     fx::layoutEdit();
     fx::invalidate();
 }
-} // namespace
+}   // namespace
 
 LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -168,9 +171,9 @@ platform::Status openWindow() {
 
     const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     // Visible from its creation: no separate show call.
-    HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(windowTitle(w.uninstallMode)).c_str(),
-                               windowStyle, at.x, at.y, render::scale(windowWidth, dpi),
-                               render::scale(windowHeight, dpi), nullptr, nullptr, inst, nullptr);
+    HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(windowTitle(w.uninstallMode)).c_str(), windowStyle,
+                               at.x, at.y, render::scale(windowWidth, dpi), render::scale(windowHeight, dpi), nullptr,
+                               nullptr, inst, nullptr);
     if (!wnd) {
         const DWORD err = GetLastError();
         return platform::fail("窗口创建失败: " + platform::systemMessage(err));
@@ -186,9 +189,9 @@ platform::Status openWindow() {
         return {};
     }
     const render::box e = editBox(render::drawDpi());
-    HWND edit = CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(engine::defaultInstallDir()).c_str(),
-                                editStyle, e.x, e.y, e.w, e.h, wnd,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
+    HWND edit =
+        CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(engine::defaultInstallDir()).c_str(), editStyle, e.x,
+                        e.y, e.w, e.h, wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
     if (HFONT body = render::fontOf(render::font::body); edit && body)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(body), 1);
@@ -230,7 +233,7 @@ bool handleKeyMessage(const MSG& m) {
 
 void freeResources() { render::deleteGdiObjects(); }
 
-} // namespace wizard
+}   // namespace wizard
 
 namespace wizard::fx {
 
@@ -272,4 +275,4 @@ void alert(std::string_view caption, std::string_view text) {
     alertWide(platform::utf16Ptr(caption).c_str(), platform::utf16Ptr(text).c_str());
 }
 
-} // namespace wizard::fx
+}   // namespace wizard::fx

@@ -42,4 +42,4 @@ LONG accessibleChild(const std::vector<render::element>& page, int id);
 // Deletes the fonts and brushes, each only if it exists, in the order they were made.
 void freeResources();
 
-} // namespace wizard
+}   // namespace wizard

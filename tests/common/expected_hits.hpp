@@ -22,9 +22,9 @@ struct page {
 // A DPI, its client area and the rectangles its pages are made of.
 struct geometry {
     std::int32_t dpi, clientW, clientH;
-    wizard::rect browse, desktop;              // the folder page's body
-    wizard::rect right, second, third;         // footer buttons of 88, from the right
-    wizard::rect overwrite, update;            // the existing-installation page's 108 and 88
+    wizard::rect browse, desktop;        // the folder page's body
+    wizard::rect right, second, third;   // footer buttons of 88, from the right
+    wizard::rect overwrite, update;      // the existing-installation page's 108 and 88
 };
 
 inline const geometry at96{96,
@@ -63,6 +63,8 @@ inline const geometry& geometryAt(std::int32_t dpi) { return dpi >= 192 ? at192 
 inline std::vector<page> pages(const geometry& g) {
     using namespace wizard;
     const hit browse{idBrowse, g.browse}, desktop{idDesktop, g.desktop};
+    // One case a line.
+    // clang-format off
     return std::vector<page>{
         {"stWelcome", false, stWelcome, false, false, {{idCancel, g.right}, {idNext, g.second}}},
         {"stWelcome busy", false, stWelcome, true, false, {}},
@@ -84,6 +86,7 @@ inline std::vector<page> pages(const geometry& g) {
         {"stRemoving", true, stRemoving, true, false, {}},
         {"stRemoved", true, stRemoved, false, false, {{idFinish, g.right}}},
     };
+    // clang-format on
 }
 inline const std::vector<page> pages96 = pages(at96);
 
@@ -102,4 +105,4 @@ inline std::string describe(const std::vector<wizard::hit>& hs) {
     return s;
 }
 
-} // namespace expected
+}   // namespace expected

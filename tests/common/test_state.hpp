@@ -13,4 +13,4 @@ inline void resetForTest() {
     std::construct_at(&w);
 }
 
-} // namespace wizard
+}   // namespace wizard

@@ -27,14 +27,14 @@ void reset() {
     onPost = nullptr;
 }
 
-} // namespace fxrec
+}   // namespace fxrec
 
 namespace {
 void record(std::string entry) {
     fxrec::calls.push_back(std::move(entry));
     if (fxrec::onCall) fxrec::onCall(fxrec::calls.back());
 }
-} // namespace
+}   // namespace
 
 namespace wizard::fx {
 
@@ -86,10 +86,10 @@ platform::Status start(const char* task) {
     if (fxrec::startFailure.empty()) return {};
     return platform::fail(fxrec::startFailure);
 }
-} // namespace
+}   // namespace
 
 platform::Status startInstallTask() { return start("startInstallTask"); }
 platform::Status startUninstallTask() { return start("startUninstallTask"); }
 platform::Status startStopTask() { return start("startStopTask"); }
 
-} // namespace wizard::fx
+}   // namespace wizard::fx

@@ -20,7 +20,7 @@ extern std::function<void(const std::string&)> onCall;
 // Scripted answers. appRunning takes the front of its queue on each call, and answers false once
 // the queue is empty. setEditText writes editText, as the real field would keep the text.
 extern std::deque<bool> appRunning;
-extern std::string editText;     // what getEditText returns (already trimmed, as the real one)
+extern std::string editText;   // what getEditText returns (already trimmed, as the real one)
 extern std::string exeFolder;
 extern bool stopSucceeds;
 // Not empty: the three task starts fail with this text (a thread that could not be made).
@@ -35,4 +35,4 @@ extern std::function<void(std::uintptr_t, unsigned)> onPost;
 // Empties the logs and puts the default answers back.
 void reset();
 
-} // namespace fxrec
+}   // namespace fxrec

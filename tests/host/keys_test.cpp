@@ -48,7 +48,7 @@ void arrange(bool uninstallMode, std::int64_t state, bool busy = false, int focu
 }
 bool press(key k, bool inField = false) { return onKey(k, inField, pageElements(snapshot(), at(96))); }
 
-} // namespace
+}   // namespace
 
 TEST(FocusOrder, EnabledButtonsTickBoxAndFieldInReadingOrder) {
     // Every page of the table: its enabled buttons left to right after the body's elements;
@@ -84,14 +84,14 @@ TEST(FocusRing, FourAccentFillsAroundTheMarkedElementScaled) {
     struct row {
         int focus;
         std::int32_t dpi;
-        box outer;          // the ring's outer edge
-        std::int32_t width;  // its line width
+        box outer;            // the ring's outer edge
+        std::int32_t width;   // its line width
     };
     const row rows[] = {
-        {idNext, 96, {385, 444, 94, 38}, 1},     // Next at 388, 447, 88 x 32
-        {idDesktop, 96, {21, 211, 286, 28}, 1},  // the tick box's region, 24, 214, 280 x 22
+        {idNext, 96, {385, 444, 94, 38}, 1},      // Next at 388, 447, 88 x 32
+        {idDesktop, 96, {21, 211, 286, 28}, 1},   // the tick box's region, 24, 214, 280 x 22
         {idField, 96, {25, 165, 436, 32}, 1},     // the path field, 28, 168, 430 x 26
-        {idNext, 192, {770, 888, 188, 76}, 2},   // Next at 776, 894, 176 x 64
+        {idNext, 192, {770, 888, 188, 76}, 2},    // Next at 776, 894, 176 x 64
     };
     for (const row& r : rows) {
         pageView v;
@@ -104,8 +104,8 @@ TEST(FocusRing, FourAccentFillsAroundTheMarkedElementScaled) {
         ASSERT_EQ(plain.size() + 4, page.size()) << r.focus;
         const box o = r.outer;
         const std::int32_t t = r.width;
-        const box sides[4] = {{o.x, o.y, o.w, t}, {o.x, o.y + o.h - t, o.w, t}, {o.x, o.y, t, o.h},
-                              {o.x + o.w - t, o.y, t, o.h}};
+        const box sides[4] = {
+            {o.x, o.y, o.w, t}, {o.x, o.y + o.h - t, o.w, t}, {o.x, o.y, t, o.h}, {o.x + o.w - t, o.y, t, o.h}};
         for (int i = 0; i < 4; ++i) {
             const element& e = page[plain.size() + i];
             EXPECT_EQ(kind::fill, e.k);
@@ -178,6 +178,8 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
     };
     const Fx toFolder = {"showEdit(1)", "layoutEdit", "invalidate"};
     const Fx install = {"getEditText", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"};
+    // One case a line.
+    // clang-format off
     const row rows[] = {
         {"Enter without a mark: the primary", false, stWelcome, false, 0, key::enter, false, stFolder, toFolder},
         {"Enter on the marked Cancel", false, stWelcome, false, idCancel, key::enter, false, stWelcome, {"destroyWindow"}},
@@ -203,6 +205,7 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
         {"Enter on the uninstaller's last page", true, stRemoved, false, 0, key::enter, false, stRemoved,
          {"destroyWindow"}},
     };
+    // clang-format on
     for (const row& r : rows) {
         arrange(r.uninstallMode, r.state, r.busy, r.focus);
         const bool ticked = ws().desktopShortcut;

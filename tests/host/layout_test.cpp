@@ -44,7 +44,7 @@ std::vector<hit> hitsOf(const pageView& v, std::int32_t W = 594, std::int32_t H 
     collectHits(pageElements(v, {W, H}), out);
     return out;
 }
-} // namespace
+}   // namespace
 
 TEST(Layout, HitsOfEveryPageAreTheTablesRectangles) {
     for (const expected::page& p : expected::pages96) {
@@ -53,8 +53,10 @@ TEST(Layout, HitsOfEveryPageAreTheTablesRectangles) {
                                << expected::describe(got);
     }
     // The footer keeps to the right and bottom edges of another client area; the body does not move.
-    const std::vector<hit> folder600 = {{idBrowse, {468, 166, 556, 196}}, {idDesktop, {24, 214, 304, 236}},
-                                        {idCancel, {492, 476, 580, 508}}, {idNext, {394, 476, 482, 508}},
+    const std::vector<hit> folder600 = {{idBrowse, {468, 166, 556, 196}},
+                                        {idDesktop, {24, 214, 304, 236}},
+                                        {idCancel, {492, 476, 580, 508}},
+                                        {idNext, {394, 476, 482, 508}},
                                         {idBack, {296, 476, 384, 508}}};
     EXPECT_EQ(folder600, hitsOf(install(stFolder), 600, 520));
 }
@@ -180,7 +182,8 @@ TEST(Layout, HeadersAndHeadings) {
         EXPECT_EQ(clrPanel, p.header[1].c);
         EXPECT_EQ((box{0, 0, 6, 56}), p.header[2].b);
         EXPECT_EQ(clrAccent, p.header[2].c);
-        EXPECT_EQ(r.v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION, p.header[3].text);
+        EXPECT_EQ(r.v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION,
+                  p.header[3].text);
         EXPECT_EQ((box{20, 8, 554, 24}), p.header[3].b);
         EXPECT_EQ(font::title, p.header[3].f);
         EXPECT_EQ(r.subtitle, p.header[4].text);
@@ -273,7 +276,8 @@ TEST(Layout, ProgressPagesAndRunningPage) {
     EXPECT_EQ(kind::bar, body[1].k);
 
     pageView r = install(stAppRunning);
-    EXPECT_EQ("检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie "
+    EXPECT_EQ("检测到 Orvik-gauge仪表 "
+              "正在运行，无法直接覆盖文件。\n\n请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie "
               "和设置会保留。",
               split(r).body[1].text);
     r.stopping = true;
@@ -289,8 +293,8 @@ TEST(Layout, ComposedTexts) {
     EXPECT_NE(std::string::npos, welcome.find("以及 %APPDATA%\\Vistrel 中的 Cookie 与设置"));   // one backslash
     EXPECT_EQ(std::string::npos, welcome.find("\\\\"));
     size_t at = 0;
-    for (const char* item : {"\n安装说明\n1. 默认安装", "\n2. 安装后", "\n3. 卸载请走", "\n4. 首次使用", "\n5. 关闭主窗口",
-                             "\n6. 绿色版", "\n\n请点击「下一步」选择安装位置。"}) {
+    for (const char* item : {"\n安装说明\n1. 默认安装", "\n2. 安装后", "\n3. 卸载请走", "\n4. 首次使用",
+                             "\n5. 关闭主窗口", "\n6. 绿色版", "\n\n请点击「下一步」选择安装位置。"}) {
         const size_t found = welcome.find(item, at);
         ASSERT_NE(std::string::npos, found) << item;   // present, and after the one before
         at = found + 1;
@@ -299,7 +303,8 @@ TEST(Layout, ComposedTexts) {
 
     EXPECT_EQ("已安装到：\nD:\\仪表\n\n可在开始菜单、设置 → 应用 中找到本程序。点击「完成」启动 Orvik-gauge仪表。",
               doneText("D:\\仪表"));
-    EXPECT_EQ("本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：" ORVIK_VERSION "\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，"
+    EXPECT_EQ("本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：" ORVIK_VERSION
+              "\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，"
               "保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。",
               existingText("1.1.0", "D:\\旧"));
 
@@ -329,9 +334,9 @@ TEST(Layout, ScaleRoundsHalvesAwayFromZero) {
         std::int32_t n, dpi, want;
     };
     const row rows[] = {
-        {594, 96, 594}, {-13, 96, -13},   // 96 DPI: every number as it is
+        {594, 96, 594}, {-13, 96, -13},                                  // 96 DPI: every number as it is
         {13, 144, 20},  {-13, 144, -20}, {-15, 144, -23}, {1, 144, 2},   // halves go away from zero
-        {88, 144, 132}, {22, 192, 44},   {7, 120, 9},      {6, 120, 8},   // 8.75 and 7.5 up
+        {88, 144, 132}, {22, 192, 44},   {7, 120, 9},     {6, 120, 8},   // 8.75 and 7.5 up
         {5, 120, 6},    {0, 192, 0},
     };
     for (const row& r : rows) EXPECT_EQ(r.want, scale(r.n, r.dpi)) << r.n << " at " << r.dpi;
@@ -344,9 +349,17 @@ TEST(ProgressBar, FillWidthAndLabel) {
         const char* label;
     };
     const row rows[] = {
-        {1, 16, "1%"},   {3, 16, "3%"},      {4, 22, "4%"},      {50, 276, "50%"},
-        {-5, 0, "0%"},   {0, 0, "0%"},       {100, 552, "100%"}, {250, 552, "100%"},
-        {99, 546, "99%"}, {INT64_MIN, 0, "0%"}, {INT64_MAX, 552, "100%"},
+        {1, 16, "1%"},
+        {3, 16, "3%"},
+        {4, 22, "4%"},
+        {50, 276, "50%"},
+        {-5, 0, "0%"},
+        {0, 0, "0%"},
+        {100, 552, "100%"},
+        {250, 552, "100%"},
+        {99, 546, "99%"},
+        {INT64_MIN, 0, "0%"},
+        {INT64_MAX, 552, "100%"},
     };
     for (const row& r : rows) {
         EXPECT_EQ(r.fill, barFill(552, 16, r.progress)) << r.progress;
@@ -358,7 +371,7 @@ TEST(HitTest, EdgesOrderAndEmptyList) {
     resetForTest();
     EXPECT_EQ(0, hitTest(0, 0));   // before the first paint
     ws().hits = {{idBrowse, {10, 20, 30, 40}}, {idDesktop, {10, 20, 50, 60}}};
-    EXPECT_EQ(idBrowse, hitTest(10, 20));    // left and top are inside
+    EXPECT_EQ(idBrowse, hitTest(10, 20));   // left and top are inside
     EXPECT_EQ(idBrowse, hitTest(29, 39));
     EXPECT_EQ(idDesktop, hitTest(30, 20));   // right is outside the first, inside the second
     EXPECT_EQ(idDesktop, hitTest(10, 40));   // bottom likewise

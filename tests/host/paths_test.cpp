@@ -17,7 +17,7 @@ struct PathCase {
     const char* in;
     const char* out;
 };
-} // namespace
+}   // namespace
 
 TEST(Paths, Clean) {
     PathCase cases[] = {
@@ -30,14 +30,14 @@ TEST(Paths, Clean) {
         {"a\\b\\..\\c", "a\\c"},
         {"a\\..", "."},
         {"..", ".."},
-        {"..\\a", "..\\a"},                  // '..' at the start of a relative path stays
+        {"..\\a", "..\\a"},   // '..' at the start of a relative path stays
         {"a\\..\\..\\b", "..\\b"},
         {"..\\..\\a\\..\\b", "..\\..\\b"},
-        {"\\..", "\\"},                      // directly after a root it is removed
+        {"\\..", "\\"},   // directly after a root it is removed
         {"\\..\\a", "\\a"},
         {"\\", "\\"},
-        {"//x//", "\\x"},                    // no server and share: only a rooted path
-        {"C:\\", "C:\\"},                    // the root keeps its separator
+        {"//x//", "\\x"},   // no server and share: only a rooted path
+        {"C:\\", "C:\\"},   // the root keeps its separator
         {"C:/", "C:\\"},
         {"C:\\..\\..\\x", "C:\\x"},
         {"C:\\Users\\..\\..", "C:\\"},
@@ -51,9 +51,9 @@ TEST(Paths, Clean) {
         {"\\\\server\\share\\..\\..\\x", "\\\\server\\share\\x"},
         {"//server/share/a/./b/", "\\\\server\\share\\a\\b"},
         {"\\\\server", "\\server"},
-        {"a\\..\\C:\\x", ".\\C:\\x"},        // a relative path never turns into a drive path
+        {"a\\..\\C:\\x", ".\\C:\\x"},   // a relative path never turns into a drive path
         {"仪表\\.\\..\\卸载.exe", "卸载.exe"},
-        {"...\\a", "...\\a"},                // three dots are a name
+        {"...\\a", "...\\a"},   // three dots are a name
         {"a\\..b", "a\\..b"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, clean(c.in)) << "clean(" << c.in << ")";
@@ -72,9 +72,9 @@ TEST(Paths, Join) {
         {{"", "Microsoft", "x.lnk"}, "Microsoft\\x.lnk"},
         {{"a", "", "b"}, "a\\b"},
         {{"D:\\Data\\", "Programs"}, "D:\\Data\\Programs"},
-        {{"a\\", "\\\\b"}, "a\\b"},           // leading separators dropped after a separator
+        {{"a\\", "\\\\b"}, "a\\b"},   // leading separators dropped after a separator
         {{"a", "\\b"}, "a\\b"},
-        {{"C:", "x"}, "C:x"},                 // nothing inserted after ':'
+        {{"C:", "x"}, "C:x"},   // nothing inserted after ':'
         {{"C:", "\\x"}, "C:\\x"},
         {{"C:\\", "..", "x"}, "C:\\x"},
         {{"a", "..", "..", "b"}, "..\\b"},
@@ -93,7 +93,8 @@ TEST(Paths, Join) {
         case 4: got = join({c.in[0], c.in[1], c.in[2], c.in[3]}); break;
         default: FAIL() << "no case of " << c.in.size() << " elements";
         }
-        EXPECT_EQ(c.out, got) << "join of " << c.in.size() << " elements, first '" << (c.in.empty() ? "" : c.in[0]) << "'";
+        EXPECT_EQ(c.out, got) << "join of " << c.in.size() << " elements, first '" << (c.in.empty() ? "" : c.in[0])
+                              << "'";
     }
 }
 
@@ -162,7 +163,7 @@ TEST(Paths, Predicates) {
         {"C:", false, false, true},
         {"C:x", false, false, false},
         {"C:\\x", false, true, false},
-        {"\\", false, false, true},                      // a lone separator: the current drive's root
+        {"\\", false, false, true},   // a lone separator: the current drive's root
         {"/", false, false, true},
         {"\\x", false, false, false},
         {"x", false, false, false},
@@ -173,8 +174,8 @@ TEST(Paths, Predicates) {
         {"//srv/x", true, true, true},
         {"\\\\server", true, true, true},
         {"\\\\server\\share\\x", true, true, false},
-        {"\\\\\\x", true, true, true},                // two separators: a share, as the system reads it
-        {"1:\\x", false, false, false},                 // no drive letter
+        {"\\\\\\x", true, true, true},    // two separators: a share, as the system reads it
+        {"1:\\x", false, false, false},   // no drive letter
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.unc, isUnc(c.path)) << c.path;
@@ -186,11 +187,11 @@ TEST(Paths, Predicates) {
 TEST(Paths, ParentOf) {
     PathCase cases[] = {
         {"C:\\Apps\\Orvik-gauge仪表", "C:\\Apps"},
-        {"C:\\Apps\\Orvik-gauge仪表\\", "C:\\Apps"},     // a trailing separator is no element
+        {"C:\\Apps\\Orvik-gauge仪表\\", "C:\\Apps"},   // a trailing separator is no element
         {"C:\\Apps\\Orvik-gauge仪表\\\\", "C:\\Apps"},
         {"C:/Apps/x/", "C:\\Apps"},
         {"C:\\Orvik-gauge仪表", "C:\\"},
-        {"C:\\", "C:\\"},                               // a root is its own parent
+        {"C:\\", "C:\\"},   // a root is its own parent
         {"\\\\server\\share\\x\\", "\\\\server\\share\\"},
         {"\\\\server\\share\\", "\\\\server\\share\\"},
         {"Gauge\\Orvik-gauge仪表", "Gauge"},
@@ -246,12 +247,12 @@ TEST(StartMode, ArgumentsAndFileName) {
         {{"setup.exe"}, "C:\\Apps\\卸载 (1).exe", false},
         {{"setup.exe"}, "C:\\Apps\\卸载.tar.exe", false},
         {{"setup.exe"}, "C:\\Apps\\卸载程序.exe", false},
-        {{"setup.exe"}, "C:\\Apps\\卸載.exe", false},              // byte for byte: traditional 載 differs
+        {{"setup.exe"}, "C:\\Apps\\卸載.exe", false},                  // byte for byte: traditional 載 differs
         {{"setup.exe"}, "C:\\卸载.exe\\OrvikGaugeSetup.exe", false},   // only the file name counts
-        {{"C:\\x\\卸载.exe"}, "", true},                          // without the image path, argument 0
+        {{"C:\\x\\卸载.exe"}, "", true},                               // without the image path, argument 0
         {{"卸载"}, "", true},
         {{"C:\\x\\卸载 (1).exe"}, "", false},
-        {{"卸载.exe"}, "C:\\x\\OrvikGaugeSetup.exe", false},      // the image path wins over argument 0
+        {{"卸载.exe"}, "C:\\x\\OrvikGaugeSetup.exe", false},   // the image path wins over argument 0
         {{}, "", false},
         {{}, "C:\\x\\卸载.exe", true},
     };
@@ -270,7 +271,7 @@ std::optional<std::string> fakeModuleFileName(std::uintptr_t module) {
     queried.push_back(module);
     return module == 0 ? byProcess : byHInstance;
 }
-} // namespace
+}   // namespace
 
 TEST(ExePath, FallsBackStepByStep) {
     const std::uintptr_t hInst = 0x140000000;
@@ -305,7 +306,7 @@ std::optional<std::string> fakeAbsolute(const std::string& p) {
     if (p.size() >= 2 && p[1] == ':') return clean(p);
     return join({"C:\\cwd", p});
 }
-} // namespace
+}   // namespace
 
 TEST(SamePath, ComparesAbsoluteFormsByCaseFolding) {
     struct Case {

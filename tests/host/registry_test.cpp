@@ -11,13 +11,13 @@ using engine::regValue;
 namespace {
 regValue sz(const char* name, const char* text) { return {name, false, text, 0}; }
 regValue dw(const char* name, std::uint32_t n) { return {name, true, "", n}; }
-} // namespace
+}   // namespace
 
 namespace engine {
 void PrintTo(const regValue& v, std::ostream* o) {
     *o << v.name << (v.dword ? " DWORD " + std::to_string(v.number) : " SZ '" + v.text + "'");
 }
-} // namespace engine
+}   // namespace engine
 
 TEST(RegistryValues, NineInOrderWithTheFolderUncleanedInInstallLocationOnly) {
     std::vector<regValue> want = {
@@ -45,11 +45,17 @@ TEST(RegistryValues, SizesRoundUpToWholeKiB) {
         std::uint64_t bytes;
         std::uint32_t kib;
     } cases[] = {
-        {0, 0}, {1, 1}, {1023, 1}, {1024, 1}, {1025, 2}, {6581248, 6427}, {8559616, 8359},
+        {0, 0},
+        {1, 1},
+        {1023, 1},
+        {1024, 1},
+        {1025, 2},
+        {6581248, 6427},
+        {8559616, 8359},
         {std::uint64_t(0xFFFFFFFF) * 1024, 0xFFFFFFFF},
-        {std::uint64_t(1) << 42, 0},                    // 2^32 KiB is cut to 32 bits
+        {std::uint64_t(1) << 42, 0},   // 2^32 KiB is cut to 32 bits
         {(std::uint64_t(1) << 42) + 1, 1},
-        {~std::uint64_t(0), 0},                         // no overflow of n + 1023 near 2^64
+        {~std::uint64_t(0), 0},   // no overflow of n + 1023 near 2^64
     };
     for (auto c : cases) EXPECT_EQ(c.kib, engine::ceilKiB(c.bytes)) << c.bytes;
 }

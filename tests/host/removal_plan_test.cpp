@@ -13,15 +13,15 @@ TEST(RemovalPlan, OnlyTheProductsOwnFolderGoesWhole) {
     const Case cases[] = {
         {"C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", {}, true},
         {"C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表\\", {}, true},
-        {"D:\\Apps\\ORVIK-GAUGE仪表", {}, true},          // letter case aside
+        {"D:\\Apps\\ORVIK-GAUGE仪表", {}, true},   // letter case aside
         {"\\\\server\\share\\Apps\\orvik-gauge仪表", {}, true},
-        {"C:\\Users\\Ann\\Desktop", {}, false},            // a folder the user chose by hand
+        {"C:\\Users\\Ann\\Desktop", {}, false},   // a folder the user chose by hand
         {"C:\\Apps\\Orvik-gauge仪表 (2)", {}, false},
         {"C:\\Apps\\Orvik-gauge", {}, false},
         {"C:\\Apps\\Orvik-gauge仪表", {true, false}, false},   // a link
         {"C:\\Apps\\Orvik-gauge仪表", {false, true}, false},   // a known folder of the user
         {"C:\\", {}, false},
-        {"\\\\server\\Orvik-gauge仪表", {}, false},         // a share's root
+        {"\\\\server\\Orvik-gauge仪表", {}, false},   // a share's root
         {"", {}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.whole, isProductFolder(c.dir, c.facts)) << c.dir;
@@ -45,8 +45,7 @@ TEST(RemovalPlan, CommandLines) {
          "C:\\Users\\Ann Lee\\AppData\\Local\\Programs"},
         {"C:\\Orvik-gauge仪表", whole, P + " & rd /s /q \"C:\\Orvik-gauge仪表\"" + Q, "C:\\"},
         // a trailing separator: the folder unchanged, and still its parent as working folder
-        {"C:\\Apps\\Orvik-gauge仪表\\", whole, P + " & rd /s /q \"C:\\Apps\\Orvik-gauge仪表\\\"" + Q,
-         "C:\\Apps"},
+        {"C:\\Apps\\Orvik-gauge仪表\\", whole, P + " & rd /s /q \"C:\\Apps\\Orvik-gauge仪表\\\"" + Q, "C:\\Apps"},
         {"C:\\t\\a%b\\Orvik-gauge仪表\\", whole, P + " & rd /s /q \"Orvik-gauge仪表\"" + Q, "C:\\t\\a%b"},
         // a relative folder keeps the current folder it is relative to
         {"Gauge\\Orvik-gauge仪表", whole, P + " & rd /s /q \"Gauge\\Orvik-gauge仪表\"" + Q, ""},
@@ -54,18 +53,19 @@ TEST(RemovalPlan, CommandLines) {
         {"C:\\Users\\Ann\\Desktop", narrow,
          P + " & del /f /q \"C:\\Users\\Ann\\Desktop\\卸载.exe\" & rd /q \"C:\\Users\\Ann\\Desktop\"" + Q,
          "C:\\Users\\Ann"},
-        {"C:\\Users\\Ann\\Desktop", {false, true, false},
-         P + " & del /f /q \"C:\\Users\\Ann\\Desktop\\卸载.exe\"" + Q, "C:\\Users\\Ann"},
+        {"C:\\Users\\Ann\\Desktop",
+         {false, true, false},
+         P + " & del /f /q \"C:\\Users\\Ann\\Desktop\\卸载.exe\"" + Q,
+         "C:\\Users\\Ann"},
         {"C:\\Tools", {false, false, true}, P + " & rd /q \"C:\\Tools\"" + Q, "C:\\"},
         {"C:\\Tools", {false, false, false}, "", ""},
         // a '%' in the parent: the folder is named relative to the parent
         {"C:\\t\\100%PATH%x & y^z (1)\\Orvik-gauge仪表", whole, P + " & rd /s /q \"Orvik-gauge仪表\"" + Q,
          "C:\\t\\100%PATH%x & y^z (1)"},
-        {"C:\\t\\%USERPROFILE%\\Apps", narrow,
-         P + " & del /f /q \"Apps\\卸载.exe\" & rd /q \"Apps\"" + Q, "C:\\t\\%USERPROFILE%"},
+        {"C:\\t\\%USERPROFILE%\\Apps", narrow, P + " & del /f /q \"Apps\\卸载.exe\" & rd /q \"Apps\"" + Q,
+         "C:\\t\\%USERPROFILE%"},
         // a '%' in the folder's own name: from inside, the uninstaller's file only
-        {"C:\\t\\100%PATH%x & y^z (1)", narrow, P + " & del /f /q \"卸载.exe\"" + Q,
-         "C:\\t\\100%PATH%x & y^z (1)"},
+        {"C:\\t\\100%PATH%x & y^z (1)", narrow, P + " & del /f /q \"卸载.exe\"" + Q, "C:\\t\\100%PATH%x & y^z (1)"},
         {"C:\\t\\100%PATH%x", {false, false, true}, "", ""},
         // a share as working folder would put cmd into the Windows folder: nothing is started
         {"\\\\srv\\a%b\\Orvik-gauge仪表", whole, "", ""},

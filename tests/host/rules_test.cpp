@@ -79,16 +79,24 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const Snapshot& s) {
-    return o << "{state " << s.state << ", resume " << s.resumeState << ", progress " << s.progress
-             << ", busy " << s.busy << ", stopping " << s.stopping << ", desktop " << s.desktop
-             << ", installDir '" << s.installDir << "', status '" << s.statusText << "', error '" << s.errorText
-             << "', field '" << s.editText << "', wnd " << s.mainWnd << "}";
+    return o << "{state " << s.state << ", resume " << s.resumeState << ", progress " << s.progress << ", busy "
+             << s.busy << ", stopping " << s.stopping << ", desktop " << s.desktop << ", installDir '" << s.installDir
+             << "', status '" << s.statusText << "', error '" << s.errorText << "', field '" << s.editText << "', wnd "
+             << s.mainWnd << "}";
 }
 
 Snapshot snapshot() {
     WizardState& w = ws();
-    return {w.state,      w.resumeState,       w.progress.load(),   w.busy.load(),     w.stopping.load(),
-            w.desktopShortcut.load(), w.installDir.get(), w.statusText.get(), w.errorText.get(), fxrec::editText,
+    return {w.state,
+            w.resumeState,
+            w.progress.load(),
+            w.busy.load(),
+            w.stopping.load(),
+            w.desktopShortcut.load(),
+            w.installDir.get(),
+            w.statusText.get(),
+            w.errorText.get(),
+            fxrec::editText,
             w.mainWnd.load()};
 }
 
@@ -131,8 +139,8 @@ void fire(Event e) {
 }
 
 Snapshot expected(const Given& g, const Want& w) {
-    Snapshot s{g.state,      g.resumeState, g.progress,  g.busy,        g.stopping, g.desktop,
-               g.installDir, g.statusText,  g.errorText, g.editText,    theWindow};
+    Snapshot s{g.state,      g.resumeState, g.progress,  g.busy,     g.stopping, g.desktop,
+               g.installDir, g.statusText,  g.errorText, g.editText, theWindow};
     s.state = w.state;
     if (w.busy) s.busy = *w.busy;
     if (w.stopping) s.stopping = *w.stopping;
@@ -153,6 +161,8 @@ const Fx divertToRunning = {"appRunning", "showEdit(0)", "invalidate"};
 const Fx none = {};
 
 const std::vector<Case>& cases() {
+    // One case a line.
+    // clang-format off
     static const std::vector<Case> all = {
         // Next
         {"welcome Next shows the folder page", {}, click(idNext), {.state = stFolder, .fx = enterFolder}},
@@ -371,10 +381,11 @@ const std::vector<Case>& cases() {
         {"destruction forgets the window", {.state = stDone}, {Ev::destroyed},
          {.state = stDone, .fx = none, .mainWnd = handle(0)}},
     };
+    // clang-format on
     return all;
 }
 
-} // namespace
+}   // namespace
 
 TEST(WizardRules, TableOfTransitions) {
     for (const Case& c : cases()) {
@@ -447,9 +458,9 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     EXPECT_EQ("D:\\Apps", ws().installDir.get());
     EXPECT_EQ("准备安装…", ws().statusText.get());
     EXPECT_EQ((Fx{"getEditText", "appRunning", "showEdit(0)", "invalidate",      // Next
-                  "invalidate", "startStopTask",                                // Stop
-                  "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",  // stopped, still running
-                  "invalidate", "startStopTask", "stopRunningApp",              // Stop again
+                  "invalidate", "startStopTask",                                 // Stop
+                  "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",   // stopped, still running
+                  "invalidate", "startStopTask", "stopRunningApp",               // Stop again
                   "appRunning", "showEdit(0)", "invalidate", "startInstallTask"}),
               fxrec::calls);
 }
@@ -535,8 +546,9 @@ TEST(WizardRules, RecordIsReadyWhenTheEffectHappens) {
     auto watch = [&](const std::string& entry) {
         if (entry.rfind("start", 0) == 0 || entry.rfind("alert", 0) == 0) {
             WizardState& w = ws();
-            seen.push_back({entry, {w.state, w.progress.load(), w.busy.load(), w.stopping.load(), w.installDir.get(),
-                                    w.statusText.get()}});
+            seen.push_back({entry,
+                            {w.state, w.progress.load(), w.busy.load(), w.stopping.load(), w.installDir.get(),
+                             w.statusText.get()}});
         }
     };
 

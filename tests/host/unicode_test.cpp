@@ -42,7 +42,7 @@ std::vector<std::string> lines(const char* file) {
 
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-} // namespace
+}   // namespace
 
 // The packed tables against the Unicode files they were generated from, every code point.
 TEST(UnicodeTables, FoldCaseMatchesCaseFoldingStatusesCAndS) {
@@ -120,32 +120,32 @@ TEST(EqualFold, Table) {
     } cases[] = {
         {"", "", true},
         {"Orvik-gauge仪表", "ORVIK-GAUGE仪表", true},
-        {"K", "\u212A", true},        // Kelvin sign
+        {"K", "\u212A", true},   // Kelvin sign
         {"k", "\u212A", true},
-        {"s", "\u017F", true},        // long s
+        {"s", "\u017F", true},   // long s
         {"S", "\u017F", true},
-        {"σ", "ς", true},             // final sigma folds to sigma
+        {"σ", "ς", true},   // final sigma folds to sigma
         {"Σ", "ς", true},
-        {"ß", "\u1E9E", true},        // capital sharp s (status S)
-        {"ss", "ß", false},           // full folding (status F) is not used
-        {"\u0130", "i", false},       // dotted capital I has only T and F foldings
-        {"\u0131", "I", false},       // dotless i has none
+        {"ß", "\u1E9E", true},    // capital sharp s (status S)
+        {"ss", "ß", false},       // full folding (status F) is not used
+        {"\u0130", "i", false},   // dotted capital I has only T and F foldings
+        {"\u0131", "I", false},   // dotless i has none
         {"Ǆ", "ǅ", true},
         {"ǅ", "ǆ", true},
-        {"Ꭰ", "ꭰ", true},             // Cherokee U+13A0 and U+AB70
+        {"Ꭰ", "ꭰ", true},                   // Cherokee U+13A0 and U+AB70
         {"\U00010400", "\U00010428", true},   // Deseret, beyond the BMP
         {"ＡＢＣ", "ａｂｃ", true},
         {"卸载", "卸载", true},
         {"卸载", "卸戴", false},
         {"a", "ab", false},
         {"ab", "a", false},
-        {"\xC3\xA9", "\xC3\x89", true},     // é É
-        {"\xFF", "\xFF", true},             // invalid bytes compare as themselves
+        {"\xC3\xA9", "\xC3\x89", true},   // é É
+        {"\xFF", "\xFF", true},           // invalid bytes compare as themselves
         {"\xFF", "\xFE", false},
-        {"\xC3", "\xC3", true},             // cut-off sequence
+        {"\xC3", "\xC3", true},   // cut-off sequence
         {"\xC3", "\xC3\x89", false},
-        {"\xE2\x84", "k", false},           // cut-off Kelvin sign
-        {"\xC1\x8B", "k", false},           // overlong K
+        {"\xE2\x84", "k", false},   // cut-off Kelvin sign
+        {"\xC1\x8B", "k", false},   // overlong K
         {"\xC1\x8B", "K", false},
         {"\xED\xA0\x80", "\xED\xA0\x80", true},   // an encoded surrogate is three invalid bytes
     };
@@ -159,9 +159,10 @@ TEST(FoldCase, CodePoints) {
     struct Case {
         char32_t in, out;
     } cases[] = {
-        {U'A', U'a'}, {U'a', U'a'}, {0x212A, U'k'}, {0x017F, U's'}, {0x03C2, 0x03C3}, {0x1E9E, 0x00DF},
-        {0x0130, 0x0130}, {0xAB70, 0x13A0}, {0x13F8, 0x13F0}, {0x10400, 0x10428}, {U'仪', U'仪'}, {0x10FFFF, 0x10FFFF},
-        {0x0100, 0x0101}, {0x0101, 0x0101}, {0x012F, 0x012F}, {0x012E, 0x012F},   // inside a stride-2 run
+        {U'A', U'a'},     {U'a', U'a'},       {0x212A, U'k'},   {0x017F, U's'},
+        {0x03C2, 0x03C3}, {0x1E9E, 0x00DF},   {0x0130, 0x0130}, {0xAB70, 0x13A0},
+        {0x13F8, 0x13F0}, {0x10400, 0x10428}, {U'仪', U'仪'},   {0x10FFFF, 0x10FFFF},
+        {0x0100, 0x0101}, {0x0101, 0x0101},   {0x012F, 0x012F}, {0x012E, 0x012F},   // inside a stride-2 run
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, foldCase(c.in)) << std::hex << unsigned(c.in);
 }
@@ -173,15 +174,18 @@ TEST(ToLower, Table) {
     } cases[] = {
         {"", ""},
         {"ORVIK-GAUGE仪表.EXE", "orvik-gauge仪表.exe"},
-        {"\u0130", "i"},              // lower case, unlike folding
-        {"ς", "ς"},                   // already lower case
+        {"\u0130", "i"},   // lower case, unlike folding
+        {"ς", "ς"},        // already lower case
         {"Σ", "σ"},
         {"\u212A", "k"},
         {"\u1E9E", "ß"},
         {"ǅ", "ǆ"},
         {"Ꭰ", "ꭰ"},
         {"\U00010400", "\U00010428"},
-        {"A\xFF" "B\xC3", "a\xFF" "b\xC3"},   // invalid bytes stay as they are
+        {"A\xFF"
+         "B\xC3",
+         "a\xFF"
+         "b\xC3"},   // invalid bytes stay as they are
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, toLower(c.in)) << c.in;
 }
@@ -200,7 +204,7 @@ TEST(TrimSpace, Table) {
         {"\u200Bx\u200B", "\u200Bx\u200B"},   // zero-width space is no white space
         {"\u180Ex", "\u180Ex"},               // nor, since Unicode 6.3, the Mongolian vowel separator
         {"\xFF ", "\xFF"},
-        {" \xE3\x80", "\xE3\x80"},            // a cut-off U+3000 is no white space
+        {" \xE3\x80", "\xE3\x80"},   // a cut-off U+3000 is no white space
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, trimSpace(c.in)) << c.in;
 }

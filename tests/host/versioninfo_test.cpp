@@ -49,15 +49,16 @@ bytes node(std::u16string_view key, std::u16string_view text, const std::vector<
 
 bytes block(std::u16string_view product, std::u16string_view internal, std::u16string_view original,
             std::u16string_view version = u"1.2.0") {
-    bytes strings = node(u"080404b0", u"", {node(u"CompanyName", u"Orvik"), node(u"FileVersion", version),
-                                             node(u"InternalName", internal), node(u"OriginalFilename", original),
-                                             node(u"ProductName", product), node(u"ProductVersion", version)});
-    return node(u"VS_VERSION_INFO", u"",
-                {node(u"StringFileInfo", u"", {strings}), node(u"VarFileInfo", u"", {node(u"Translation", u"", {}, 4)})},
-                52);
+    bytes strings =
+        node(u"080404b0", u"",
+             {node(u"CompanyName", u"Orvik"), node(u"FileVersion", version), node(u"InternalName", internal),
+              node(u"OriginalFilename", original), node(u"ProductName", product), node(u"ProductVersion", version)});
+    return node(
+        u"VS_VERSION_INFO", u"",
+        {node(u"StringFileInfo", u"", {strings}), node(u"VarFileInfo", u"", {node(u"Translation", u"", {}, 4)})}, 52);
 }
 
-} // namespace
+}   // namespace
 
 TEST(VersionInfo, OursByTheFixedNamesWhateverTheVersion) {
     struct Case {
@@ -67,7 +68,8 @@ TEST(VersionInfo, OursByTheFixedNamesWhateverTheVersion) {
     };
     const Case cases[] = {
         {"this setup program", block(u"Orvik-gauge仪表", u"OrvikGaugeSetup", u"OrvikGaugeSetup.exe"), true},
-        {"another version of it", block(u"Orvik-gauge仪表", u"OrvikGaugeSetup", u"OrvikGaugeSetup.exe", u"9.8.7"), true},
+        {"another version of it", block(u"Orvik-gauge仪表", u"OrvikGaugeSetup", u"OrvikGaugeSetup.exe", u"9.8.7"),
+         true},
         {"another product", block(u"Other Tool", u"uninst", u"uninst.exe"), false},
         {"our product name only", block(u"Orvik-gauge仪表", u"uninst", u"uninst.exe"), false},
         {"a longer product name", block(u"Orvik-gauge仪表 Pro", u"OrvikGaugeSetup", u"OrvikGaugeSetup.exe"), false},

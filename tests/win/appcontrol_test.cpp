@@ -30,7 +30,7 @@ long long msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 
-} // namespace
+}   // namespace
 
 TEST(AppRunning, WithoutWindowAsksTasklistAndMatchesTheNameInAnyCase) {
     ASSERT_TRUE(noAppWindows());

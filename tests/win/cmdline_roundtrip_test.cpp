@@ -27,7 +27,7 @@ void expectRoundTrip(const std::string& name, const std::vector<std::string>& ar
     ASSERT_EQ(want, split(line)) << "command line: [" << line << "]";
 }
 
-} // namespace
+}   // namespace
 
 TEST(CommandLineRoundTrip, HostileExamples) {
     std::vector<std::vector<std::string>> lists = {
@@ -44,8 +44,8 @@ TEST(CommandLineRoundTrip, HostileExamples) {
 
 TEST(CommandLineRoundTrip, GeneratedLists) {
     // Pieces chosen for what the splitter treats specially, plus plain and non-ASCII text.
-    const std::vector<std::string> pieces = {" ", "\t", "\"", "\\", "\\\\", "\\\\\\", "\\\"", "a", "Z0", "-/",
-                                             "仪表", "卸载", "'", "%", "&", "é"};
+    const std::vector<std::string> pieces = {" ",  "\t", "\"",   "\\",   "\\\\", "\\\\\\", "\\\"", "a",
+                                             "Z0", "-/", "仪表", "卸载", "'",    "%",      "&",    "é"};
     std::mt19937 rng(20240917);
     std::uniform_int_distribution<int> nArgs(0, 6), nPieces(0, 8), piece(0, int(pieces.size()) - 1);
     for (int round = 0; round < 3000; ++round) {

@@ -26,7 +26,8 @@ HWND findBox(DWORD pid) {
             wchar_t cls[32] = {}, title[64] = {};
             GetClassNameW(w, cls, 32);
             GetWindowTextW(w, title, 64);
-            if (owner == s->pid && std::wstring(cls) == L"#32770" && std::wstring(title) == L"Orvik-gauge仪表 安装程序") {
+            if (owner == s->pid && std::wstring(cls) == L"#32770" &&
+                std::wstring(title) == L"Orvik-gauge仪表 安装程序") {
                 s->box = w;
                 return FALSE;
             }
@@ -71,7 +72,7 @@ outcome runFaulty(const wchar_t* what) {
     return out;
 }
 
-} // namespace
+}   // namespace
 
 TEST(FaultGuard, LibraryFailureIsShownAndTheProcessEndsWithZero) {
     outcome o = runFaulty(L"at");

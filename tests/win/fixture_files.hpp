@@ -42,10 +42,10 @@ inline std::wstring scratchDir(const wchar_t* tag) {
     // Wine hands out the same process ids run after run and the prefix keeps its temp folder:
     // skip names that an earlier run left behind, so the folder really is empty.
     for (;;) {
-        std::wstring dir = std::wstring(tmp) + L"orvik-" + tag + L"-" + std::to_wstring(GetCurrentProcessId()) +
-                           L"-" + std::to_wstring(++counter);
+        std::wstring dir = std::wstring(tmp) + L"orvik-" + tag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                           std::to_wstring(++counter);
         if (CreateDirectoryW(dir.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) return dir;
     }
 }
 
-} // namespace fixtures
+}   // namespace fixtures

@@ -202,6 +202,8 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
         held.push_back(h);
     };
+    // One case a line.
+    // clang-format off
     const failure failures[] = {
         {"the install folder is a file",
          [](InstallWorker& t, std::vector<HANDLE>&) {
@@ -237,6 +239,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
          92, {&InstallWorker::app, &InstallWorker::uninstaller}, true},
     };
+    // clang-format on
     for (const failure& f : failures) {
         SCOPED_TRACE(f.what);
         reset();
@@ -320,11 +323,12 @@ TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
     const existing cases[] = {
         {"a program without a version resource",
          [](const std::string& p) { return fixtures::writeResource(fixtures::sampleAppId, w(p)); }, true},
-        {"another product's program", [&](const std::string& p) { return CopyFileW(notepad.c_str(), w(p).c_str(), FALSE) != 0; },
-         true},
+        {"another product's program",
+         [&](const std::string& p) { return CopyFileW(notepad.c_str(), w(p).c_str(), FALSE) != 0; }, true},
         {"another version of ours",
          [&](const std::string& p) {
-             return putFile(p, std::string_view(reinterpret_cast<const char*>(otherVersion.data()), otherVersion.size()));
+             return putFile(p,
+                            std::string_view(reinterpret_cast<const char*>(otherVersion.data()), otherVersion.size()));
          },
          false},
         {"no program at all (a copy cut short)", [](const std::string& p) { return putFile(p, "MZ"); }, false},
@@ -374,4 +378,4 @@ TEST_F(InstallWorker, AFileHeldForAMomentIsWrittenOnceFree) {
     EXPECT_GE(ms, 1900);
 }
 
-} // namespace
+}   // namespace

@@ -169,7 +169,7 @@ box onScreen(RECT r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-} // namespace
+}   // namespace
 
 class Keyboard : public ::testing::Test {
 protected:
@@ -222,7 +222,7 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
         EXPECT_EQ(accent, c.at(field.left + t - 1, s(181)));
         EXPECT_EQ(accent, c.at(s(200), field.top));
         EXPECT_EQ(accent, c.at(field.right - 1, field.bottom - 1));   // the bottom right corner
-        EXPECT_EQ(background, c.at(field.left + t, s(181)));           // the gap
+        EXPECT_EQ(background, c.at(field.left + t, s(181)));          // the gap
         EXPECT_EQ(background, c.at(field.left - 1, s(181)));
     }
 
@@ -237,7 +237,7 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
         EXPECT_EQ(accent, c.at(s(500), browse.bottom - 1));
         EXPECT_EQ(background, c.at(browse.left + t, s(181)));   // the gap between ring and face
         EXPECT_EQ(buttonFace, c.at(s(472), s(181)));
-        EXPECT_EQ(background, c.at(field.left, s(181)));        // the field's ring is gone
+        EXPECT_EQ(background, c.at(field.left, s(181)));   // the field's ring is gone
     }
 
     press(w, VK_TAB);
@@ -356,7 +356,8 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     const LONG foot = H - s(44), bw = s(88), bh = s(32);
     std::vector<accChild> want = {
         {"浏览", button, focusable, rect(s(468), s(166), s(88), s(30))},
-        {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED, rect(s(24), s(214), s(280), s(22))},
+        {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED,
+         rect(s(24), s(214), s(280), s(22))},
         {"取消", button, focusable, rect(cancelX(W), foot, bw, bh)},
         {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(nextX(W), foot, bw, bh)},
         {"上一步", button, focusable, rect(backX(W), foot, bw, bh)},
@@ -442,23 +443,27 @@ TEST(KeyboardAccess, FromAnotherApartment) {
         HWND wnd;
     } r;
     r.wnd = mainWindow();
-    HANDLE t = CreateThread(nullptr, 0, [](void* p) -> DWORD {
-        auto* r = static_cast<result*>(p);
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        IAccessible* acc = nullptr;
-        r->hr = AccessibleObjectFromWindow(r->wnd, DWORD(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&acc));
-        if (acc) {
-            acc->get_accChildCount(&r->count);
-            BSTR name = nullptr;
-            if (acc->get_accName(child(2), &name) == S_OK) r->name = name;
-            SysFreeString(name);
-            VARIANT v{};
-            if (acc->get_accState(child(2), &v) == S_OK) r->state = v.lVal;
-            acc->Release();
-        }
-        CoUninitialize();
-        return 0;
-    }, &r, 0, nullptr);
+    HANDLE t = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* r = static_cast<result*>(p);
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            IAccessible* acc = nullptr;
+            r->hr = AccessibleObjectFromWindow(r->wnd, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&acc));
+            if (acc) {
+                acc->get_accChildCount(&r->count);
+                BSTR name = nullptr;
+                if (acc->get_accName(child(2), &name) == S_OK) r->name = name;
+                SysFreeString(name);
+                VARIANT v{};
+                if (acc->get_accState(child(2), &v) == S_OK) r->state = v.lVal;
+                acc->Release();
+            }
+            CoUninitialize();
+            return 0;
+        },
+        &r, 0, nullptr);
     ASSERT_TRUE(t);
     const DWORD start = GetTickCount();
     while (WaitForSingleObject(t, 10) == WAIT_TIMEOUT && GetTickCount() - start < 5000) pump();

@@ -33,7 +33,7 @@ void killAll(const wchar_t* image) {
     CloseHandle(snap);
 }
 
-} // namespace
+}   // namespace
 
 TEST(FindProgram, PathAndPathextRules) {
     std::wstring a = fixtures::scratchDir(L"pathA"), b = fixtures::scratchDir(L"pathB");
@@ -53,7 +53,7 @@ TEST(FindProgram, PathAndPathextRules) {
         {nullptr, "tool", ua + "\\tool.exe"},   // .com, .exe, .bat, .cmd in this order
         {L"", "tool", ua + "\\tool.exe"},
         {L".CMD;.EXE", "tool", ua + "\\tool.cmd"},
-        {L"cmd", "tool", ua + "\\tool.cmd"},    // an entry without its dot
+        {L"cmd", "tool", ua + "\\tool.cmd"},   // an entry without its dot
         {L".bat", "tool", ""},
         {nullptr, "dirtool", ua + "\\dirtool.bat"},
         {nullptr, "only-a", ua + "\\only-a.com"},
@@ -70,8 +70,8 @@ TEST(FindProgram, PathAndPathextRules) {
     for (const Case& c : cases) {
         std::wstring ext = c.pathext ? c.pathext : L"";
         EnvVar pe(L"PATHEXT", c.pathext ? &ext : nullptr);
-        EXPECT_EQ(c.want, engine::findProgram(c.name)) << "name " << c.name << ", PATHEXT "
-                                                       << (c.pathext ? toUtf8(c.pathext) : "unset");
+        EXPECT_EQ(c.want, engine::findProgram(c.name))
+            << "name " << c.name << ", PATHEXT " << (c.pathext ? toUtf8(c.pathext) : "unset");
     }
 }
 
@@ -96,7 +96,8 @@ TEST(Run, CommandLineFromNameAndArgsOrGivenWholeAndExitStatus) {
     ASSERT_TRUE(s);
     EXPECT_EQ("exit status 4294967295", s->message);
 
-    EXPECT_EQ((std::vector<std::string>{R"(rec "a b" "" "C:\x y\\" 仪表)", whole.commandLine, R"(rec "a b" "" "C:\x y\\" 仪表)"}),
+    EXPECT_EQ((std::vector<std::string>{R"(rec "a b" "" "C:\x y\\" 仪表)", whole.commandLine,
+                                        R"(rec "a b" "" "C:\x y\\" 仪表)"}),
               rec.calls());
 }
 

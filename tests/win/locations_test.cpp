@@ -33,7 +33,8 @@ const bool childAnswered = [] {
         if (a == L"--print-mode") ExitProcess(engine::isUninstallMode() ? exitUninstall : exitInstall);
         if (a == L"--print-exe" && i + 1 < argc) {
             std::string exe = engine::exePath();
-            if (platform::writeFile(toUtf8(argv[i + 1]), {reinterpret_cast<const std::uint8_t*>(exe.data()), exe.size()}))
+            if (platform::writeFile(toUtf8(argv[i + 1]),
+                                    {reinterpret_cast<const std::uint8_t*>(exe.data()), exe.size()}))
                 ExitProcess(1);
             ExitProcess(exitWrote);
         }
@@ -48,8 +49,7 @@ DWORD run(const std::wstring& exe, const std::wstring& args) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return ~0u;
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return ~0u;
     DWORD code = ~0u;
     if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
@@ -77,8 +77,10 @@ struct EnvGuard {
             wchar_t buf[32768];
             SetLastError(0);
             DWORD len = GetEnvironmentVariableW(n, buf, 32768);
-            if (len == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) saved.push_back({n, std::nullopt});
-            else saved.push_back({n, std::wstring(buf, len)});
+            if (len == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+                saved.push_back({n, std::nullopt});
+            else
+                saved.push_back({n, std::wstring(buf, len)});
         }
     }
     ~EnvGuard() {
@@ -90,7 +92,7 @@ void setEnv(const wchar_t* name, const char* value) {   // nullptr: unset
     SetEnvironmentVariableW(name, value ? toWide(value).c_str() : nullptr);
 }
 
-} // namespace
+}   // namespace
 
 TEST(ExePath, IsTheFullPathOfThisProgramFile) {
     ASSERT_FALSE(childAnswered);

@@ -113,10 +113,9 @@ protected:
     }
 };
 
-#define EXPECT_COLOUR(want, cv, x, y) \
-    EXPECT_EQ(hexColour(want), hexColour((cv).at(x, y))) << "at " << (x) << "," << (y)
+#define EXPECT_COLOUR(want, cv, x, y) EXPECT_EQ(hexColour(want), hexColour((cv).at(x, y))) << "at " << (x) << "," << (y)
 
-} // namespace
+}   // namespace
 
 TEST_F(Paint, EveryPageRecordsItsRegionsAndPaintsItsBands) {
     for (const expected::page& p : expected::pages(g)) {
@@ -263,8 +262,8 @@ TEST_F(Paint, ProgressTrackAndFill) {
                 EXPECT_COLOUR(rgb::track, c, x0 + upTo + s(9), mid);
                 EXPECT_COLOUR(rgb::track, c, x0 + barW - s(9), mid);
             }
-            EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) - 1);    // just above the bar
-            EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) + barH);  // just below
+            EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) - 1);      // just above the bar
+            EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) + barH);   // just below
             EXPECT_TRUE(ws().hits.empty());
             deleteGdiObjects();
         }

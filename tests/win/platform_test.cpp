@@ -44,7 +44,7 @@ bool isDir(const std::string& p) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-} // namespace
+}   // namespace
 
 TEST(Wide, RoundTripsChineseAndBeyondTheBmp) {
     const std::string text = "Orvik-gauge仪表 卸载 \U0001F600\U00010400";
@@ -98,7 +98,7 @@ TEST(Files, MakeDirsCreatesEveryMissingLevelAndAcceptsAnExistingFolder) {
     std::string deep = dir + "\\a\\仪表\\c/d\\";
     ASSERT_FALSE(makeDirs(deep));
     EXPECT_TRUE(isDir(dir + "\\a\\仪表\\c\\d"));
-    EXPECT_FALSE(makeDirs(deep));          // exists: success
+    EXPECT_FALSE(makeDirs(deep));   // exists: success
     EXPECT_FALSE(makeDirs(dir + "\\a"));
     EXPECT_FALSE(makeDirs("C:\\"));
     // relative to the current folder
@@ -181,9 +181,14 @@ TEST(Files, AFileHeldForAMomentIsWaitedFor) {
         {"write", dir + "\\written.bin", [&] { return writeFile(dir + "\\written.bin", bytesOf("new")); }, "new",
          dir + "\\written.bin"},
         {"copy, target held", dir + "\\target.bin",
-         [&] { return copyFile(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from", dir + "\\target.bin"},
+         [&] { return copyFile(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from",
+         dir + "\\target.bin"},
         {"copy, source held", dir + "\\source.bin",
-         [&] { bool f = false; return copyFile(dir + "\\source.bin", dir + "\\copy.bin", f); }, "source", dir + "\\copy.bin"},
+         [&] {
+             bool f = false;
+             return copyFile(dir + "\\source.bin", dir + "\\copy.bin", f);
+         },
+         "source", dir + "\\copy.bin"},
     };
     std::vector<std::thread> threads;
     std::vector<Status> results(std::size(ops));

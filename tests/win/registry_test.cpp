@@ -52,8 +52,7 @@ void writeKey(const std::vector<RawValue>& values) {
     HKEY k = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr));
-    for (const RawValue& v : values)
-        RegSetValueExW(k, v.name.c_str(), 0, v.type, v.data.data(), DWORD(v.data.size()));
+    for (const RawValue& v : values) RegSetValueExW(k, v.name.c_str(), 0, v.type, v.data.data(), DWORD(v.data.size()));
     RegCloseKey(k);
 }
 
@@ -122,8 +121,10 @@ protected:
         CreateDirectoryW((local_ + L"\\Programs").c_str(), nullptr);
         CreateDirectoryW(dir.c_str(), nullptr);
         std::wstring app = dir + L"\\Orvik-gauge仪表.exe";
-        if (asFolder) ASSERT_TRUE(CreateDirectoryW(app.c_str(), nullptr));
-        else ASSERT_TRUE(makeFile(app, 10));
+        if (asFolder)
+            ASSERT_TRUE(CreateDirectoryW(app.c_str(), nullptr));
+        else
+            ASSERT_TRUE(makeFile(app, 10));
     }
 
     std::wstring local_, defaultDir_;
@@ -225,6 +226,8 @@ TEST_F(RegistryRecord, ValueWritesAreCheckedAndReadsAreBoundedAndTrimmed) {
 
 TEST_F(RegistryRecord, DetectsTheInstallation) {
     std::wstring elsewhere = fixtures::scratchDir(L"reg-else");
+    // One case a line.
+    // clang-format off
     struct Case {
         const char* name;
         std::vector<RawValue> record;   // empty: no key at all
@@ -251,6 +254,7 @@ TEST_F(RegistryRecord, DetectsTheInstallation) {
         {"record without location uses the default folder", {sz(L"DisplayVersion", L"1.1.0")}, true, false, false,
          true, defaultDir_, "1.1.0"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RegDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
@@ -282,4 +286,4 @@ TEST_F(RegistryRecord, DeleteRemovesTheKeyAndAMissingKeyIsNoError) {
     EXPECT_TRUE(readKey());
 }
 
-} // namespace
+}   // namespace

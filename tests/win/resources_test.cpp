@@ -37,7 +37,7 @@ std::string versionString(const std::wstring& file, const wchar_t* name) {
     return platform::toUtf8(std::wstring(text, wcsnlen(text, len)));
 }
 
-} // namespace
+}   // namespace
 
 TEST(ProgramResources, VersionResourceShowsTheBuildSettings) {
     std::wstring exe = programCopy();
@@ -45,12 +45,9 @@ TEST(ProgramResources, VersionResourceShowsTheBuildSettings) {
         const wchar_t* name;
         std::string_view want;
     } strings[] = {
-        {L"ProductVersion", ORVIK_VERSION},
-        {L"FileVersion", ORVIK_VERSION},
-        {L"CompanyName", ORVIK_PUBLISHER},
-        {L"LegalCopyright", "© " ORVIK_PUBLISHER},
-        {L"ProductName", engine::productName},
-        {L"FileDescription", engine::errorCaption},
+        {L"ProductVersion", ORVIK_VERSION},    {L"FileVersion", ORVIK_VERSION},
+        {L"CompanyName", ORVIK_PUBLISHER},     {L"LegalCopyright", "© " ORVIK_PUBLISHER},
+        {L"ProductName", engine::productName}, {L"FileDescription", engine::errorCaption},
     };
     for (const auto& s : strings) EXPECT_EQ(s.want, versionString(exe, s.name)) << platform::toUtf8(s.name);
 
@@ -69,7 +66,8 @@ TEST(ProgramResources, VersionResourceShowsTheBuildSettings) {
 }
 
 TEST(ProgramResources, ManifestRunsAsInvokerDpiAndLongPathAwareWithCommonControls6OnWindows10) {
-    HMODULE m = LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE m =
+        LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(m);
     HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /*RT_MANIFEST*/);
     ASSERT_TRUE(r);
@@ -81,11 +79,14 @@ TEST(ProgramResources, ManifestRunsAsInvokerDpiAndLongPathAwareWithCommonControl
     std::string identity = "name=\"Orvik.GaugeSetup\" version=\"" + std::to_string(n[0]) + "." + std::to_string(n[1]) +
                            "." + std::to_string(n[2]) + "." + std::to_string(n[3]) + "\"";
     EXPECT_NE(std::string::npos, manifest.find(identity)) << manifest;
+    EXPECT_NE(
+        std::string::npos,
+        manifest.find(
+            "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"));
     EXPECT_NE(std::string::npos,
-              manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"));
-    EXPECT_NE(std::string::npos, manifest.find("<assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
-                                               "version=\"6.0.0.0\" processorArchitecture=\"*\" "
-                                               "publicKeyToken=\"6595b64144ccf1df\""));
+              manifest.find("<assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
+                            "version=\"6.0.0.0\" processorArchitecture=\"*\" "
+                            "publicKeyToken=\"6595b64144ccf1df\""));
 
     // The DPI settings as the system's own reader finds them in the program's manifest:
     // per-monitor v2 first, and the system DPI where dpiAwareness is not read.
@@ -122,7 +123,8 @@ TEST(ProgramResources, ManifestRunsAsInvokerDpiAndLongPathAwareWithCommonControl
 TEST(ProgramResources, IconImagesAreDecodedAtBothSizes) {
     // The images are stored as palette PNGs (4.5 KiB less than bitmaps): the system must still
     // draw them, transparent corners included.
-    HMODULE m = LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE m =
+        LoadLibraryExW(programCopy().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(m);
     struct probe {
         int x, y;
@@ -152,7 +154,8 @@ TEST(ProgramResources, IconImagesAreDecodedAtBothSizes) {
         GdiFlush();
         for (const probe& p : r.probes) {
             const std::uint32_t v = px[p.y * r.size + p.x];
-            EXPECT_EQ(p.want, RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF)) << r.size << " at " << p.x << "," << p.y;
+            EXPECT_EQ(p.want, RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF))
+                << r.size << " at " << p.x << "," << p.y;
         }
         SelectObject(dc, prev);
         DeleteObject(bmp);

@@ -34,7 +34,7 @@ platform::Status onThreadWithoutCom(const std::string& link, const std::string& 
     return result;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(Shortcut, ComWritesExactlyTargetFolderAndIconAndStartsNoProcess) {
     Recorder rec({L"powershell"});   // any fallback run would show in its log

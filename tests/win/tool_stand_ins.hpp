@@ -54,8 +54,8 @@ private:
 };
 
 inline std::string readFileUtf8(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE f =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return {};
     std::string s;
     char buf[4096];
@@ -91,9 +91,11 @@ public:
     }
     ~ShellFolder() {
         if (!k_) return;
-        if (old_) RegSetValueExW(k_, name_.c_str(), 0, oldType_, reinterpret_cast<const BYTE*>(old_->data()),
-                                 DWORD(old_->size() * 2));
-        else RegDeleteValueW(k_, name_.c_str());
+        if (old_)
+            RegSetValueExW(k_, name_.c_str(), 0, oldType_, reinterpret_cast<const BYTE*>(old_->data()),
+                           DWORD(old_->size() * 2));
+        else
+            RegDeleteValueW(k_, name_.c_str());
         RegCloseKey(k_);
     }
     bool ok() const { return ok_; }
@@ -122,7 +124,8 @@ public:
         : dir_(fixtures::scratchDir(tag)), log_(dir_ + L"\\calls.log"), output_(dir_ + L"\\output.txt"),
           path_(L"PATH", dir_ + L";" + getEnvW(L"PATH").value_or(L"")), logVar_(L"ORVIK_RECORDER_LOG", log_),
           outVar_(L"ORVIK_RECORDER_OUTPUT", output_), exitVar_(L"ORVIK_RECORDER_EXIT", L"0") {
-        for (const wchar_t* t : tools) ok_ = fixtures::writeResource(fixtures::recorderId, dir_ + L"\\" + t + L".exe") && ok_;
+        for (const wchar_t* t : tools)
+            ok_ = fixtures::writeResource(fixtures::recorderId, dir_ + L"\\" + t + L".exe") && ok_;
         ok_ = writeFileUtf8(output_, "") && ok_;
     }
     bool ok() const { return ok_; }
@@ -166,7 +169,8 @@ public:
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(exe_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) return;
+        if (!CreateProcessW(exe_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
+            return;
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
     }
@@ -196,4 +200,4 @@ private:
     HANDLE process_ = nullptr;
 };
 
-} // namespace standins
+}   // namespace standins

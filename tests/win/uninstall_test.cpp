@@ -60,10 +60,14 @@ const bool isChild = [] {
 
 const std::vector<report>& allSteps() {
     static const std::vector<report> steps = {
-        {stepped, 10, "正在结束运行中的程序…"}, {stepped, 28, "正在删除快捷方式…"},
-        {stepped, 46, "正在删除本机设置…"},     {stepped, 64, "正在删除注册表项…"},
-        {stepped, 80, "正在删除程序文件…"},     {stepped, 94, "正在移除安装目录…"},
-        {stepped, 100, "卸载完成"},             {finished, 100, "卸载完成"},
+        {stepped, 10, "正在结束运行中的程序…"},
+        {stepped, 28, "正在删除快捷方式…"},
+        {stepped, 46, "正在删除本机设置…"},
+        {stepped, 64, "正在删除注册表项…"},
+        {stepped, 80, "正在删除程序文件…"},
+        {stepped, 94, "正在移除安装目录…"},
+        {stepped, 100, "卸载完成"},
+        {finished, 100, "卸载完成"},
     };
     return steps;
 }
@@ -104,16 +108,18 @@ std::string removalLine(const std::string& steps) {
 bool hostTool(const char* tool, const char* option, std::initializer_list<std::string> paths) {
     using spawnFn = LONG(CDECL*)(char* const*, int);
     using unixNameFn = char*(CDECL*)(LPCWSTR);
-    auto spawn = reinterpret_cast<spawnFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp")));
-    auto unixName =
-        reinterpret_cast<unixNameFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    auto spawn = reinterpret_cast<spawnFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp")));
+    auto unixName = reinterpret_cast<unixNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
     if (!spawn || !unixName) return false;
     std::vector<char*> names;
     char* c = unixName(L"C:\\");
     bool inside = c != nullptr;
     for (const std::string& p : paths) {
         char* n = unixName(w(p).c_str());
-        inside = inside && n && std::string_view(n).starts_with(c) && std::string_view(n).find("/..") == std::string_view::npos;
+        inside = inside && n && std::string_view(n).starts_with(c) &&
+                 std::string_view(n).find("/..") == std::string_view::npos;
         names.push_back(n);
     }
     bool ran = false;
@@ -147,7 +153,12 @@ public:
     }
     void TearDown() override {
         // a command interpreter that is just ending may still hold a folder as its current one
-        waitFor([&] { removeAll(root); return !exists(root); }, 5000);
+        waitFor(
+            [&] {
+                removeAll(root);
+                return !exists(root);
+            },
+            5000);
     }
 
     // cmd is the recorder, or Wine's own.
@@ -282,8 +293,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerEnds) {
     recordCmd(false);
     // The first case keeps the finished page open well past the first removal.
-    for (auto [parent, pageOpenMs] :
-         {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}, {"a!PATH!b & c", 0}}) {
+    for (auto [parent, pageOpenMs] : {std::pair{"Programs", 4000}, {"100%PATH%x & y^z (1)", 0}, {"a!PATH!b & c", 0}}) {
         SCOPED_TRACE(parent);
         const std::string up = root + "\\" + parent, dir = up + "\\Orvik-gauge仪表";
         install(dir);
@@ -303,12 +313,12 @@ TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerE
 TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
     struct place {
         const char* what;
-        std::string folder;       // below root
-        bool knownFolder;         // LOCALAPPDATA names it
-        bool userFiles;           // the user keeps files in it
-        std::string steps;        // of the command line; D stands for the folder
-        bool withWineCmd;         // run once more with Wine's cmd, to see what it leaves
-        bool shellFolder = false; // the shell's Music folder is redirected to it
+        std::string folder;         // below root
+        bool knownFolder;           // LOCALAPPDATA names it
+        bool userFiles;             // the user keeps files in it
+        std::string steps;          // of the command line; D stands for the folder
+        bool withWineCmd;           // run once more with Wine's cmd, to see what it leaves
+        bool shellFolder = false;   // the shell's Music folder is redirected to it
     };
     const std::string narrow = " & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
     const place places[] = {
@@ -407,7 +417,8 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
         std::string path;
         DWORD ms;
     };
-    const hold holds[] = {{dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
+    const hold holds[] = {
+        {dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
     std::vector<std::thread> holders;
     for (const hold& h : holds) {
         HANDLE f = CreateFileW(w(h.path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -445,4 +456,4 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + dir + "\"")}, recorded(1));
 }
 
-} // namespace
+}   // namespace

@@ -32,7 +32,8 @@ namespace {
 HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
 
 // Dispatches what is queued for this thread until the condition holds or two seconds pass.
-template <typename F> bool pumpUntil(F done) {
+template <typename F>
+bool pumpUntil(F done) {
     const DWORD start = GetTickCount();
     MSG m;
     while (!done()) {
@@ -79,9 +80,8 @@ struct sizes {
     int dpi, windowW, windowH;
     RECT edit;   // left, top, right, bottom in the client area
 };
-const sizes sizesAt[] = {{96, 600, 520, {28, 168, 458, 194}},
-                         {144, 900, 780, {42, 252, 687, 291}},
-                         {192, 1200, 1040, {56, 336, 916, 388}}};
+const sizes sizesAt[] = {
+    {96, 600, 520, {28, 168, 458, 194}}, {144, 900, 780, {42, 252, 687, 291}}, {192, 1200, 1040, {56, 336, 916, 388}}};
 const sizes& own = dpi >= 192 ? sizesAt[2] : dpi >= 144 ? sizesAt[1] : sizesAt[0];
 
 // The table's regions, written for one client area per DPI. The frame's share of the window
@@ -110,7 +110,7 @@ RECT editRect() {
 
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
-} // namespace
+}   // namespace
 
 class InstallWindow : public ::testing::Test {
 protected:

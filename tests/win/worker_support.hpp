@@ -39,7 +39,7 @@ inline void PrintTo(const report& r, std::ostream* os) {
 struct recorder {
     std::vector<report> reports;
     std::int64_t progress = 0;
-    std::string status;      // the status line before the first step
+    std::string status;   // the status line before the first step
     std::string errorText;
 
     engine::sink sink() {
@@ -183,5 +183,4 @@ private:
     bool movedSettings_ = false;
 };
 
-} // namespace support
-
+}   // namespace support

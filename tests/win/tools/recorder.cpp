@@ -23,8 +23,8 @@ int wmain() {
         int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
         std::string u(size_t(n), '\0');
         WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), u.data(), n, nullptr, nullptr);
-        HANDLE f = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f != INVALID_HANDLE_VALUE) {
             DWORD w;
             WriteFile(f, u.data(), DWORD(u.size()), &w, nullptr);

@@ -34,8 +34,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &len)) return 1;
     out("numbers=" + quad(fixed->dwProductVersionMS, fixed->dwProductVersionLS) + "\n");
     out("numbers=" + quad(fixed->dwFileVersionMS, fixed->dwFileVersionLS) + "\n");
-    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright", L"ProductName",
-                                L"ProductVersion"}) {
+    for (const wchar_t* name :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright", L"ProductName", L"ProductVersion"}) {
         wchar_t* text = nullptr;
         std::wstring key = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
         if (!VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &len)) return 1;
