@@ -162,7 +162,9 @@ void installingBody(builder& b) {
 
 void doneBody(builder& b) {
     b.line(b.row(68, 32), "安装完成", font::big, clrText, dtVCenter);
-    b.wrap(b.row(116, 80), doneText(b.v.installDir).c_str(), font::body, clrText);
+    // 120 high, not 80: the text takes five lines once its last sentence wraps, and a box of 80
+    // cut that sentence off in the middle of the product name.
+    b.wrap(b.row(116, 120), doneText(b.v.installDir).c_str(), font::body, clrText);
 }
 
 void existingBody(builder& b) {

@@ -318,7 +318,7 @@ TEST(Layout, ComposedTexts) {
     pageView d = install(stDone);
     d.installDir = "D:\\仪表";
     EXPECT_EQ(doneText("D:\\仪表"), split(d).body[1].text);
-    EXPECT_EQ((box{24, 116, 546, 80}), split(d).body[1].b);
+    EXPECT_EQ((box{24, 116, 546, 120}), split(d).body[1].b);
     auto welcomeBody = split(install(stWelcome)).body;
     ASSERT_EQ(1u, welcomeBody.size());
     EXPECT_EQ(welcome, welcomeBody[0].text);

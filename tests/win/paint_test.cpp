@@ -296,9 +296,6 @@ TEST_F(Paint, EveryTextFitsItsBox) {
         v.statusText = "正在创建开始菜单快捷方式…";
         for (const element& e : pageElements(v, {W, H, dpi})) {
             if (e.k != kind::line && e.k != kind::wrap && e.k != kind::button) continue;
-            // The finished text needs five lines (its last sentence wraps) where its box, 80 high,
-            // holds four and a half: the fixed layout clips it, whatever the folder.
-            if (e.k == kind::wrap && p.state == stDone && !p.uninstallMode) continue;
             SelectObject(dc, fontOf(e.k == kind::button ? font::body : e.f));
             const std::wstring t = platform::utf16Ptr(e.text);
             RECT r{0, 0, e.b.w, e.b.h};
