@@ -30,13 +30,10 @@ bool onKey(key k, bool inField, const std::vector<render::element>& page) {
         if (at >= 0) activate(current, page);
         return true;
     case key::enter:
-        if (at >= 0 && current != idField) {
-            activate(current, page);
-        } else if (at >= 0) {
-            activate(idNext, page);   // in the path field: Next
-        } else if (const int primary = render::enabledPrimary(page)) {
+        if (at >= 0)
+            activate(current == idField ? idNext : current, page);   // in the path field: Next
+        else if (const int primary = render::enabledPrimary(page))
             activate(primary, page);
-        }
         return true;
     case key::escape: activate(idCancel, page); return true;
     }
