@@ -200,6 +200,10 @@ foreach(src IN LISTS win_tests)
     set_tests_properties(win_${name} PROPERTIES RESOURCE_LOCK wine_user)
   endif()
 endforeach()
+# The running-application test starts some thirty tool stand-ins in a row and counts them. Both
+# times one of those runs went missing (and the count failed), other Wine prefixes were being
+# created beside it: it runs alone.
+set_tests_properties(win_appcontrol_test PROPERTIES RUN_SERIAL ON)
 
 # The painter and the window at 144 and 192 DPI: the same test programs in a prefix of each DPI,
 # on a screen as much larger (tools/wine-run.sh with ORVIK_WINE_DPI). Their own prefixes: the
