@@ -24,7 +24,8 @@ wine_run() { "$top/tools/wine-run.sh" --prefix="$WINEPREFIX" "$@"; }
 wine_run --start
 export DISPLAY=$(cut -d' ' -f2 "$WINEPREFIX.xvfb")
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
-trap 'wine_run --stop >/dev/null 2>&1 || true' EXIT
+# A failure while watching must end the watcher too: it holds ctest's output pipe open.
+trap 'rm -f "$work/watching"; wine_run --stop >/dev/null 2>&1 || true' EXIT
 
 drive_c=$WINEPREFIX/drive_c
 user=$(ls "$drive_c/users" | grep -v -x Public | head -1)
