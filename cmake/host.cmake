@@ -18,3 +18,6 @@ target_compile_definitions(host_tests PRIVATE CASEFOLDING_TXT="${CASEFOLDING_TXT
   UNICODEDATA_TXT="${UNICODEDATA_TXT}" PROPLIST_TXT="${unicode_dir}/PropList.txt")
 # The sources keep the layout of .clang-format (tools/dev format applies it).
 add_test(NAME source_format COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_format.sh ${CMAKE_SOURCE_DIR})
+# tools/dev release's option checks and the winget manifest writer, without a build.
+add_test(NAME release_checks
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/release_checks.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/release-checks)

@@ -1,29 +1,46 @@
 #!/usr/bin/env bash
 # A maintainer's release: `tools/dev release` with another version and publisher, a throwaway
-# certificate, the payload signed first. Checks dist/ (name, checksum, signature), every place the
-# version and publisher show, then installs the signed program under Wine by mouse: the installed
-# 卸载.exe is the signed program byte for byte and still verifies, and so does the application.
+# certificate, the payload signed first, a winget manifest, every path relative to another folder.
+# Checks dist/ (names, run bit, checksums, signatures, the manifest against the program), that a
+# release whose signature fails leaves dist/ as it was, and that running the release again gives
+# the same bytes while other versions' files stay. Then checks every place the version and
+# publisher show, and installs the signed program under Wine by mouse: the installed 卸载.exe is
+# the signed program byte for byte and still verifies, and so does the application.
 # usage: release_test.sh <unused: the tests' setup program> <work folder>
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 rel=$2/release
-rm -rf "$rel"; mkdir -p "$rel"
+rm -rf "$rel"; mkdir -p "$rel/elsewhere"
 version=9.8.7
 publisher='Ørvik 北辰 Software'
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-echo "--- a throwaway code-signing certificate"
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Orvik release test" \
-  -addext "extendedKeyUsage=codeSigning" -keyout "$rel/key.pem" -out "$rel/cert.pem" 2>/dev/null
+echo "--- throwaway code-signing certificates: ours, and another one"
+for c in cert other; do
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Orvik release test $c" \
+    -addext "extendedKeyUsage=codeSigning" -keyout "$rel/$c-key.pem" -out "$rel/$c.pem" 2>/dev/null
+done
 
-echo "--- tools/dev release"
-"$top/tools/dev" release --payload "$ORVIK_PAYLOAD_FILE" --version $version --publisher "$publisher" \
-  --sign-cert "$rel/cert.pem" --sign-key "$rel/key.pem" --sign-ca "$rel/cert.pem" --sign-payload \
-  --out "$rel/dist" --build-dir "$rel/build"
+echo "--- tools/dev release, from another folder with relative paths"
+cd "$rel/elsewhere"
+url=https://downloads.example/orvik/OrvikGaugeSetup-$version.exe
+release_args=(--payload "$(realpath --relative-to=. "$ORVIK_PAYLOAD_FILE")" --version $version
+  --publisher "$publisher" --sign-cert ../cert.pem --sign-key ../cert-key.pem --sign-ca ../cert.pem --sign-payload
+  --package-id Orvik.GaugeTest --url "$url" --out ../dist --build-dir ../build)
+"$top/tools/dev" release "${release_args[@]}"
 exe=$rel/dist/OrvikGaugeSetup-$version.exe
 signed_payload=$rel/build/signed-payload/$(basename "$ORVIK_PAYLOAD_FILE")
-[ "$(ls "$rel/dist" | tr '\n' ' ')" = "OrvikGaugeSetup-$version.exe SHA256SUMS " ] || fail "dist holds: $(ls "$rel/dist")"
-(cd "$rel/dist" && sha256sum --quiet -c SHA256SUMS) || fail "checksum"
+manifest=winget/$version/Orvik.GaugeTest
+files() { (cd "$rel/dist" && find . -type f -printf '%P\n' | LC_ALL=C sort | tr '\n' ' '); }
+[ "$(files)" = "OrvikGaugeSetup-$version.exe SHA256SUMS $manifest.installer.yaml $manifest.locale.en-US.yaml $manifest.yaml " ] ||
+  fail "dist holds: $(files)"
+[ -x "$exe" ] || fail "the signed program has no run bit: $(stat -c %A "$exe")"
+sums_cover_dist() {   # SHA256SUMS checks out and names every other file of dist/
+  (cd "$rel/dist" && sha256sum --quiet -c SHA256SUMS) || fail "checksum"
+  [ "$(cut -d' ' -f3- "$rel/dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" = "$(files | sed 's/SHA256SUMS //')" ] ||
+    fail "SHA256SUMS covers: $(cut -d' ' -f3- "$rel/dist/SHA256SUMS" | tr '\n' ' '); dist holds $(files)"
+}
+sums_cover_dist
 verify() { osslsigncode verify -CAfile "$rel/cert.pem" -in "$1" >/dev/null 2>&1; }
 verify "$exe" || fail "the released program does not verify"
 verify "$signed_payload" || fail "the signed payload does not verify"
@@ -32,6 +49,31 @@ verify "$signed_payload" || fail "the signed payload does not verify"
 cp "$exe" "$rel/tampered.exe"
 printf 'X' | dd of="$rel/tampered.exe" bs=1 seek=$(( $(stat -c %s "$exe") / 2 )) conv=notrunc 2>/dev/null
 ! verify "$rel/tampered.exe" || fail "a changed program still verifies"
+/usr/bin/python3 "$top/tests/build/check_winget_manifest.py" "$rel/dist/winget/$version" Orvik.GaugeTest "$url" \
+  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" || fail "the winget manifest"
+cp -a "$rel/dist" "$rel/first"
+
+echo "--- a release whose signature does not verify leaves dist/ as it was"
+state() { (cd "$rel/dist" && find . -printf '%P %M %s\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort); }
+before=$(state)
+if "$top/tools/dev" release --payload "$ORVIK_PAYLOAD_FILE" --version 9.8.8 --sign-cert ../cert.pem \
+     --sign-key ../cert-key.pem --sign-ca ../other.pem --package-id Orvik.GaugeTest --url "$url" \
+     --out ../dist --build-dir ../build 2>"$rel/failed.log"; then
+  fail "a release with a signature that does not verify succeeded"
+fi
+grep -q "does not verify against $rel/other.pem" "$rel/failed.log" || fail "the failed release said: $(cat "$rel/failed.log")"
+[ "$(state)" = "$before" ] || fail "the failed release changed dist/: $(diff <(echo "$before") <(state))"
+
+echo "--- the same release again, after the failure: the same bytes; another version's program stays"
+printf 'an older release' >"$rel/dist/OrvikGaugeSetup-1.0.exe"
+"$top/tools/dev" release "${release_args[@]}"
+for f in "OrvikGaugeSetup-$version.exe" "$manifest.yaml" "$manifest.installer.yaml" "$manifest.locale.en-US.yaml"; do
+  cmp "$rel/first/$f" "$rel/dist/$f" || fail "$f differs from the first release's"
+done
+[ "$(cat "$rel/dist/OrvikGaugeSetup-1.0.exe")" = 'an older release' ] || fail "the other version's program is gone"
+sums_cover_dist
+grep -q ' OrvikGaugeSetup-1.0.exe$' "$rel/dist/SHA256SUMS" || fail "SHA256SUMS leaves out the other version"
+cd "$top"
 
 echo "--- the version and the publisher in the program's own code (page header, record values)"
 LC_ALL=C grep -qaF "Orvik-gauge仪表 安装程序  v$version" "$exe" || fail "no page header with v$version"
