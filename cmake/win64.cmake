@@ -229,6 +229,8 @@ foreach(src IN LISTS e2e_tests)
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
     ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
+# The release test builds the setup program three times (a release, a failed one, the same again).
+set_tests_properties(e2e_release_test PROPERTIES TIMEOUT 1500)
 
 # The whole program at 96, 144 and 192 DPI: scaled window, a click on the scaled Next, and
 # screenshots of the folder page (build/screens/folder-<dpi>.png).
