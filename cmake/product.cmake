@@ -1,7 +1,9 @@
 # The product's facts a maintainer changes, in one place: the version and the publisher, as cache
 # settings. They are checked here and written into one generated header (gen/product.h) that the
 # code, the tests and the version resource include; the manifest is generated from the same values.
-set(ORVIK_VERSION 1.2.0 CACHE STRING "Product version: 1 to 4 numbers of 0..65535 separated by dots, e.g. 1.2.0")
+# The pictures of the pages (docs/pages) show the default version.
+set(orvik_default_version 1.2.0)
+set(ORVIK_VERSION ${orvik_default_version} CACHE STRING "Product version: 1 to 4 numbers of 0..65535 separated by dots, e.g. 1.2.0")
 set(ORVIK_PUBLISHER Orvik CACHE STRING "Publisher: the registration record's Publisher, CompanyName, (c) line")
 
 # The version resource holds four 16-bit numbers; a leading zero would make the text and the

@@ -220,6 +220,34 @@ foreach(dpi 144 192)
   endforeach()
 endforeach()
 
+# Pictures of the pages (docs/pages, shown in the README): the painter's drawings of every page
+# at 96 DPI and of the folder page at 144 and 192, in the prefixes of those DPIs, against the
+# committed ones; tools/dev pages writes them anew. They show the default version: with another
+# one the checks are disabled.
+add_executable(page_pictures ${CMAKE_SOURCE_DIR}/tests/pictures/page_pictures.cpp
+               ${CMAKE_SOURCE_DIR}/tests/pictures/page_pictures.rc)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/pictures/page_pictures.rc PROPERTIES OBJECT_DEPENDS
+                            ${gen_dir}/app.manifest)
+target_include_directories(page_pictures PRIVATE ${gen_dir})
+target_compile_options(page_pictures PRIVATE ${warn})
+target_link_libraries(page_pictures PRIVATE orvik_core ${win_libs})
+foreach(dpi 96 144 192)
+  set(fixture wine_${dpi})
+  set(prefix ${CMAKE_BINARY_DIR}/wineprefix-${dpi})
+  if(dpi EQUAL 96)
+    set(fixture wine)
+    set(prefix ${CMAKE_BINARY_DIR}/wineprefix)
+  endif()
+  add_test(NAME page_pictures_${dpi} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/pictures/check_pictures.sh
+           $<TARGET_FILE:page_pictures> ${prefix} ${dpi} ${CMAKE_SOURCE_DIR}/docs/pages ${CMAKE_BINARY_DIR}/pages)
+  set_tests_properties(page_pictures_${dpi} PROPERTIES FIXTURES_REQUIRED ${fixture} TIMEOUT 300)
+  if(NOT ORVIK_VERSION STREQUAL orvik_default_version)
+    set_tests_properties(page_pictures_${dpi} PROPERTIES DISABLED ON)
+  endif()
+endforeach()
+# The window it opens takes turns with the other tests' windows in the shared prefix.
+set_tests_properties(page_pictures_96 PROPERTIES RESOURCE_LOCK wine_user)
+
 # Whole-program scenarios: the built program in fresh prefixes of their own, clicked by xdotool.
 file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.sh)
 foreach(src IN LISTS e2e_tests)

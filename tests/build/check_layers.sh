@@ -1,9 +1,12 @@
 #!/bin/sh
 # The folders of installer/ form layers, and an include may only point down:
 #   main > wizard > render, install, removal > engine, state > platform
-# Folders of one layer do not include each other. The script derives the folder-level include
-# graph from the sources, prints it, and fails on an include that points up or sideways, on a
-# folder that has no layer, and on a cycle (tsort).
+# Folders of one layer do not include each other. The script reads every #include (quotes and
+# angle brackets) of every source and header, nested folders too, derives the folder-level graph
+# and prints it; it lists every include that points up or sideways, every folder without a
+# layer and any cycle (tsort), and fails when it found one.
+# Only an include that names a folder of installer/ counts: <windows.h> and <string> are no
+# layer. A quoted name is looked up beside the including file first, as the compiler does.
 # usage: check_layers.sh <installer folder>
 set -eu
 cd "$1"
@@ -19,33 +22,74 @@ rank() {
   esac
 }
 
-# "from to" for every quoted include of another folder (a name without a folder is the same one's)
-edges=$(for f in */*.cpp */*.hpp; do
-  from=${f%%/*}
-  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"/]*\)\/[^"]*".*/\1/p' "$f" |
-    while read -r to; do [ "$to" = "$from" ] || echo "$from $to"; done
-done | sort -u)
-
 bad=0
+folders=""
 for dir in */; do
   dir=${dir%/}
+  folders="$folders $dir"
   [ "$(rank "$dir")" -gt 0 ] || { echo "no layer for folder: $dir"; bad=1; }
 done
-echo "$edges" | while read -r from to; do
-  [ -n "$from" ] || continue
+
+for f in $(find . -maxdepth 1 -type f | sed 's|^\./||'); do
+  echo "no layer for file: $f (outside the layer folders)"; bad=1
+done
+
+# "from to file:line: include" for every include that names another folder of installer/.
+includes=$(find . -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.cc' -o -name '*.h' -o -name '*.hpp' \
+    -o -name '*.inc' -o -name '*.rc' \) -exec awk -v folders="$folders" -v files="$(find . -type f)" '
+    # a/./b/../c -> a/c; "" when it leaves the root
+    function norm(p,   n, i, k, part, out) {
+      n = split(p, part, "/"); k = 0
+      for (i = 1; i <= n; i++) {
+        if (part[i] == "" || part[i] == ".") continue
+        if (part[i] == "..") { if (k == 0) return ""; k--; continue }
+        out[++k] = part[i]
+      }
+      p = ""
+      for (i = 1; i <= k; i++) p = p (i > 1 ? "/" : "") out[i]
+      return p
+    }
+    BEGIN {
+      n = split(folders, f, " "); for (i = 1; i <= n; i++) isFolder[f[i]] = 1
+      n = split(files, f, "\n"); for (i = 1; i <= n; i++) exists[norm(f[i])] = 1
+    }
+    /^[ \t]*#[ \t]*include[ \t]*["<]/ {
+      file = norm(FILENAME); text = $0
+      rest = text; sub(/^[ \t]*#[ \t]*include[ \t]*/, "", rest)
+      quote = substr(rest, 1, 1); closing = quote == "<" ? ">" : "\""
+      name = substr(rest, 2); end = index(name, closing); if (end == 0) next
+      name = substr(name, 1, end - 1)
+      from = file; sub(/\/.*/, "", from)
+      dir = file; sub(/\/[^\/]*$/, "", dir)
+      target = ""
+      if (quote == "\"") { p = norm(dir "/" name); if (p in exists) target = p }
+      if (target == "") target = norm(name)
+      to = target; sub(/\/.*/, "", to)
+      if (target !~ /\// || !(to in isFolder) || to == from) next
+      sub(/[ \t]*(\/\/.*)?$/, "", text)
+      print from " " to " " file ":" FNR ": " text
+    }' {} +)
+includes=$(echo "$includes" | sort -k1,2 -k3V)
+
+for pair in $(echo "$includes" | awk 'NF { print $1 ":" $2 }' | sort -u); do
+  from=${pair%%:*}; to=${pair#*:}
   rf=$(rank "$from"); rt=$(rank "$to")
-  if [ "$rt" -eq 0 ]; then echo "no layer for folder: $to (included by $from)"; exit 1; fi
-  if [ "$rf" -le "$rt" ]; then
-    echo "points up or sideways: $from includes $to:"
-    grep -ln "#[[:space:]]*include[[:space:]]*\"$to/" "$from"/* | sed 's/^/  /'
-    exit 1
-  fi
-done || bad=1
+  [ "$rf" -gt 0 ] && [ "$rt" -gt 0 ] || continue   # the folder without a layer is listed above
+  if [ "$rf" -lt "$rt" ]; then how=up; elif [ "$rf" -eq "$rt" ]; then how=sideways; else continue; fi
+  echo "points $how: $from includes $to:"
+  echo "$includes" | awk -v from="$from" -v to="$to" '$1 == from && $2 == to { sub(/^[^ ]+ [^ ]+ /, ""); print "  " $0 }'
+  bad=1
+done
+
+edges=$(echo "$includes" | awk 'NF { print $1, $2 }' | sort -u)
 # No upward edge means no cycle; tsort says so independently of the table above.
-order=$(echo "$edges" | tsort 2>&1) || { echo "$order"; bad=1; }
-case "$order" in *loop*) echo "$order"; bad=1 ;; esac
+order=$(echo "$edges" | tsort 2>/dev/null) || true
+# tsort names each loop it breaks: "tsort: -: input contains a loop:", then a line per folder.
+loops=$(echo "$edges" | tsort 2>&1 >/dev/null | sed 's/^tsort: //' |
+  awk '/contains a loop/ { if (l != "") print l; l = "cycle:"; next } { l = l " " $0 } END { if (l != "") print l }') || true
+if [ -n "$loops" ]; then echo "$loops"; bad=1; fi
 
 echo "folder includes:"
-echo "$edges" | awk '{ to[$1] = to[$1] " " $2 } END { for (f in to) print "  " f " ->" to[f] }' | sort
-echo "topological order: $(echo $order)"
+echo "$edges" | awk 'NF { to[$1] = to[$1] " " $2 } END { for (f in to) print "  " f " ->" to[f] }' | sort
+echo "topological order:" $order
 exit $bad

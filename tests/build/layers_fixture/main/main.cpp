@@ -1,0 +1,4 @@
+#include <windows.h>
+
+#include "res/ids.h"
+#include "wizard/wizard.hpp"

@@ -1,0 +1,178 @@
+// Pictures of the wizard's pages for the README (docs/pages): the window's painter draws each
+// named page, from fixed and plausible state, into a memory bitmap of the client area, saved as
+// a 24-bit BMP in the given folder. The path field is the system's edit control: its own
+// drawing is copied into the picture where the window shows it. The display's DPI is the
+// prefix's.
+// usage: page_pictures <folder> <name>...   (the names: see pictures[] below)
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/wide_win.hpp"
+#include "render/paint_win.hpp"
+#include "state/state.hpp"
+#include "wizard/window_win.hpp"
+
+using namespace wizard;
+
+namespace {
+
+// A user's default folder, the same on every machine.
+constexpr char folder[] = "C:\\Users\\linwei\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+
+struct picture {
+    const char* name;
+    bool uninstallMode;
+    std::int64_t page;
+    bool busy;
+    std::int64_t progress;
+    const char* status;   // the line under the bar: a step the workers report at that progress
+};
+const picture pictures[] = {
+    {"install-welcome", false, stWelcome, false, 0, ""},
+    {"install-folder", false, stFolder, false, 0, ""},
+    {"install-installing", false, stInstalling, true, 50, "正在写入卸载程序…"},
+    {"install-done", false, stDone, false, 100, ""},
+    {"install-existing", false, stExisting, false, 0, ""},
+    {"install-app-running", false, stAppRunning, false, 0, ""},
+    {"uninstall-confirm", true, stConfirm, false, 0, ""},
+    {"uninstall-removing", true, stRemoving, true, 46, "正在删除本机设置…"},
+    {"uninstall-removed", true, stRemoved, false, 100, ""},
+};
+
+// The state record as the window shows the picture's page.
+void setState(const picture& p) {
+    WizardState& w = ws();
+    w.uninstallMode = p.uninstallMode;
+    w.state = p.page;
+    w.busy = p.busy;
+    w.stopping = false;
+    w.installFound = p.page == stExisting;
+    w.desktopShortcut = true;
+    w.progress = p.progress;
+    w.statusText.set(p.status);
+    w.installDir.set(folder);
+    w.existingDir = folder;
+    w.existingVersion = "1.1.0";
+    w.focus = 0;   // as before any key: no focus mark
+}
+
+// The client area as the screen would show it: the painter's page, and on the folder page the
+// path field on top.
+std::vector<std::uint32_t> draw(HWND wnd, const picture& p, int W, int H) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = W;
+    bi.bmiHeader.biHeight = -H;   // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<std::uint32_t> out;
+    if (dc && bmp) {
+        HGDIOBJ prev = SelectObject(dc, bmp);
+        render::paintWizard(wnd, dc);
+        if (!p.uninstallMode && p.page == stFolder) {
+            // Shown and painted on the (private) screen, then copied with its frame: Wine's
+            // WM_PRINT leaves out the frame that the client edge draws.
+            HWND edit = reinterpret_cast<HWND>(ws().pathEdit);
+            ShowWindow(edit, SW_SHOWNA);
+            RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            RECT r{};
+            GetWindowRect(edit, &r);
+            MapWindowPoints(nullptr, wnd, reinterpret_cast<POINT*>(&r), 2);
+            HDC screen = GetWindowDC(edit);
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screen, 0, 0, SRCCOPY);
+            ReleaseDC(edit, screen);
+            ShowWindow(edit, SW_HIDE);
+        }
+        GdiFlush();
+        const auto* px = static_cast<const std::uint32_t*>(bits);
+        out.assign(px, px + std::size_t(W) * std::size_t(H));
+        SelectObject(dc, prev);
+    }
+    if (bmp) DeleteObject(bmp);
+    if (dc) DeleteDC(dc);
+    return out;
+}
+
+// A 24-bit bottom-up BMP, the form every image tool reads.
+bool saveBmp(const std::wstring& path, const std::vector<std::uint32_t>& px, int W, int H) {
+    const int stride = (W * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    fh.bfType = 0x4D42;   // "BM"
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(H);
+    ih.biSize = sizeof ih;
+    ih.biWidth = W;
+    ih.biHeight = H;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    std::vector<unsigned char> data(fh.bfSize);
+    std::memcpy(data.data(), &fh, sizeof fh);
+    std::memcpy(data.data() + sizeof fh, &ih, sizeof ih);
+    for (int y = 0; y < H; ++y) {
+        unsigned char* row = data.data() + fh.bfOffBits + std::size_t(H - 1 - y) * std::size_t(stride);
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t c = px[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+            row[3 * x] = c & 0xFF;   // blue, green, red
+            row[3 * x + 1] = (c >> 8) & 0xFF;
+            row[3 * x + 2] = (c >> 16) & 0xFF;
+        }
+    }
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(f, data.data(), DWORD(data.size()), &written, nullptr) && written == data.size();
+    return CloseHandle(f) && ok;
+}
+
+}   // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: page_pictures <folder> <name>...\n");
+        return 2;
+    }
+    // One install-mode window for every picture: its path field is the folder page's.
+    ws().uninstallMode = false;
+    if (platform::Status err = openWindow()) {
+        std::fprintf(stderr, "the window did not open: %s\n", err->message.c_str());
+        return 1;
+    }
+    HWND wnd = reinterpret_cast<HWND>(ws().mainWnd.load());
+    SetWindowTextW(reinterpret_cast<HWND>(ws().pathEdit), platform::utf16Ptr(folder).c_str());
+    RECT client{};
+    GetClientRect(wnd, &client);
+    const int W = client.right, H = client.bottom;
+
+    int failed = 0;
+    for (int i = 2; i < argc; ++i) {
+        const picture* p = nullptr;
+        for (const picture& q : pictures)
+            if (std::strcmp(q.name, argv[i]) == 0) p = &q;
+        if (!p) {
+            std::fprintf(stderr, "no such page: %s\n", argv[i]);
+            ++failed;
+            continue;
+        }
+        setState(*p);
+        const std::vector<std::uint32_t> px = draw(wnd, *p, W, H);
+        const std::string path = std::string(argv[1]) + "\\" + p->name + ".bmp";
+        if (px.empty() || !saveBmp(platform::utf16Ptr(path), px, W, H)) {
+            std::fprintf(stderr, "could not draw or write %s\n", path.c_str());
+            ++failed;
+        }
+    }
+    DestroyWindow(wnd);
+    freeResources();
+    return failed ? 1 : 0;
+}
