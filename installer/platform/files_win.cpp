@@ -106,9 +106,7 @@ Status copyFile(const std::string& from, const std::string& to, bool& sourceFail
     sourceFailed = false;
     unique_file out(openRetrying(to, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     if (!out) return fileError("open", to, GetLastError());
-    // A quarter megabyte a piece: the whole buffer counts in the program's peak memory, and
-    // larger pieces save only a few calls on a setup program's size.
-    std::vector<std::uint8_t> buf(256 << 10);
+    std::vector<std::uint8_t> buf(1 << 20);
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) {
