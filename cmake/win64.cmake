@@ -2,7 +2,10 @@
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -O coff <SOURCE> <OBJECT>")
-set(win_libs gdi32 user32 shell32 ole32 oleaut32 oleacc uuid advapi32)
+# The program imports KnownDLLs only (tests/build/check_imports.sh): any other DLL would be looked
+# for beside the program before its first line runs. oleacc is loaded at run time from System32
+# (platform/syslib_win.hpp); the tests link it.
+set(win_libs gdi32 user32 shell32 ole32 oleaut32 uuid advapi32)
 # Size budget: no exceptions, no RTTI, dead code dropped; platform calls through import libraries.
 # No -fdata-sections: for PE targets GCC then puts zero-filled variables into .data (stored in the
 # file: 2.7 KiB of fault-report buffers) instead of .bss, and no unused data was left to drop.
@@ -155,6 +158,11 @@ foreach(src IN LISTS tool_sources)
   list(APPEND tool_targets ${name})
 endforeach()
 
+# A DLL that leaves a mark when loaded, planted beside the setup program under system DLLs' names.
+add_library(planted SHARED ${CMAKE_SOURCE_DIR}/tests/win/planted/planted.c)
+target_compile_options(planted PRIVATE ${warn})
+set_target_properties(planted PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # A program that faults on purpose under the program's own fault guard.
 add_executable(faulty WIN32 ${CMAKE_SOURCE_DIR}/tests/win/faulty/faulty.cpp
   ${CMAKE_SOURCE_DIR}/installer/main/fault_guard_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/gcc_runtime_win.cpp)
@@ -193,7 +201,7 @@ foreach(src IN LISTS win_tests)
   add_executable(win_${name} ${src} $<TARGET_OBJECTS:win_fixtures>)
   target_include_directories(win_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_options(win_${name} PRIVATE ${warn})
-  target_link_libraries(win_${name} PRIVATE orvik_core GTest::gtest_main ${win_libs} version)
+  target_link_libraries(win_${name} PRIVATE orvik_core GTest::gtest_main ${win_libs} oleacc version)
   add_test(NAME win_${name} COMMAND win_${name} --gtest_brief=1)
   set_tests_properties(win_${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
   if(name IN_LIST userwide_tests)
@@ -274,10 +282,14 @@ if(ORVIK_BENCH)
   include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
 endif()
 
-# The program imports system DLLs only.
+# The program imports KnownDLLs only.
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME program_imports COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_imports.sh ${MINGW_OBJDUMP}
          $<TARGET_FILE:OrvikGaugeSetup>)
+# The check names what it refuses: the keyboard test imports oleacc, which is no KnownDLL.
+add_test(NAME program_imports_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_imports.sh ${MINGW_OBJDUMP}
+         $<TARGET_FILE:win_keyboard_test>)
+set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION "not a KnownDLL: oleacc.dll")
 
 # Checks of the build itself. They configure and build in folders of their own (the setup program
 # only), alone: a compile beside the timed tests under Wine would starve them.

@@ -6,15 +6,16 @@
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
 #include "fault_guard_win.hpp"
+#include "platform/syslib_win.hpp"
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/window_win.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    // Load DLLs from the system folder only: a planted DLL beside the downloaded setup program
-    // must never be picked up.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Before anything else: DLLs from the system folder only. A DLL planted beside the downloaded
+    // setup program must never be picked up.
+    platform::restrictDllSearch();
     // The window, its queue and every window call stay on this thread, the one that runs main.
     fault::arm();
 

@@ -8,17 +8,36 @@
 
 namespace platform {
 
+namespace {
+// Whether the manager's answer for one path settles it: a match, or a failure that says "no such
+// folder". Any other failure (Wine has no such lookup: E_NOTIMPL) leaves it to the listing.
+enum class lookup { known, notKnown, unsettled };
+lookup findExact(IKnownFolderManager* manager, const std::string& dir) {
+    IKnownFolder* folder = nullptr;
+    HRESULT hr = manager->FindFolderFromPath(utf16Ptr(dir).c_str(), FFFP_EXACTMATCH, &folder);
+    if (folder) folder->Release();
+    if (hr == S_OK) return lookup::known;
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) ||
+        hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND))
+        return lookup::notKnown;
+    return lookup::unsettled;
+}
+}   // namespace
+
 bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&)) {
-    bool found = false;
     comApartment com;   // the manager is a COM object; callers run on threads of their own
     IKnownFolderManager* manager = nullptr;
     if (FAILED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
                                 reinterpret_cast<void**>(&manager))) ||
         !manager)
         return false;
+    // The manager answers for one path without resolving every folder it knows (a hundred and
+    // more, each read from the registry).
+    const lookup exact = findExact(manager, dir);
+    bool found = exact == lookup::known;
     KNOWNFOLDERID* ids = nullptr;
     UINT count = 0;
-    if (SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids) {
+    if (exact == lookup::unsettled && SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids) {
         for (UINT i = 0; i < count && !found; ++i) {
             IKnownFolder* folder = nullptr;
             if (FAILED(manager->GetFolder(ids[i], &folder)) || !folder) continue;

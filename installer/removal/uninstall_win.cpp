@@ -14,6 +14,7 @@
 #include "engine/registry_win.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/lock.hpp"
 #include "platform/paths.hpp"
 #include "platform/shell_win.hpp"
@@ -99,6 +100,38 @@ bool isKnownFolder(const std::string& dir) {
     return false;
 }
 
+// The known-folder check, run beside the first steps, which mostly wait for taskkill: where the
+// shell cannot answer for one path (Wine) it lists and resolves every folder it knows. Without a
+// thread of its own it runs at the first ask.
+class knownFolderCheck {
+public:
+    explicit knownFolderCheck(std::string dir) : dir_(std::move(dir)) {
+        thread_.reset(CreateThread(nullptr, 0, run, this, 0, nullptr));
+    }
+    ~knownFolderCheck() {   // the thread uses this object's members
+        if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
+    }
+    knownFolderCheck(const knownFolderCheck&) = delete;
+    knownFolderCheck& operator=(const knownFolderCheck&) = delete;
+
+    bool result() {
+        if (!thread_) return isKnownFolder(dir_);
+        WaitForSingleObject(thread_.get(), INFINITE);
+        thread_.reset();
+        return known_;
+    }
+
+private:
+    static DWORD WINAPI run(void* self) {
+        auto* c = static_cast<knownFolderCheck*>(self);
+        c->known_ = isKnownFolder(c->dir_);
+        return 0;
+    }
+    std::string dir_;
+    bool known_ = false;
+    platform::unique_handle<HANDLE, platform::KernelTraits> thread_;
+};
+
 platform::Lock commandLock;
 removalCommand command;   // under commandLock
 std::atomic<bool> completed{false};
@@ -120,6 +153,7 @@ void startCommand(const removalCommand& cmd) {
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
+    knownFolderCheck knownCheck(dir);
 
     out.step(10, "正在结束运行中的程序…");
     engine::killApp();
@@ -140,7 +174,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     const std::string self = engine::exePath();
     folderFacts facts;
     facts.isLink = isLink(attributesOf(dir));
-    facts.isKnownFolder = isKnownFolder(dir);
+    facts.isKnownFolder = knownCheck.result();
     const bool ownFolder = isProductFolder(dir, facts);
     if (auto names = platform::listDir(dir)) {
         for (const std::string& name : *names) {

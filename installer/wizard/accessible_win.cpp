@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include "platform/syslib_win.hpp"
 #include "platform/wide_win.hpp"
 #include "render/paint_win.hpp"
 #include "state/state.hpp"
@@ -94,7 +95,10 @@ struct clientAccessible final : IAccessible {
         *out = nullptr;
         HWND wnd = accWindow();
         if (!wnd) return E_FAIL;
-        return AccessibleObjectFromWindow(wnd, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(out));
+        static auto* fromWindow =
+            platform::systemFunction<decltype(AccessibleObjectFromWindow)>(L"oleacc.dll", "AccessibleObjectFromWindow");
+        if (!fromWindow) return E_FAIL;
+        return fromWindow(wnd, DWORD(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(out));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* n) override {
         *n = 0;
@@ -212,7 +216,13 @@ clientAccessible theClient;
 
 }   // namespace
 
-LRESULT accessibleClient(WPARAM wp) { return LresultFromObject(__uuidof(IAccessible), wp, &theClient); }
+// oleacc is no KnownDLL: it comes from the system folder at the first request, never as an import
+// that the loader would look for beside the program. Without it the system's default object
+// answers (0).
+LRESULT accessibleClient(WPARAM wp) {
+    static auto* fromObject = platform::systemFunction<decltype(LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+    return fromObject ? fromObject(__uuidof(IAccessible), wp, &theClient) : 0;
+}
 
 LONG accessibleChild(const std::vector<render::element>& p, int id) {
     LONG n = 0;
