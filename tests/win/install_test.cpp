@@ -133,6 +133,7 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
         {"Publisher", REG_SZ, ORVIK_PUBLISHER, 0},
         {"InstallLocation", REG_SZ, dir, 0},
         {"UninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall", 0},
+        {"QuietUninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall --quiet", 0},
         {"DisplayVersion", REG_SZ, ORVIK_VERSION, 0},
         {"NoModify", REG_DWORD, "", 1},
         {"NoRepair", REG_DWORD, "", 1},
@@ -148,7 +149,7 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     DWORD count = 0;
     RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
                      nullptr);
-    EXPECT_EQ(9u, count);
+    EXPECT_EQ(10u, count);
     RegCloseKey(k);
 }
 
