@@ -234,6 +234,22 @@ void refInstallUninstall() {
     bench::removeTree(work + L"\\ref");
 }
 
+// The setup program itself, quiet, as a package manager runs it: process start to exit, beside
+// the reference's silent install (ref_install_work).
+void oursQuietInstall() {
+    std::wstring target = work + L"\\quiet\\" + productDir;
+    bench::removeTree(work + L"\\quiet");
+    CreateDirectoryW((work + L"\\quiet").c_str(), nullptr);
+    DWORD code = 0;
+    double t = runTimed(dir + L"\\OrvikGaugeSetup.exe", L"--quiet " + quote(L"--dir=" + target), dir, &code);
+    if (t < 0 || code != 0 || !bench::exists(target + L"\\Orvik-gauge仪表.exe") || !recordComplete())
+        note("error", "ours_quiet_install: incomplete (exit " + std::to_string(code) + ")");
+    else
+        report("ours_quiet_install", t);
+    clearUserState();
+    bench::removeTree(work + L"\\quiet");
+}
+
 void floor(const std::wstring& benchExe, const std::string& tag) {
     std::wstring target = work + L"\\floor";
     bench::removeTree(target);
@@ -323,10 +339,12 @@ void runMain(int rounds) {
                 measureStart("ref_start", dir + L"\\reference.exe");
         }
         for (int i = 0; i < 2; ++i) {
-            if ((i == 0) == oursFirst)
+            if ((i == 0) == oursFirst) {
                 oursInstallUninstall(L"orvik_bench.exe", "ours", true);
-            else
+                oursQuietInstall();
+            } else {
                 refInstallUninstall();
+            }
         }
         floor(L"orvik_bench.exe", "ours");
         measureMemory();

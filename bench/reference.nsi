@@ -1,6 +1,6 @@
 ; The reference installer of the benchmark: the same job as our setup program, done with NSIS as a
 ; packager would write it. Per user, no compression, the application file, both shortcuts, the same
-; nine values of the Uninstall record, and an uninstaller.
+; ten values of the Uninstall record, and an uninstaller.
 ;
 ;   makensis -INPUTCHARSET UTF8 -DPAYLOAD=<file> -DPAYLOAD_KIB=<n> -DOUTFILE=<exe> bench/reference.nsi
 Target amd64-unicode
@@ -34,6 +34,7 @@ Section
   WriteRegStr HKCU "${KEY}" "Publisher" "Orvik"
   WriteRegStr HKCU "${KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${KEY}" "UninstallString" '"$INSTDIR\${UNINST_EXE}"'
+  WriteRegStr HKCU "${KEY}" "QuietUninstallString" '"$INSTDIR\${UNINST_EXE}" /S'
   WriteRegStr HKCU "${KEY}" "DisplayVersion" "1.2.0"
   WriteRegDWORD HKCU "${KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${KEY}" "NoRepair" 1

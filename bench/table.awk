@@ -52,6 +52,8 @@ END {
     row("  rule floor: 2 deletes + 1 taskkill", ms(u_r), "", ratio(u_o, u_r), "ours/that floor")
     m = median("mem_setup_above_empty"); limit = payload + ours_size + 2 * 1048576
     row("5 memory: peak working set - empty window", mibs(m), "", ratio(m, limit), "<= payload + uninstaller + 2 MiB = " mibs(limit))
+    q_o = median("ours_quiet_install"); q_r = median("ref_install_work")
+    row("6 quiet install (process start -> exit)", ms(q_o), ms(q_r), ratio(q_o, q_r), "ours/reference <= 1.00")
     print "  * the reference's silent install (/S) and uninstall (/S _?=) as whole processes, for context"
     printf "  empty window's peak working set %s; the setup program's at input idle %s, after the install %s\n", \
         mibs(median("mem_empty_window_peak")), mibs(median("mem_setup_peak_at_start")), mibs(median("mem_setup_peak_install"))

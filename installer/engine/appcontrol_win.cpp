@@ -39,6 +39,17 @@ void taskkill(bool force) {
     run(hiddenCmd("taskkill", std::move(args)));   // exit code ignored: no match is not a failure here
 }
 
+// Whether a process of the application's image name is in the system's process list.
+bool imageListed() {
+    const std::wstring image = platform::toWide(productExe);
+    platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe))
+        if (CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    return false;
+}
+
 }   // namespace
 
 std::uintptr_t findAppWindow() {
@@ -55,7 +66,9 @@ bool appRunning() {
     return platform::toLower(out).find(taskListProbe) != std::string::npos;
 }
 
-bool stopRunningApp() {
+bool appRunningBySnapshot() { return findAppWindow() || imageListed(); }
+
+bool stopRunningApp(bool (*running)()) {
     postClose(reinterpret_cast<HWND>(findAppWindow()));
     // Fresh lookups: the first post may have gone to a panel while the dashboard and the main
     // window still stand.
@@ -63,32 +76,22 @@ bool stopRunningApp() {
     postClose(findClass("Vistrel"));
     for (int i = 0; i < closeChecks; ++i) {
         Sleep(closeCheckPause);
-        if (!appRunning()) return true;
+        if (!running()) return true;
     }
     taskkill(false);
     Sleep(killPause);
-    if (!appRunning()) return true;
+    if (!running()) return true;
     taskkill(true);
     Sleep(killPause);
-    return !appRunning();
+    return !running();
 }
 
 void killApp() {
     taskkill(true);
     // Until no process of the image is left, by the system's process list; bounded, so that a
     // process that cannot be ended does not hold the uninstall forever.
-    const std::wstring image = platform::toWide(productExe);
-    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs)) {
-        platform::unique_file snap(
-            CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
-        PROCESSENTRY32W pe{};
-        pe.dwSize = sizeof pe;
-        bool running = false;
-        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running;
-             more = Process32NextW(snap.get(), &pe))
-            running = CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL;
-        if (!running) return;
-    }
+    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs))
+        if (!imageListed()) return;
 }
 
 }   // namespace engine

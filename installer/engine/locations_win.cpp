@@ -83,6 +83,8 @@ std::string exePath() {
 
 bool isUninstallMode() { return isUninstallModeFor(commandLineArgs(), imagePath()); }
 
+switches commandSwitches() { return parseSwitches(commandLineArgs(), imagePath()); }
+
 std::optional<std::string> absolutePath(const std::string& path) {
     // A text with a NUL names no file; resolving the "?" that would stand in for it would make
     // two different such texts the same path.

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/switches.hpp"
+
 namespace engine {
 
 std::string defaultInstallDir();
@@ -14,6 +16,8 @@ std::string desktopLnk();
 std::string appDataDir();   // "" when APPDATA is unset
 std::string exePath();      // full path of the running program file
 bool isUninstallMode();
+// The process's command line read by parseSwitches.
+switches commandSwitches();
 // The system's full-path resolution, cleaned; empty optional when it fails.
 std::optional<std::string> absolutePath(const std::string& path);
 bool samePath(const std::string& a, const std::string& b);

@@ -25,6 +25,8 @@ std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t s
         sz("Publisher", std::string(publisher)),
         sz("InstallLocation", folder),
         sz("UninstallString", "\"" + uninstaller + "\" " + std::string(uninstallFlag)),
+        sz("QuietUninstallString",
+           "\"" + uninstaller + "\" " + std::string(uninstallFlag) + " " + std::string(quietFlag)),
         sz("DisplayVersion", std::string(appVersion)),
         dw("NoModify", 1),
         dw("NoRepair", 1),

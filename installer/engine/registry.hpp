@@ -18,7 +18,7 @@ struct regValue {
 std::uint32_t ceilKiB(std::uint64_t bytes);
 // EstimatedSize: ceilKiB(payload) + ceilKiB(uninstaller), modulo 2^32.
 std::uint32_t estimatedSize(std::uint64_t payloadBytes, std::uint64_t uninstallerBytes);
-// The nine values, in the order they are written, for an install folder.
+// The ten values, in the order they are written, for an install folder.
 std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t sizeKiB);
 
 }   // namespace engine

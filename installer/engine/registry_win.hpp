@@ -11,7 +11,7 @@
 
 namespace engine {
 
-// Writes the nine values of the record for an install folder; EstimatedSize counts the payload's
+// Writes the ten values of the record for an install folder; EstimatedSize counts the payload's
 // bytes. Any failure, of the key or of a single value, is "无法写入卸载注册表".
 platform::Status writeUninstallReg(HKEY root, const std::string& folder, std::uint64_t payloadBytes);
 

@@ -1,10 +1,12 @@
 // How a worker reports, from its own thread: progress with its status line as each step starts,
-// then exactly one of finished and failed (with the text to show). The workers know no window:
+// then exactly one of finished and failed (with its cause and the text to show). The workers know no window:
 // the wizard's sink writes its record and posts to the window (the bench receives those posts),
 // a test records as it likes. Plain function pointers and a context: no virtual dispatch.
 #pragma once
 #include <cstdint>
 #include <string_view>
+
+#include "engine/exitcodes.hpp"
 
 namespace engine {
 
@@ -12,12 +14,12 @@ struct sink {
     void* context = nullptr;
     void (*progress)(void* context, std::int64_t percent, std::string_view text) = nullptr;
     void (*finished)(void* context) = nullptr;
-    void (*failed)(void* context, std::string_view text) = nullptr;
+    void (*failed)(void* context, exitCode cause, std::string_view text) = nullptr;
 
     // What a worker calls: a step as it starts, then the end of the run.
     void step(std::int64_t percent, std::string_view text) const { progress(context, percent, text); }
     void done() const { finished(context); }
-    void fail(std::string_view text) const { failed(context, text); }
+    void fail(exitCode cause, std::string_view text) const { failed(context, cause, text); }
 };
 
 }   // namespace engine

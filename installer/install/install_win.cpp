@@ -48,6 +48,27 @@ bool foreignProgram(const std::string& path) {
     return !own;
 }
 
+// A write's cause: a full disk has its own.
+engine::exitCode writeCause(const platform::Error& e, engine::exitCode otherwise = engine::exitCode::writeFailed) {
+    return platform::isDiskFull(e.code) ? engine::exitCode::diskFull : otherwise;
+}
+
+// The folder cannot be made because of the path itself (a file in its place or above it, a name
+// the file system refuses, a drive that is not there), not for want of rights or room.
+engine::exitCode folderCause(const platform::Error& e) {
+    switch (e.code) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH: return engine::exitCode::badFolder;
+    default: return writeCause(e);
+    }
+}
+
 }   // namespace
 
 // A failure ends the run with its text; nothing done so far is undone.
@@ -56,31 +77,34 @@ void runInstall(const job& j, const engine::sink& out) {
     const std::string app = engine::appPath(dir);
     const std::string uninstaller = engine::uninstallerPath(dir);
 
-    if (j.payload.empty()) return out.fail("安装程序损坏：缺少程序文件。");
+    using engine::exitCode;
+    if (j.payload.empty()) return out.fail(exitCode::damagedSetup, "安装程序损坏：缺少程序文件。");
 
     // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
     // deleted by ours). Checked before anything is written.
     if (foreignProgram(uninstaller))
-        return out.fail("所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
+        return out.fail(exitCode::foreignUninstaller,
+                        "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
 
     out.step(8, "正在创建安装目录…");
     if (platform::Status s = platform::makeDirs(dir))
-        return out.fail(cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
+        return out.fail(folderCause(*s), cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
 
     // The application may have been started since beginInstall looked.
-    if (engine::appRunning()) return out.fail("原程序仍在运行。请先点「停止」退出后再安装。");
+    if (j.appRunning()) return out.fail(exitCode::appRunning, "原程序仍在运行。请先点「停止」退出后再安装。");
 
     out.step(28, "正在写入程序文件…");
     if (platform::Status s = platform::writeFile(app, j.payload))
-        return out.fail(cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
+        return out.fail(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
 
     out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole
     // file in memory would cost its size again in memory and time.
     bool ownFileFailed = false;
     if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed)) {
-        if (ownFileFailed) return out.fail(cat({"无法读取安装程序自身：\n", s->message}));
-        return out.fail(cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
+        if (ownFileFailed) return out.fail(exitCode::damagedSetup, cat({"无法读取安装程序自身：\n", s->message}));
+        return out.fail(writeCause(*s),
+                        cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
     }
 
     // The shell-link object needs COM on the thread that uses it; without it every shortcut
@@ -88,19 +112,19 @@ void runInstall(const job& j, const engine::sink& out) {
     platform::comApartment com;
     out.step(68, "正在创建开始菜单快捷方式…");
     if (platform::Status s = engine::createShortcut(engine::startMenuLnk(), app, dir))
-        return out.fail(cat({"无法创建开始菜单快捷方式：\n", s->message}));
+        return out.fail(writeCause(*s, exitCode::shortcutFailed), cat({"无法创建开始菜单快捷方式：\n", s->message}));
 
     if (j.desktopShortcut) {
         out.step(82, "正在创建桌面快捷方式…");
         if (platform::Status s = engine::createShortcut(engine::desktopLnk(), app, dir))
-            return out.fail(cat({"无法创建桌面快捷方式：\n", s->message}));
+            return out.fail(writeCause(*s, exitCode::shortcutFailed), cat({"无法创建桌面快捷方式：\n", s->message}));
     } else {
         out.step(82, "已跳过桌面快捷方式");
     }
 
     out.step(92, "正在写入卸载信息…");
     if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
-        return out.fail(s->message);
+        return out.fail(exitCode::recordFailed, s->message);
 
     out.step(100, "安装完成");
     out.done();

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "engine/appcontrol_win.hpp"
 #include "engine/sink.hpp"
 
 namespace install {
@@ -16,10 +17,13 @@ struct job {
     bool desktopShortcut = true;
     std::span<const std::uint8_t> payload;   // the application's file; empty fails at once
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record goes
+    // Asked once the folder exists: the application may have been started since the caller looked.
+    bool (*appRunning)() = engine::appRunning;
 };
 
 // Folder, application file, uninstaller, shortcuts and record, each step announced before its
-// work; ends with finished, or failed with the text to show at the first step that fails.
+// work; ends with finished, or failed with its cause and the text to show at the first step
+// that fails.
 void runInstall(const job& j, const engine::sink& out);
 
 }   // namespace install

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/exitcodes.hpp"
 #include "wizard/window_win.hpp"
 
 namespace fault {
@@ -9,6 +10,7 @@ namespace fault {
 namespace {
 
 DWORD uiThread = 0;
+bool quietRun = false;
 volatile LONG reporting = 0;
 
 // A fault may be an allocation failure: the message is built in fixed storage.
@@ -47,8 +49,9 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* info) {
 
 }   // namespace
 
-void arm() {
+void arm(bool quiet) {
     uiThread = GetCurrentThreadId();
+    quietRun = quiet;
     SetUnhandledExceptionFilter(onCrash);
 }
 
@@ -58,6 +61,10 @@ void report(const char* description) {
     if (GetCurrentThreadId() != uiThread || InterlockedExchange(&reporting, 1) != 0) {
         TerminateProcess(GetCurrentProcess(), 3);   // as abort() would
         ExitProcess(3);                             // not reached
+    }
+    if (quietRun) {
+        TerminateProcess(GetCurrentProcess(), UINT(engine::exitCode::failed));
+        ExitProcess(UINT(engine::exitCode::failed));   // not reached
     }
     size_t n = 0;
     append(n, L"启动失败: ");

@@ -5,8 +5,9 @@
 
 namespace fault {
 
-// Records the calling thread as the UI thread and installs the crash filter.
-void arm();
+// Records the calling thread as the UI thread and installs the crash filter. Quiet: no box, the
+// process ends with the exit code of a failure without a cause of its own.
+void arm(bool quiet = false);
 
 // Ends the process for a fault described by a UTF-8 text.
 [[noreturn]] void report(const char* description);

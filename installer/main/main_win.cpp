@@ -1,12 +1,17 @@
-// Program entry: mode, earlier installation, the window, the message loop, clean-up.
+// Program entry: switches, mode, earlier installation, the window, the message loop, clean-up.
 #include <windows.h>
 #include <objbase.h>
 
 #include "engine/locations_win.hpp"
+#include "engine/log_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
 #include "fault_guard_win.hpp"
+#include "platform/fullpath_win.hpp"
 #include "platform/syslib_win.hpp"
+#include "platform/unicode.hpp"
+#include "platform/wide_win.hpp"
+#include "quiet_win.hpp"
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
@@ -16,11 +21,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Before anything else: DLLs from the system folder only. A DLL planted beside the downloaded
     // setup program must never be picked up.
     platform::restrictDllSearch();
+    const engine::switches sw = engine::commandSwitches();
     // The window, its queue and every window call stay on this thread, the one that runs main.
-    fault::arm();
+    // A quiet run's work runs here too, and a fault there must end it without a box.
+    fault::arm(sw.quiet && !sw.help);
+    if (!sw.log.empty()) engine::openLog(sw.log);
 
+    if (sw.help) {
+        MessageBoxW(nullptr, platform::utf16Ptr(engine::helpText()).c_str(),
+                    platform::utf16Ptr(engine::errorCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    if (sw.quiet) return quiet::run(sw);
+
+    // The wizard ignores what it does not understand.
+    engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 卸载程序" : " 安装程序"});
     wizard::WizardState& w = wizard::ws();
-    w.uninstallMode = engine::isUninstallMode();
+    w.uninstallMode = sw.uninstall;
+    w.desktopShortcut = sw.desktopShortcut;
+    if (sw.dir) w.startDir = platform::fullPath(platform::trimSpace(*sw.dir));
     if (!w.uninstallMode) {
         if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) {
             w.installFound = true;

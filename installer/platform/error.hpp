@@ -7,6 +7,7 @@ namespace platform {
 
 struct Error {
     std::string message;
+    unsigned long code = 0;   // the system's error code where one caused it, else 0
 };
 using Status = std::optional<Error>;
 

@@ -12,8 +12,10 @@
 namespace platform {
 
 Error fileError(const char* op, const std::string& path, unsigned long code) {
-    return Error{std::string(op) + " " + path + ": " + systemMessage(code)};
+    return Error{std::string(op) + " " + path + ": " + systemMessage(code), code};
 }
+
+bool isDiskFull(unsigned long code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
 
 bool fileRetry::again(unsigned long code) {
     ULONGLONG now = GetTickCount64();

@@ -14,6 +14,9 @@ namespace platform {
 // The failure text of an operation on a path for a system error code.
 Error fileError(const char* op, const std::string& path, unsigned long code);
 
+// Whether a system error code says the disk is full.
+bool isDiskFull(unsigned long code);
+
 // Virus scanners, the search indexer and Explorer's icon extraction open a fresh or just-ended
 // program file for a moment: an open or delete that meets such a handle is tried again in short
 // steps for about five seconds before its failure counts.

@@ -76,6 +76,7 @@ struct WizardState {
     // Written once at start-up, before any task exists.
     std::string existingDir;
     std::string existingVersion;
+    std::string startDir;   // the path field's first text (--dir=); "" for the default folder
 
     // Regions of the last complete paint (UI thread only).
     std::vector<hit> hits;

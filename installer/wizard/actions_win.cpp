@@ -9,6 +9,7 @@
 #include "engine/launch_win.hpp"
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
+#include "engine/log_win.hpp"
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
@@ -45,7 +46,8 @@ platform::Status startWorker(Job* job) {
     platform::Status s = startThread(
         [](void* p) -> DWORD {
             std::unique_ptr<Job> j(static_cast<Job*>(p));
-            run(*j, taskSink());
+            const engine::sink window = taskSink();
+            run(*j, engine::loggedSink(&window));
             return 0;
         },
         job);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/installdir.hpp"
 #include "engine/names.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
@@ -13,7 +14,6 @@
 namespace wizard {
 
 namespace {
-constexpr const char* emptyPathText = "请选择安装文件夹。";
 constexpr const char* preparingInstall = "准备安装…";
 constexpr const char* preparingUpdate = "准备更新…";
 constexpr const char* preparingUninstall = "准备卸载…";
@@ -26,7 +26,7 @@ void reportProgress(void*, std::int64_t percent, std::string_view text) {
     fx::post(msgProgress);
 }
 void reportFinished(void*) { fx::post(msgDone); }
-void reportFailed(void*, std::string_view text) {
+void reportFailed(void*, engine::exitCode, std::string_view text) {
     ws().errorText.set(std::string(text));
     fx::post(msgFailed);
 }
@@ -71,8 +71,8 @@ void goNext() {
         enterFolderPage();
     } else if (w.state == stFolder) {
         std::string text = fx::getEditText();
-        if (text.empty()) {
-            fx::alert(engine::errorCaption, emptyPathText);
+        if (std::string_view problem = engine::installDirProblem(text); !problem.empty()) {
+            fx::alert(engine::errorCaption, problem);
             return;
         }
         w.installDir.set(std::move(text));

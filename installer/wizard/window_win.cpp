@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "engine/locations_win.hpp"
+#include "engine/log_win.hpp"
 #include "engine/names.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
@@ -189,9 +190,9 @@ platform::Status openWindow() {
         return {};
     }
     const render::box e = editBox(render::drawDpi());
-    HWND edit =
-        CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(engine::defaultInstallDir()).c_str(), editStyle, e.x,
-                        e.y, e.w, e.h, wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
+    HWND edit = CreateWindowExW(
+        editExStyle, L"EDIT", platform::utf16Ptr(w.startDir.empty() ? engine::defaultInstallDir() : w.startDir).c_str(),
+        editStyle, e.x, e.y, e.w, e.h, wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
     if (HFONT body = render::fontOf(render::font::body); edit && body)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(body), 1);
@@ -272,6 +273,7 @@ void post(unsigned msg) {
 }
 
 void alert(std::string_view caption, std::string_view text) {
+    engine::logLine(text);   // every error the wizard shows
     alertWide(platform::utf16Ptr(caption).c_str(), platform::utf16Ptr(text).c_str());
 }
 

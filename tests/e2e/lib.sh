@@ -139,9 +139,14 @@ watch_start() {
    done) &
   watcher=$!
 }
-watch_stop() {   # what-for
+watch_stop() {   # what-for [title-regex of windows that may come]
   rm -f "$work/watching"; wait "$watcher" 2>/dev/null || true
   rm -f "$work/windows.seen"
+  if [ -n "${2-}" ]; then
+    local allowed="${2#^}"; allowed=${allowed%\$}
+    grep -v -E "^[0-9]+ '$allowed'\$" "$work/windows.new" > "$work/windows.other" || true
+    mv "$work/windows.other" "$work/windows.new"
+  fi
   [ ! -s "$work/windows.new" ] || fail "$1: other windows became visible: $(tr '\n' ';' < "$work/windows.new")"
   note "$1: no other window became visible"
 }

@@ -19,13 +19,14 @@ void PrintTo(const regValue& v, std::ostream* o) {
 }
 }   // namespace engine
 
-TEST(RegistryValues, NineInOrderWithTheFolderUncleanedInInstallLocationOnly) {
+TEST(RegistryValues, TenInOrderWithTheFolderUncleanedInInstallLocationOnly) {
     std::vector<regValue> want = {
         sz("DisplayName", "Orvik-gauge仪表"),
         sz("DisplayIcon", "D:\\Apps\\Gauge\\Orvik-gauge仪表.exe,0"),
         sz("Publisher", ORVIK_PUBLISHER),
         sz("InstallLocation", "D:\\Apps\\Gauge\\"),
         sz("UninstallString", "\"D:\\Apps\\Gauge\\卸载.exe\" --uninstall"),
+        sz("QuietUninstallString", "\"D:\\Apps\\Gauge\\卸载.exe\" --uninstall --quiet"),
         sz("DisplayVersion", ORVIK_VERSION),
         dw("NoModify", 1),
         dw("NoRepair", 1),
@@ -38,6 +39,7 @@ TEST(RegistryValues, NineInOrderWithTheFolderUncleanedInInstallLocationOnly) {
     EXPECT_EQ("C:/Users/Ann/./Orvik-gauge仪表", v[3].text);
     EXPECT_EQ("C:\\Users\\Ann\\Orvik-gauge仪表\\Orvik-gauge仪表.exe,0", v[1].text);
     EXPECT_EQ("\"C:\\Users\\Ann\\Orvik-gauge仪表\\卸载.exe\" --uninstall", v[4].text);
+    EXPECT_EQ("\"C:\\Users\\Ann\\Orvik-gauge仪表\\卸载.exe\" --uninstall --quiet", v[5].text);
 }
 
 TEST(RegistryValues, SizesRoundUpToWholeKiB) {

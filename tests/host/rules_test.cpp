@@ -506,7 +506,7 @@ TEST(WizardRules, TaskSinkWritesTheRecordBeforeItPosts) {
     };
     const engine::sink out = taskSink();
     out.progress(out.context, 28, "正在写入程序文件…");
-    out.failed(out.context, "无法写入程序文件：\nD:\\x");
+    out.failed(out.context, engine::exitCode::writeFailed, "无法写入程序文件：\nD:\\x");
     out.progress(out.context, 100, "安装完成");
     out.finished(out.context);
     EXPECT_EQ((std::vector<std::string>{

@@ -133,6 +133,7 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
         {"Publisher", REG_SZ, ORVIK_PUBLISHER, 0},
         {"InstallLocation", REG_SZ, dir, 0},
         {"UninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall", 0},
+        {"QuietUninstallString", REG_SZ, "\"" + uninstaller + "\" --uninstall --quiet", 0},
         {"DisplayVersion", REG_SZ, ORVIK_VERSION, 0},
         {"NoModify", REG_DWORD, "", 1},
         {"NoRepair", REG_DWORD, "", 1},
@@ -148,7 +149,7 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     DWORD count = 0;
     RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
                      nullptr);
-    EXPECT_EQ(9u, count);
+    EXPECT_EQ(10u, count);
     RegCloseKey(k);
 }
 
@@ -181,6 +182,7 @@ TEST_F(InstallWorker, AnEmptyPayloadFailsFirstAndCreatesNothing) {
     run();
     EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
     EXPECT_EQ("安装程序损坏：缺少程序文件。", rec.errorText);
+    EXPECT_EQ(engine::exitCode::damagedSetup, rec.cause);
     EXPECT_FALSE(exists(root + "\\Apps and Tools"));
     EXPECT_FALSE(exists(engine::startMenuLnk()));
     EXPECT_FALSE(registry.openRecord(KEY_READ));
@@ -192,6 +194,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         const char* what;
         std::function<void(InstallWorker&, std::vector<HANDLE>&)> arrange;
         std::function<std::string(InstallWorker&)> text;
+        engine::exitCode cause;
         int lastProgress;
         std::vector<std::string InstallWorker::*> left;   // files that stay
         bool shortcutsLeft;
@@ -214,20 +217,20 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          [](InstallWorker& t) {
              return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS) + hint;
          },
-         8, {}, false},
+         engine::exitCode::badFolder, 8, {}, false},
         {"the application file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
          [](InstallWorker& t) {
              return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_SHARING_VIOLATION) + hint;
          },
-         28, {}, false},
+         engine::exitCode::writeFailed, 28, {}, false},
         {"the uninstaller file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held); },
          [](InstallWorker& t) {
              return "无法写入卸载程序：\n" + t.uninstaller + "\n\n" +
                     sysText("open", t.uninstaller, ERROR_SHARING_VIOLATION) + hint;
          },
-         50, {&InstallWorker::app}, false},
+         engine::exitCode::writeFailed, 50, {&InstallWorker::app}, false},
         {"the registration record refuses to be written",
          [](InstallWorker& t, std::vector<HANDLE>&) {
              HKEY k;
@@ -237,7 +240,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
              ASSERT_TRUE(t.registry.setAccess(true));
          },
          [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
-         92, {&InstallWorker::app, &InstallWorker::uninstaller}, true},
+         engine::exitCode::recordFailed, 92, {&InstallWorker::app, &InstallWorker::uninstaller}, true},
     };
     // clang-format on
     for (const failure& f : failures) {
@@ -252,6 +255,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         EXPECT_EQ((report{failed, f.lastProgress, rec.reports.back().status}), rec.reports.back());
         EXPECT_EQ(stepped, rec.reports.end()[-2].what);
         EXPECT_EQ(f.text(*this), rec.errorText);
+        EXPECT_EQ(f.cause, rec.cause);
         for (auto file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
         EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
         EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
@@ -285,6 +289,7 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderStays
 
     EXPECT_EQ(std::vector<report>({{stepped, 8, "正在创建安装目录…"}, {failed, 8, "正在创建安装目录…"}}), rec.reports);
     EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
+    EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
     EXPECT_TRUE(isDir(dir));
     EXPECT_FALSE(exists(app));
 }
@@ -343,6 +348,7 @@ TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
         if (c.refused) {
             EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
             EXPECT_EQ(foreignText, rec.errorText);
+            EXPECT_EQ(engine::exitCode::foreignUninstaller, rec.cause);
             EXPECT_EQ(before, bytesOf(uninstaller));
             EXPECT_FALSE(exists(app));
             EXPECT_FALSE(exists(engine::startMenuLnk()));

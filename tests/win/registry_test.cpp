@@ -135,7 +135,7 @@ private:
     std::optional<std::wstring> savedLocal_;
 };
 
-TEST_F(RegistryRecord, WritesNineValuesWithTheirExactTypesAndBytes) {
+TEST_F(RegistryRecord, WritesTenValuesWithTheirExactTypesAndBytes) {
     std::wstring folder = fixtures::scratchDir(L"reg-write") + L"\\装 置\\";   // trailing separator
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     std::wstring clean = folder.substr(0, folder.size() - 1);
@@ -151,6 +151,7 @@ TEST_F(RegistryRecord, WritesNineValuesWithTheirExactTypesAndBytes) {
         sz(L"Publisher", L"" ORVIK_PUBLISHER),
         sz(L"InstallLocation", folder),
         sz(L"UninstallString", L"\"" + clean + L"\\卸载.exe\" --uninstall"),
+        sz(L"QuietUninstallString", L"\"" + clean + L"\\卸载.exe\" --uninstall --quiet"),
         sz(L"DisplayVersion", L"" ORVIK_VERSION),
         dw(L"NoModify", 1),
         dw(L"NoRepair", 1),
@@ -184,7 +185,7 @@ TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValue
     ASSERT_GT(selfKiB, 0u);
     auto got = readKey();
     ASSERT_TRUE(got);
-    EXPECT_EQ(10u, got->size());
+    EXPECT_EQ(11u, got->size());   // the ten and the other one kept
     EXPECT_EQ(dwBytes(2 + selfKiB), dataOf(*got, L"EstimatedSize"));
     EXPECT_EQ(szBytes(L"Orvik-gauge仪表"), dataOf(*got, L"DisplayName"));
     EXPECT_EQ(szBytes(L"kept"), dataOf(*got, L"Comments"));

@@ -35,12 +35,13 @@ inline void PrintTo(const report& r, std::ostream* os) {
     *os << "{" << r.what << ", " << r.progress << ", \"" << r.status << "\"}";
 }
 
-// The tests' sink: keeps the reports, the last progress and status line and the failure's text.
+// The tests' sink: keeps the reports, the last progress and status line and the failure's text and cause.
 struct recorder {
     std::vector<report> reports;
     std::int64_t progress = 0;
     std::string status;   // the status line before the first step
     std::string errorText;
+    engine::exitCode cause = engine::exitCode::ok;
 
     engine::sink sink() {
         engine::sink out;
@@ -55,9 +56,10 @@ struct recorder {
             auto& r = *static_cast<recorder*>(c);
             r.reports.push_back({finished, r.progress, r.status});
         };
-        out.failed = [](void* c, std::string_view text) {
+        out.failed = [](void* c, engine::exitCode cause, std::string_view text) {
             auto& r = *static_cast<recorder*>(c);
             r.errorText = text;
+            r.cause = cause;
             r.reports.push_back({failed, r.progress, r.status});
         };
         return out;

@@ -1,0 +1,122 @@
+#include "quiet_win.hpp"
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/appcontrol_win.hpp"
+#include "engine/exitcodes.hpp"
+#include "engine/installdir.hpp"
+#include "engine/launch_win.hpp"
+#include "engine/locations.hpp"
+#include "engine/locations_win.hpp"
+#include "engine/log_win.hpp"
+#include "engine/names.hpp"
+#include "engine/payload_win.hpp"
+#include "engine/registry_win.hpp"
+#include "install/install_win.hpp"
+#include "platform/fullpath_win.hpp"
+#include "platform/unicode.hpp"
+#include "removal/uninstall_win.hpp"
+
+namespace quiet {
+
+namespace {
+using engine::exitCode;
+
+// What the worker reported last: its steps go to the log, its end to the exit code.
+struct outcome {
+    exitCode code = exitCode::failed;   // stays so if the worker never said how it ended
+
+    engine::sink sink() {
+        engine::sink s;
+        s.context = this;
+        s.progress = [](void*, std::int64_t, std::string_view text) { engine::logLine(text); };
+        s.finished = [](void* c) { static_cast<outcome*>(c)->code = exitCode::ok; };
+        s.failed = [](void* c, exitCode cause, std::string_view text) {
+            engine::logLine(text);
+            static_cast<outcome*>(c)->code = cause;
+        };
+        return s;
+    }
+};
+
+int finish(exitCode code) {
+    engine::logLine({"退出代码：", std::to_string(static_cast<int>(code))});
+    return static_cast<int>(code);
+}
+
+int fail(exitCode code, std::string_view text) {
+    engine::logLine(text);
+    return finish(code);
+}
+
+// The folder of --dir= under the wizard's rules, made full; else the wizard's own choice: the
+// earlier installation's folder, else the default one.
+exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
+    if (!sw.dir) {
+        if (auto found = engine::detectInstall(HKEY_CURRENT_USER))
+            dir = std::move(found->dir);
+        else
+            dir = engine::defaultInstallDir();
+        return exitCode::ok;
+    }
+    const std::string typed = platform::trimSpace(*sw.dir);
+    if (std::string_view problem = engine::installDirProblem(typed); !problem.empty()) {
+        engine::logLine(problem);
+        return exitCode::badFolder;
+    }
+    dir = platform::fullPath(typed);
+    return exitCode::ok;
+}
+
+// As the wizard's Finish starts it: the installed file, the install folder as working folder.
+void restartApp(const std::string& dir) {
+    engine::logLine("正在重新启动程序…");
+    engine::launch l;
+    l.name = engine::appPath(dir);
+    l.program = engine::findProgram(l.name);
+    l.workDir = dir;
+    // The update itself succeeded: a start that fails is only logged.
+    if (platform::Status s = engine::start(l)) engine::logLine({"无法重新启动程序：", s->message});
+}
+
+int install(const engine::switches& sw) {
+    std::string dir;
+    if (exitCode c = chooseFolder(sw, dir); c != exitCode::ok) return finish(c);
+    engine::logLine({"安装文件夹：", dir});
+
+    // Closed as Stop closes it; nothing is written while it still runs.
+    const bool wasRunning = engine::appRunningBySnapshot();
+    if (wasRunning) {
+        engine::logLine("正在退出运行中的程序…");
+        if (!engine::stopRunningApp(engine::appRunningBySnapshot))
+            return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
+    }
+
+    install::job j;
+    j.dir = dir;
+    j.desktopShortcut = sw.desktopShortcut;
+    j.payload = engine::appPayload();
+    j.appRunning = engine::appRunningBySnapshot;
+    outcome result;
+    install::runInstall(j, result.sink());
+    if (result.code == exitCode::ok && wasRunning) restartApp(dir);
+    return finish(result.code);
+}
+
+int uninstall() {
+    outcome result;
+    removal::runUninstall(removal::job{}, result.sink());
+    return finish(result.code);
+}
+}   // namespace
+
+int run(const engine::switches& sw) {
+    engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 静默卸载" : " 静默安装"});
+    // Refused before anything is written: a mistyped switch must not install with defaults.
+    if (!sw.problem.empty()) return fail(exitCode::badSwitch, sw.problem);
+    return sw.uninstall ? uninstall() : install(sw);
+}
+
+}   // namespace quiet

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Unattended use, as a package manager or a login script runs the program: no click, no key, and
+# no window at any moment (the application's own aside). Each failure has its exit code and
+# leaves nothing it should not; then a quiet install, a quiet update over the running
+# application, the record's quiet uninstall command run as written. The wizard takes the same
+# switches.
+# usage: quiet_test.sh <OrvikGaugeSetup.exe> <work folder>
+source "$(dirname "$0")/lib.sh"
+app_title='^Orvik-gauge仪表$'     # the stand-in application's window
+log=$drive_c/setup.log
+tfs=$work/tmpfs
+trap 'umount -l "$tfs" 2>/dev/null; rm -f "$work/watching"; wine_run --stop >/dev/null 2>&1 || true' EXIT
+
+# Runs the setup program from C:\ and waits for it; its exit code goes to $rc.
+setup() { rc=0; (cd "$drive_c" && wine 'C:\Downloads\OrvikGaugeSetup.exe' "$@" </dev/null >/dev/null 2>&1) || rc=$?; }
+expect_rc() {   # code what
+  [ "$rc" = "$1" ] || fail "$2: exit code $rc, expected $1"
+  note "$2: exit code $rc"
+}
+logged() { grep -qF -- "$1" "$log" || fail "not in the log: $1 (log: $(tail -5 "$log"))"; }
+nothing_installed() {   # what
+  [ ! -e "$install_dir" ] && [ ! -e "$start_lnk" ] && [ ! -e "$desktop_lnk" ] && ! record_exists ||
+    fail "$1 left something: $(ls -d "$install_dir" "$start_lnk" "$desktop_lnk" 2>/dev/null) $(record_exists && echo record)"
+}
+
+watch_start
+
+note "1. failures: each its own code, nothing written"
+setup --quiet '--dri=C:\Else' "--log=C:\\setup.log"
+expect_rc 2 "a mistyped switch"
+[ ! -e "$drive_c/Else" ] || fail "the mistyped folder was made"
+nothing_installed "a mistyped switch"
+logged "未知的参数：--dri=C:\\Else"
+logged "退出代码：2"
+
+setup /S --dir= "--log=C:\\setup.log"
+expect_rc 3 "an empty folder"
+nothing_installed "an empty folder"
+logged "请选择安装文件夹。"
+
+echo "a file" > "$drive_c/taken"
+setup /S '--dir=C:\taken' "--log=C:\\setup.log"
+expect_rc 3 "a folder that is a file"
+[ "$(cat "$drive_c/taken")" = "a file" ] || fail "the file in the folder's place changed"
+logged "无法创建安装目录： C:\\taken"
+nothing_installed "a folder that is a file"
+
+# Another program's uninstaller in the folder (Wine's notepad has a version resource of its own).
+mkdir -p "$drive_c/Shared"
+cp "$drive_c/windows/system32/notepad.exe" "$drive_c/Shared/卸载.exe"
+setup --quiet '--dir=C:\Shared' "--log=C:\\setup.log"
+expect_rc 5 "another program's 卸载.exe"
+cmp -s "$drive_c/Shared/卸载.exe" "$drive_c/windows/system32/notepad.exe" || fail "the other 卸载.exe was touched"
+[ ! -e "$drive_c/Shared/Orvik-gauge仪表.exe" ] || fail "the application was written beside another program's 卸载.exe"
+nothing_installed "another program's 卸载.exe"
+logged "所选文件夹中已有其他程序的「卸载.exe」"
+
+# A full disk: a small tmpfs as drive F:, where the application fits and the uninstaller does not.
+mkdir -p "$tfs"
+if mount -t tmpfs -o size=64k tmpfs "$tfs" 2>/dev/null; then
+  ln -sfn "$tfs" "$WINEPREFIX/dosdevices/f:"
+  setup --quiet '--dir=F:\Gauge' "--log=C:\\setup.log"
+  expect_rc 9 "a full disk"
+  ! record_exists && [ ! -e "$start_lnk" ] || fail "a full disk: shortcut or record written after the failed write"
+  logged "无法写入卸载程序： F:\\Gauge\\卸载.exe"
+  rm -f "$WINEPREFIX/dosdevices/f:"; umount -l "$tfs"
+else
+  note "a full disk: skipped (mounting a tmpfs needs root)"
+fi
+logged "正在写入程序文件…"
+
+note "2. quiet install, relative folder, no desktop shortcut, with a log"
+rm -f "$log"
+t0=$(date +%s%N)
+setup --quiet '--dir=Apps\Gauge' --no-desktop-shortcut "--log=C:\\setup.log"
+note "quiet install took $(( ($(date +%s%N) - t0) / 1000000 )) ms"
+expect_rc 0 "quiet install"
+dir=$drive_c/Apps/Gauge
+cmp -s "$dir/Orvik-gauge仪表.exe" "$payload" || fail "application file missing or different"
+cmp -s "$dir/卸载.exe" "$setup_exe" || fail "uninstaller missing or different"
+[ -f "$start_lnk" ] || fail "no Start-menu shortcut"
+[ ! -e "$desktop_lnk" ] || fail "desktop shortcut written despite --no-desktop-shortcut"
+[ "$(reg_value InstallLocation)" = 'C:\Apps\Gauge' ] || fail "InstallLocation: $(reg_value InstallLocation)"
+[ "$(reg_value DisplayName)" = "Orvik-gauge仪表" ] || fail "DisplayName: $(reg_value DisplayName)"
+[ "$(reg_value DisplayVersion)" = "$version" ] || fail "DisplayVersion: $(reg_value DisplayVersion)"
+[ "$(reg_value Publisher)" = "$publisher" ] || fail "Publisher: $(reg_value Publisher)"
+[ "$(reg_value UninstallString)" = '"C:\Apps\Gauge\卸载.exe" --uninstall' ] ||
+  fail "UninstallString: $(reg_value UninstallString)"
+[ "$(reg_value QuietUninstallString)" = '"C:\Apps\Gauge\卸载.exe" --uninstall --quiet' ] ||
+  fail "QuietUninstallString: $(reg_value QuietUninstallString)"
+for line in "安装文件夹：C:\\Apps\\Gauge" 正在创建安装目录… 正在写入程序文件… 正在写入卸载程序… \
+            正在创建开始菜单快捷方式… 已跳过桌面快捷方式 正在写入卸载信息… 安装完成 "退出代码：0"; do
+  logged "$line"
+done
+grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} .' "$log" &&
+  fail "a log line without its time stamp: $(grep -vE '^[0-9]{4}-' "$log" | head -1)"
+app_running && fail "a fresh quiet install started the application"
+watch_stop "failures and quiet install"
+
+note "3. quiet update (/S, the record's folder) over the running application"
+printf x >> "$dir/Orvik-gauge仪表.exe"          # so that the update has something to replace
+start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
+wait_window "$app_title" 20 || fail "the application did not start"
+old_pid=$(pgrep -f 'Orvik-gauge仪表\.exe' | head -1)
+watch_start
+setup /S "--log=C:\\setup.log"
+expect_rc 0 "quiet update"
+cmp -s "$dir/Orvik-gauge仪表.exe" "$payload" || fail "the application file was not replaced"
+[ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
+logged "正在退出运行中的程序…"
+logged "正在重新启动程序…"
+for i in $(seq 50); do new_pid=$(pgrep -f 'Orvik-gauge仪表\.exe' | head -1 || true); [ -n "$new_pid" ] && break; sleep 0.2; done
+[ -n "$new_pid" ] || fail "the application does not run again after the update"
+[ "$new_pid" != "$old_pid" ] || fail "the application was not stopped (same process $old_pid)"
+sleep 1
+watch_stop "quiet update" "$app_title"
+
+note "4. the record's QuietUninstallString, as written"
+quiet_cmd=$(reg_value QuietUninstallString)
+eval "cmd=($quiet_cmd)"                          # split as the system splits it: quoted program, two switches
+mkdir -p "$settings_dir"; echo cookie > "$settings_dir/settings.json"
+watch_start
+rc=0; (cd "$drive_c" && wine "${cmd[@]}" </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 0 "quiet uninstall"
+app_running && fail "the application survived the quiet uninstall"
+deadline=$((SECONDS + 15))
+until [ ! -e "$dir" ] && [ ! -e "$start_lnk" ] && [ ! -e "$desktop_lnk" ] && [ ! -e "$settings_dir" ] && ! record_exists; do
+  [ $SECONDS -ge $deadline ] && fail "left behind after the quiet uninstall: $(ls -A "$dir" 2>/dev/null | tr '\n' ' ')"
+  sleep 0.5
+done
+note "everything removed"
+sleep 1
+watch_stop "quiet uninstall"
+
+note "5. start /wait hands the exit code to a batch file"
+printf '@echo off\r\nstart "" /wait C:\\Downloads\\OrvikGaugeSetup.exe /S --dir=C:\\Batch --dri=x\r\nexit /b %%errorlevel%%\r\n' \
+  > "$drive_c/deploy.cmd"
+rc=0; (cd "$drive_c" && wine cmd /c 'C:\deploy.cmd' </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 2 "start /wait with a mistyped switch"
+[ ! -e "$drive_c/Batch" ] || fail "the batch's folder was made"
+
+note "6. the wizard takes the same switches: folder, tick box, log"
+rm -f "$log"
+start_win 'C:\Downloads\OrvikGaugeSetup.exe' '--dir=Wiz\Gauge' --no-desktop-shortcut "--log=C:\\setup.log" --unknown
+locate_client '^Orvik-gauge仪表 安装程序$'
+expect_page welcome
+xdotool key Return; sleep 0.4
+expect_page folder
+[ "$(pixel 30 225)" != $accent ] || fail "--no-desktop-shortcut: the tick box starts ticked"
+xdotool key Return
+expect_page done 60
+cmp -s "$drive_c/Wiz/Gauge/Orvik-gauge仪表.exe" "$payload" || fail "the wizard did not install into --dir="
+[ ! -e "$desktop_lnk" ] || fail "the wizard wrote a desktop shortcut despite --no-desktop-shortcut"
+logged "正在写入程序文件…"
+logged "安装完成"
+xdotool key Return                                # Finish: closes the wizard
+wait_gone '^Orvik-gauge仪表 安装程序$' 10 || fail "Finish did not close the wizard"
+note "quiet scenarios passed"

@@ -1,0 +1,97 @@
+// The command line's switches, the log's lines and the help text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/exitcodes.hpp"
+#include "engine/log.hpp"
+#include "engine/switches.hpp"
+
+namespace {
+const std::string setup = "C:\\Downloads\\OrvikGaugeSetup.exe";
+const std::string uninstaller = "C:\\Apps\\Orvik-gauge仪表\\卸载.exe";
+}   // namespace
+
+TEST(Switches, Table) {
+    struct Case {
+        const char* what;
+        std::string image;
+        std::vector<std::string> args;
+        bool quiet, uninstall, help, desktop;
+        std::optional<std::string> dir;
+        std::string log, problem;
+    };
+    using o = std::optional<std::string>;
+    // One case a line.
+    // clang-format off
+    const Case cases[] = {
+        {"none: the wizard with its own choices", setup, {}, false, false, false, true, {}, "", ""},
+        {"--quiet", setup, {"--quiet"}, true, false, false, true, {}, "", ""},
+        {"/S, what deployment tools try first", setup, {"/S"}, true, false, false, true, {}, "", ""},
+        {"the whole set", setup, {"/S", "--dir=D:\\Tools\\Gauge", "--no-desktop-shortcut", "--log=C:\\t\\s.log"},
+         true, false, false, false, o("D:\\Tools\\Gauge"), "C:\\t\\s.log", ""},
+        {"a folder with blanks and '=' kept whole", setup, {"--dir=D:\\a b=c\\"}, false, false, false, true,
+         o("D:\\a b=c\\"), "", ""},
+        {"an empty folder is for the folder rules", setup, {"--quiet", "--dir="}, true, false, false, true, o(""), "", ""},
+        {"a mistyped switch is refused, the rest still read", setup, {"--quiet", "--dri=D:\\x", "--no-desktop-shortcut"},
+         true, false, false, false, {}, "", "未知的参数：--dri=D:\\x"},
+        {"--dir without its '='", setup, {"--quiet", "--dir", "D:\\x"}, true, false, false, true, {}, "",
+         "未知的参数：--dir"},
+        {"switches are matched exactly", setup, {"/s", "--QUIET"}, false, false, false, true, {}, "", "未知的参数：/s"},
+        {"an empty argument", setup, {""}, false, false, false, true, {}, "", "未知的参数："},
+        {"two folders: which one was meant?", setup, {"--dir=D:\\a", "--dir=D:\\b"}, false, false, false, true,
+         o("D:\\a"), "", "参数重复：--dir=D:\\b"},
+        {"a log without a file", setup, {"--quiet", "--log="}, true, false, false, true, {}, "", "参数缺少值：--log="},
+        {"two logs", setup, {"--log=a", "--log=b"}, false, false, false, true, {}, "a", "参数重复：--log=b"},
+        {"the first problem is the one kept", setup, {"-q", "--log="}, false, false, false, true, {}, "",
+         "未知的参数：-q"},
+        {"/? and --help", setup, {"/?"}, false, false, true, true, {}, "", ""},
+        {"--help beside quiet", setup, {"--quiet", "--help"}, true, false, true, true, {}, "", ""},
+        {"--uninstall --quiet, the record's quiet command", uninstaller, {"--uninstall", "--quiet"}, true, true,
+         false, true, {}, "", ""},
+        {"卸载.exe needs no --uninstall", uninstaller, {"/S"}, true, true, false, true, {}, "", ""},
+        {"--uninstall from any name", setup, {"--uninstall"}, false, true, false, true, {}, "", ""},
+        {"an uninstall takes no folder: it removes its own", uninstaller, {"--quiet", "--dir=D:\\x"}, true, true,
+         false, true, o("D:\\x"), "", "卸载时不能指定安装文件夹：--dir=D:\\x"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{c.image};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const engine::switches s = engine::parseSwitches(args, c.image);
+        EXPECT_EQ(c.quiet, s.quiet);
+        EXPECT_EQ(c.uninstall, s.uninstall);
+        EXPECT_EQ(c.help, s.help);
+        EXPECT_EQ(c.desktop, s.desktopShortcut);
+        EXPECT_EQ(c.dir, s.dir);
+        EXPECT_EQ(c.log, s.log);
+        EXPECT_EQ(c.problem, s.problem);
+    }
+}
+
+// Each code in the help box, with its number, in order.
+TEST(Switches, HelpListsEveryExitCode) {
+    const std::string help = engine::helpText();
+    std::size_t at = help.find("退出代码：");
+    ASSERT_NE(std::string::npos, at);
+    for (int code = 0; code <= static_cast<int>(engine::exitCode::damagedSetup); ++code) {
+        SCOPED_TRACE(code);
+        std::size_t next = help.find("\n    " + std::to_string(code) + "  ", at);
+        ASSERT_NE(std::string::npos, next);
+        at = next + 1;
+    }
+    for (const char* name :
+         {"--quiet", "/S", "--dir=", "--no-desktop-shortcut", "--log=", "--uninstall", "/?", "--help"})
+        EXPECT_NE(std::string::npos, help.find(name)) << name;
+}
+
+TEST(Log, OneLineAnEntryWithItsTimeStamp) {
+    const engine::logTime t{2024, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ("2024-05-06 07:08:09.010 正在写入程序文件…\r\n", engine::logEntry(t, "正在写入程序文件…"));
+    // the error texts' own line breaks, single or in runs, CR LF or LF, become one blank each
+    EXPECT_EQ("2024-05-06 07:08:09.010 无法写入程序文件： C:\\x open C:\\x: 拒绝访问。 若目标 \r\n",
+              engine::logEntry(t, "无法写入程序文件：\nC:\\x\n\nopen C:\\x: 拒绝访问。\r\n\r\n若目标\n"));
+    EXPECT_EQ("1999-12-31 23:59:59.999 \r\n", engine::logEntry({1999, 12, 31, 23, 59, 59, 999}, ""));
+}
