@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/error.hpp"
+
 namespace engine {
 
 std::string defaultInstallDir();
@@ -17,5 +19,8 @@ bool isUninstallMode();
 // The system's full-path resolution, cleaned; empty optional when it fails.
 std::optional<std::string> absolutePath(const std::string& path);
 bool samePath(const std::string& a, const std::string& b);
+// A chosen install folder, checked before anything is made, for the wizard and any other way a
+// folder is chosen: its names (checkInstallDirNames), then its drive, which must exist.
+platform::Status checkInstallDir(const std::string& dir);
 
 }   // namespace engine

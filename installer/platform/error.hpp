@@ -7,6 +7,7 @@ namespace platform {
 
 struct Error {
     std::string message;
+    unsigned long code = 0;   // the system's error code behind it; 0 when none is known
 };
 using Status = std::optional<Error>;
 

@@ -12,7 +12,7 @@
 namespace platform {
 
 Error fileError(const char* op, const std::string& path, unsigned long code) {
-    return Error{std::string(op) + " " + path + ": " + systemMessage(code)};
+    return Error{std::string(op) + " " + path + ": " + systemMessage(code), code};
 }
 
 bool fileRetry::again(unsigned long code) {

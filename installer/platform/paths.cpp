@@ -137,6 +137,51 @@ std::string lastElement(std::string_view path) {
     return std::string(path);
 }
 
+namespace {
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9 and COM or LPT with a superscript 1, 2 or 3, letter case
+// aside, before the first '.' with trailing blanks dropped, as the system matches them.
+bool isDeviceName(std::string_view element) {
+    std::string_view stem = element.substr(0, element.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    if (stem.size() < 3) return false;
+    std::string head;
+    for (char c : stem.substr(0, 3)) head += upper(c);
+    std::string_view rest = stem.substr(3);
+    if (rest.empty()) return head == "CON" || head == "PRN" || head == "AUX" || head == "NUL";
+    if (head != "COM" && head != "LPT") return false;
+    return (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') || rest == "¹" || rest == "²" || rest == "³";
+}
+
+bool isForbidden(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' ||
+           c == '?' || c == '*';
+}
+}   // namespace
+
+nameCheck checkNames(std::string_view path) {
+    // The drive's colon is the only one in its place.
+    const std::size_t drive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':' ? 2 : 0;
+    std::size_t i = drive;
+    while (i < path.size()) {
+        if (isSep(path[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < path.size() && !isSep(path[end])) ++end;
+        const std::string_view e = path.substr(i, end - i);
+        i = end;
+        for (char c : e)
+            if (isForbidden(c)) return {nameFault::badCharacter, std::string(e), c};
+        if (e == "." || e == "..") continue;
+        if (e.back() == '.' || e.back() == ' ') return {nameFault::trailingDotOrSpace, std::string(e)};
+        if (isDeviceName(e)) return {nameFault::deviceName, std::string(e)};
+    }
+    return {};
+}
+
 std::string extension(std::string_view path) {
     for (std::size_t i = path.size(); i > 0 && !isSep(path[i - 1]); --i)
         if (path[i - 1] == '.') return std::string(path.substr(i - 1));

@@ -101,6 +101,62 @@ void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
 }
 
+unsigned textFormat(const element& e) {
+    return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : e.flags | DT_SINGLELINE | DT_NOPREFIX;
+}
+
+namespace {
+bool fitsBox(HDC dc, const std::wstring& s, const box& b, unsigned format) {
+    RECT r{0, 0, b.w, b.h};
+    DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, format | DT_CALCRECT);
+    return r.right <= b.w && r.bottom <= b.h;
+}
+bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}   // namespace
+
+std::wstring textAsDrawn(HDC dc, const element& e) {
+    if (e.pathLen == 0 || std::size_t(e.pathAt) + e.pathLen > e.text.size()) return platform::utf16Ptr(e.text);
+    const std::string_view t = e.text;
+    const std::wstring head = platform::utf16Ptr(t.substr(0, e.pathAt));
+    const std::wstring path = platform::utf16Ptr(t.substr(e.pathAt, e.pathLen));
+    const std::wstring tail = platform::utf16Ptr(t.substr(e.pathAt + e.pathLen));
+    const unsigned format = textFormat(e);
+    if (HFONT f = fontOf(e.f)) SelectObject(dc, f);
+    std::wstring whole = head + path + tail;
+    if (fitsBox(dc, whole, e.b, format)) return whole;
+    // The path with `keep` of its units left, half from its start and half from its end; a pair
+    // of surrogates is never split.
+    const auto shortened = [&](std::size_t keep) {
+        std::size_t front = keep / 2, back = path.size() - (keep - front);
+        if (front > 0 && isLowSurrogate(path[front])) --front;
+        if (back < path.size() && isLowSurrogate(path[back])) ++back;
+        return head + path.substr(0, front) + L"\u2026" + path.substr(back) + tail;
+    };
+    // The most that fits: a longer path only ever takes more room.
+    std::size_t lo = 0, hi = path.size() - 1;
+    std::wstring best = shortened(0);
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo + 1) / 2;
+        std::wstring s = shortened(mid);
+        if (fitsBox(dc, s, e.b, format)) {
+            lo = mid;
+            best = std::move(s);
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+void drawTextElement(HDC dc, const element& e) {
+    const std::wstring s = textAsDrawn(dc, e);
+    if (HFONT f = fontOf(e.f)) SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, e.c);
+    RECT r{e.b.x, e.b.y, e.b.x + e.b.w, e.b.y + e.b.h};
+    DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, textFormat(e));
+}
+
 void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label,
              bool enabled, bool primary, std::int32_t corner) {
     const colour face = !enabled ? clrDisabled : primary ? clrAccent : clrButton;
