@@ -38,7 +38,7 @@ std::string appDataDirFrom(std::string_view appData) {
 
 platform::Status checkInstallDirNames(std::string_view dir) {
     const platform::nameCheck c = platform::checkNames(dir);
-    const std::string quoted = "安装路径中的「" + c.element + "」";
+    const std::string quoted = "安装路径中的「" + std::string(c.element) + "」";
     constexpr std::string_view again = "\n请修改安装路径。";
     switch (c.fault) {
     case platform::nameFault::none: return {};

@@ -138,7 +138,12 @@ std::string lastElement(std::string_view path) {
 }
 
 namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+// Three letters, ASCII letter case aside; upper is in capitals.
+bool isWord(std::string_view s, const char (&upper)[4]) {
+    for (int i = 0; i < 3; ++i)
+        if ((s[i] & ~0x20) != upper[i]) return false;
+    return true;
+}
 
 // CON, PRN, AUX, NUL, COM1-9, LPT1-9 and COM or LPT with a superscript 1, 2 or 3, letter case
 // aside, before the first '.' with trailing blanks dropped, as the system matches them.
@@ -146,11 +151,9 @@ bool isDeviceName(std::string_view element) {
     std::string_view stem = element.substr(0, element.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
     if (stem.size() < 3) return false;
-    std::string head;
-    for (char c : stem.substr(0, 3)) head += upper(c);
-    std::string_view rest = stem.substr(3);
-    if (rest.empty()) return head == "CON" || head == "PRN" || head == "AUX" || head == "NUL";
-    if (head != "COM" && head != "LPT") return false;
+    const std::string_view rest = stem.substr(3);
+    if (rest.empty()) return isWord(stem, "CON") || isWord(stem, "PRN") || isWord(stem, "AUX") || isWord(stem, "NUL");
+    if (!isWord(stem, "COM") && !isWord(stem, "LPT")) return false;
     return (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') || rest == "¹" || rest == "²" || rest == "³";
 }
 
@@ -174,10 +177,10 @@ nameCheck checkNames(std::string_view path) {
         const std::string_view e = path.substr(i, end - i);
         i = end;
         for (char c : e)
-            if (isForbidden(c)) return {nameFault::badCharacter, std::string(e), c};
+            if (isForbidden(c)) return {nameFault::badCharacter, e, c};
         if (e == "." || e == "..") continue;
-        if (e.back() == '.' || e.back() == ' ') return {nameFault::trailingDotOrSpace, std::string(e)};
-        if (isDeviceName(e)) return {nameFault::deviceName, std::string(e)};
+        if (e.back() == '.' || e.back() == ' ') return {nameFault::trailingDotOrSpace, e};
+        if (isDeviceName(e)) return {nameFault::deviceName, e};
     }
     return {};
 }

@@ -43,8 +43,8 @@ std::string extension(std::string_view path);
 enum class nameFault : std::uint8_t { none, trailingDotOrSpace, deviceName, badCharacter };
 struct nameCheck {
     nameFault fault = nameFault::none;
-    std::string element;   // the first element at fault, as typed
-    char character = 0;    // badCharacter: the character refused
+    std::string_view element;   // the first element at fault, as typed (a part of the path checked)
+    char character = 0;         // badCharacter: the character refused
 };
 // Checks every element of the path, server and share names included; "." and ".." move
 // through the path and are no names.

@@ -115,25 +115,27 @@ bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }   // namespace
 
 std::wstring textAsDrawn(HDC dc, const element& e) {
-    if (e.pathLen == 0 || std::size_t(e.pathAt) + e.pathLen > e.text.size()) return platform::utf16Ptr(e.text);
+    std::wstring whole = platform::utf16Ptr(e.text);
+    if (e.pathLen == 0 || std::size_t(e.pathAt) + e.pathLen > e.text.size()) return whole;
+    // The path's place in UTF-16 units.
     const std::string_view t = e.text;
-    const std::wstring head = platform::utf16Ptr(t.substr(0, e.pathAt));
-    const std::wstring path = platform::utf16Ptr(t.substr(e.pathAt, e.pathLen));
-    const std::wstring tail = platform::utf16Ptr(t.substr(e.pathAt + e.pathLen));
+    const std::size_t at = platform::utf16Ptr(t.substr(0, e.pathAt)).size();
+    const std::size_t len = platform::utf16Ptr(t.substr(e.pathAt, e.pathLen)).size();
     const unsigned format = textFormat(e);
     if (HFONT f = fontOf(e.f)) SelectObject(dc, f);
-    std::wstring whole = head + path + tail;
     if (fitsBox(dc, whole, e.b, format)) return whole;
-    // The path with `keep` of its units left, half from its start and half from its end; a pair
-    // of surrogates is never split.
+    // The text with `keep` units of the path left, half from its start and half from its end, and
+    // an ellipsis between them; a pair of surrogates is never split.
     const auto shortened = [&](std::size_t keep) {
-        std::size_t front = keep / 2, back = path.size() - (keep - front);
-        if (front > 0 && isLowSurrogate(path[front])) --front;
-        if (back < path.size() && isLowSurrogate(path[back])) ++back;
-        return head + path.substr(0, front) + L"\u2026" + path.substr(back) + tail;
+        std::size_t front = at + keep / 2, back = at + len - (keep - keep / 2);
+        if (front > at && isLowSurrogate(whole[front])) --front;
+        if (back < at + len && isLowSurrogate(whole[back])) ++back;
+        std::wstring s = whole;
+        s.replace(front, back - front, L"\u2026");
+        return s;
     };
     // The most that fits: a longer path only ever takes more room.
-    std::size_t lo = 0, hi = path.size() - 1;
+    std::size_t lo = 0, hi = len - 1;
     std::wstring best = shortened(0);
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo + 1) / 2;
