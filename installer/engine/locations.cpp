@@ -36,6 +36,27 @@ std::string appDataDirFrom(std::string_view appData) {
     return platform::join({appData, settingsFolderName});
 }
 
+platform::Status checkInstallDirNames(std::string_view dir) {
+    const platform::nameCheck c = platform::checkNames(dir);
+    const std::string quoted = "安装路径中的「" + std::string(c.element) + "」";
+    constexpr std::string_view again = "\n请修改安装路径。";
+    switch (c.fault) {
+    case platform::nameFault::none: return {};
+    case platform::nameFault::trailingDotOrSpace:
+        return platform::fail(quoted + "以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。" + std::string(again));
+    case platform::nameFault::deviceName:
+        return platform::fail(quoted + "是 Windows 保留的设备名，不能用作文件夹名。" + std::string(again));
+    case platform::nameFault::badCharacter:
+        if (c.character == ':')
+            return platform::fail(quoted + "含有「:」，它只能跟在开头的驱动器号后面（如 C:\\）。" + std::string(again));
+        if (static_cast<unsigned char>(c.character) < 0x20)
+            return platform::fail(quoted + "含有控制字符，不能用作文件夹名。" + std::string(again));
+        return platform::fail(quoted + "含有 Windows 不允许的字符「" + std::string(1, c.character) + "」。" +
+                              std::string(again));
+    }
+    return {};
+}
+
 bool isUninstallModeFor(const std::vector<std::string>& args, std::string_view imagePath) {
     for (std::size_t i = 1; i < args.size(); ++i)
         if (args[i] == uninstallFlag) return true;

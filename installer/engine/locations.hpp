@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.hpp"
+
 namespace engine {
 
 // The application's file and the uninstaller copy in an install folder.
@@ -17,6 +19,10 @@ std::string defaultInstallDirFrom(std::string_view localAppData, std::string_vie
 std::string startMenuLnkFrom(std::string_view appData);
 std::string desktopLnkFrom(std::string_view userProfile);
 std::string appDataDirFrom(std::string_view appData);
+
+// The names of a chosen install folder, checked before anything is made: the text the user reads
+// about the first element the system would not take as typed (platform::checkNames), naming it.
+platform::Status checkInstallDirNames(std::string_view dir);
 
 // args: the argument list, element 0 the program as started. imagePath: the full path of the
 // process image, "" when that query failed.

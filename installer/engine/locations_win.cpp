@@ -101,4 +101,16 @@ std::optional<std::string> absolutePath(const std::string& path) {
 
 bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, absolutePath); }
 
+platform::Status checkInstallDir(const std::string& dir) {
+    if (platform::Status s = checkInstallDirNames(dir)) return s;
+    // A drive letter that names no drive: found here, not as "path not found" after the folders
+    // above it were tried.
+    if (dir.size() >= 2 && platform::isDriveLetter(dir[0]) && dir[1] == ':') {
+        const wchar_t root[] = {wchar_t(dir[0]), L':', L'\\', 0};
+        if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
+            return platform::fail("驱动器 " + dir.substr(0, 2) + " 不存在。\n请修改安装路径。");
+    }
+    return {};
+}
+
 }   // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/switches.hpp"
+#include "platform/error.hpp"
 
 namespace engine {
 
@@ -21,5 +22,8 @@ switches commandSwitches();
 // The system's full-path resolution, cleaned; empty optional when it fails.
 std::optional<std::string> absolutePath(const std::string& path);
 bool samePath(const std::string& a, const std::string& b);
+// A chosen install folder, checked before anything is made, for the wizard and any other way a
+// folder is chosen: its names (checkInstallDirNames), then its drive, which must exist.
+platform::Status checkInstallDir(const std::string& dir);
 
 }   // namespace engine

@@ -20,9 +20,12 @@
 namespace install {
 
 namespace {
-// Closes every message about a folder the user may not write to.
-constexpr std::string_view protectedFolderHint =
-    "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+// Closes a message about a folder the user may not write to: after a denied access only. A
+// missing drive, a bad name or a full disk is not helped by running as administrator.
+std::string_view protectedFolderHint(const platform::Error& e) {
+    if (e.code != ERROR_ACCESS_DENIED) return {};
+    return "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+}
 
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
@@ -88,14 +91,14 @@ void runInstall(const job& j, const engine::sink& out) {
 
     out.step(8, "正在创建安装目录…");
     if (platform::Status s = platform::makeDirs(dir))
-        return out.fail(folderCause(*s), cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint}));
+        return out.fail(folderCause(*s), cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint(*s)}));
 
     // The application may have been started since beginInstall looked.
     if (j.appRunning()) return out.fail(exitCode::appRunning, "原程序仍在运行。请先点「停止」退出后再安装。");
 
     out.step(28, "正在写入程序文件…");
     if (platform::Status s = platform::writeFile(app, j.payload))
-        return out.fail(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint}));
+        return out.fail(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
 
     out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole
@@ -104,7 +107,7 @@ void runInstall(const job& j, const engine::sink& out) {
     if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed)) {
         if (ownFileFailed) return out.fail(exitCode::damagedSetup, cat({"无法读取安装程序自身：\n", s->message}));
         return out.fail(writeCause(*s),
-                        cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint}));
+                        cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint(*s)}));
     }
 
     // The shell-link object needs COM on the thread that uses it; without it every shortcut

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-// The failure text of an operation on a path for a system error code.
+// The failure text of an operation on a path for a system error code, the code kept beside it.
 Error fileError(const char* op, const std::string& path, unsigned long code);
 
 // Whether a system error code says the disk is full.

@@ -137,6 +137,54 @@ std::string lastElement(std::string_view path) {
     return std::string(path);
 }
 
+namespace {
+// Three letters, ASCII letter case aside; upper is in capitals.
+bool isWord(std::string_view s, const char (&upper)[4]) {
+    for (int i = 0; i < 3; ++i)
+        if ((s[i] & ~0x20) != upper[i]) return false;
+    return true;
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9 and COM or LPT with a superscript 1, 2 or 3, letter case
+// aside, before the first '.' with trailing blanks dropped, as the system matches them.
+bool isDeviceName(std::string_view element) {
+    std::string_view stem = element.substr(0, element.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    if (stem.size() < 3) return false;
+    const std::string_view rest = stem.substr(3);
+    if (rest.empty()) return isWord(stem, "CON") || isWord(stem, "PRN") || isWord(stem, "AUX") || isWord(stem, "NUL");
+    if (!isWord(stem, "COM") && !isWord(stem, "LPT")) return false;
+    return (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') || rest == "¹" || rest == "²" || rest == "³";
+}
+
+bool isForbidden(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' ||
+           c == '?' || c == '*';
+}
+}   // namespace
+
+nameCheck checkNames(std::string_view path) {
+    // The drive's colon is the only one in its place.
+    const std::size_t drive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':' ? 2 : 0;
+    std::size_t i = drive;
+    while (i < path.size()) {
+        if (isSep(path[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < path.size() && !isSep(path[end])) ++end;
+        const std::string_view e = path.substr(i, end - i);
+        i = end;
+        for (char c : e)
+            if (isForbidden(c)) return {nameFault::badCharacter, e, c};
+        if (e == "." || e == "..") continue;
+        if (e.back() == '.' || e.back() == ' ') return {nameFault::trailingDotOrSpace, e};
+        if (isDeviceName(e)) return {nameFault::deviceName, e};
+    }
+    return {};
+}
+
 std::string extension(std::string_view path) {
     for (std::size_t i = path.size(); i > 0 && !isSep(path[i - 1]); --i)
         if (path[i - 1] == '.') return std::string(path.substr(i - 1));

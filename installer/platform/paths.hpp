@@ -1,6 +1,7 @@
 // Windows path rules on UTF-8 texts, the same in both builds. '\' and '/' separate on input;
 // every path built here uses '\'.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,5 +35,19 @@ std::string parentOf(std::string_view path);
 std::string lastElement(std::string_view path);
 // From the last '.' of the last element to the end; "" when there is none.
 std::string extension(std::string_view path);
+
+// An element of a path that Windows would not take as the name it reads: the system drops a
+// trailing '.' or ' ' (so another folder than the one typed is made, or none), opens a device for
+// CON, NUL, COM1 and the like whatever extension follows, and refuses < > : " | ? * and the
+// control characters (':' has its place only after a leading drive letter).
+enum class nameFault : std::uint8_t { none, trailingDotOrSpace, deviceName, badCharacter };
+struct nameCheck {
+    nameFault fault = nameFault::none;
+    std::string_view element;   // the first element at fault, as typed (a part of the path checked)
+    char character = 0;         // badCharacter: the character refused
+};
+// Checks every element of the path, server and share names included; "." and ".." move
+// through the path and are no names.
+nameCheck checkNames(std::string_view path);
 
 }   // namespace platform

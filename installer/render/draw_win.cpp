@@ -101,6 +101,64 @@ void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
 }
 
+unsigned textFormat(const element& e) {
+    return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : e.flags | DT_SINGLELINE | DT_NOPREFIX;
+}
+
+namespace {
+bool fitsBox(HDC dc, const std::wstring& s, const box& b, unsigned format) {
+    RECT r{0, 0, b.w, b.h};
+    DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, format | DT_CALCRECT);
+    return r.right <= b.w && r.bottom <= b.h;
+}
+bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}   // namespace
+
+std::wstring textAsDrawn(HDC dc, const element& e) {
+    std::wstring whole = platform::utf16Ptr(e.text);
+    if (e.pathLen == 0 || std::size_t(e.pathAt) + e.pathLen > e.text.size()) return whole;
+    // The path's place in UTF-16 units.
+    const std::string_view t = e.text;
+    const std::size_t at = platform::utf16Ptr(t.substr(0, e.pathAt)).size();
+    const std::size_t len = platform::utf16Ptr(t.substr(e.pathAt, e.pathLen)).size();
+    const unsigned format = textFormat(e);
+    if (HFONT f = fontOf(e.f)) SelectObject(dc, f);
+    if (fitsBox(dc, whole, e.b, format)) return whole;
+    // The text with `keep` units of the path left, half from its start and half from its end, and
+    // an ellipsis between them; a pair of surrogates is never split.
+    const auto shortened = [&](std::size_t keep) {
+        std::size_t front = at + keep / 2, back = at + len - (keep - keep / 2);
+        if (front > at && isLowSurrogate(whole[front])) --front;
+        if (back < at + len && isLowSurrogate(whole[back])) ++back;
+        std::wstring s = whole;
+        s.replace(front, back - front, L"\u2026");
+        return s;
+    };
+    // The most that fits: a longer path only ever takes more room.
+    std::size_t lo = 0, hi = len - 1;
+    std::wstring best = shortened(0);
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo + 1) / 2;
+        std::wstring s = shortened(mid);
+        if (fitsBox(dc, s, e.b, format)) {
+            lo = mid;
+            best = std::move(s);
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+void drawTextElement(HDC dc, const element& e) {
+    const std::wstring s = textAsDrawn(dc, e);
+    if (HFONT f = fontOf(e.f)) SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, e.c);
+    RECT r{e.b.x, e.b.y, e.b.x + e.b.w, e.b.y + e.b.h};
+    DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, textFormat(e));
+}
+
 void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label,
              bool enabled, bool primary, std::int32_t corner) {
     const colour face = !enabled ? clrDisabled : primary ? clrAccent : clrButton;

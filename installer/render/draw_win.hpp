@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "render/layout.hpp"
@@ -46,6 +47,14 @@ void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
 // Text broken at word boundaries and line feeds, clipped to the box.
 void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
               HFONT f);
+// A line or wrap element's text as it is drawn, in its font (selected into dc): a path inside it
+// (element::pathLen) shortened in the middle, an ellipsis for what is left out, until the whole
+// text fits the box; every other character as it is.
+std::wstring textAsDrawn(HDC dc, const element& e);
+// The DrawText format of a line or wrap element.
+unsigned textFormat(const element& e);
+// Draws a line or wrap element: its text as textAsDrawn gives it, in its font and colour.
+void drawTextElement(HDC dc, const element& e);
 // A rounded button: its face and label colours say whether it is enabled and primary.
 void drawBtn(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view label,
              bool enabled, bool primary, std::int32_t corner = 8);

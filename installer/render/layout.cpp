@@ -44,19 +44,21 @@ const char* welcomeText() {
            "请点击「下一步」选择安装位置。";
 }
 
-std::string doneText(std::string_view installDir) {
+std::string doneText(std::string_view installDir, std::uint32_t* pathAt) {
     std::string s = "已安装到：\n";
+    if (pathAt) *pathAt = static_cast<std::uint32_t>(s.size());
     s += installDir;
     s += "\n\n可在开始菜单、设置 → 应用 中找到本程序。点击「完成」启动 Orvik-gauge仪表。";
     return s;
 }
 
-std::string existingText(std::string_view existingVersion, std::string_view existingDir) {
+std::string existingText(std::string_view existingVersion, std::string_view existingDir, std::uint32_t* pathAt) {
     std::string s = "本机已安装 Orvik-gauge仪表。\n\n已安装版本：";
     s += existingVersion;
     s += "\n当前安装包：";
     s += engine::appVersion;
     s += "\n安装位置：\n";
+    if (pathAt) *pathAt = static_cast<std::uint32_t>(s.size());
     s += existingDir;
     s += "\n\n更新：覆盖到原位置，保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。";
     return s;
@@ -119,6 +121,11 @@ struct builder {
         e.c = c;
     }
     void region(int id, box b) { add(kind::region, b).id = id; }
+    // The last text holds a path of len bytes at at.
+    void pathIn(std::uint32_t at, std::size_t len) {
+        out.back().pathAt = at;
+        out.back().pathLen = static_cast<std::uint32_t>(len);
+    }
     void ring(box b) {
         const std::int32_t d = s(3), t = s(1);
         const box o{b.x - d, b.y - d, b.w + 2 * d, b.h + 2 * d};
@@ -157,19 +164,25 @@ void folderBody(builder& b) {
 void installingBody(builder& b) {
     b.line(b.row(68, 26), "正在安装", font::title, clrText, dtVCenter);
     b.progress();
-    if (!b.v.installDir.empty()) b.line(b.row(172, 20), b.v.installDir.c_str(), font::small, clrMuted, dtTop);
+    if (b.v.installDir.empty()) return;
+    b.line(b.row(172, 20), b.v.installDir.c_str(), font::small, clrMuted, dtTop);
+    b.pathIn(0, b.v.installDir.size());
 }
 
 void doneBody(builder& b) {
     b.line(b.row(68, 32), "安装完成", font::big, clrText, dtVCenter);
-    // 120 high, not 80: the text takes five lines once its last sentence wraps, and a box of 80
-    // cut that sentence off in the middle of the product name.
-    b.wrap(b.row(116, 120), doneText(b.v.installDir).c_str(), font::body, clrText);
+    // Down to the footer, as on stExisting: a long folder wraps over several lines, and the
+    // sentence after it must still show whole (a box of 80, then 120, cut it off).
+    std::uint32_t at = 0;
+    b.wrap(b.rowDown(116, 176), doneText(b.v.installDir, &at).c_str(), font::body, clrText);
+    b.pathIn(at, b.v.installDir.size());
 }
 
 void existingBody(builder& b) {
     b.line(b.row(68, 28), "检测到已安装的程序", font::title, clrText, dtVCenter);
-    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir).c_str(), font::body, clrText);
+    std::uint32_t at = 0;
+    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir, &at).c_str(), font::body, clrText);
+    b.pathIn(at, b.v.existingDir.size());
 }
 
 void runningBody(builder& b) {
@@ -316,13 +329,12 @@ bool readsBefore(const box& a, const box& b) {
     const bool sameRow = a.y < b.y + b.h && b.y < a.y + a.h;
     return sameRow ? a.x < b.x : a.y < b.y;
 }
-}   // namespace
 
-focusList focusOrder(const std::vector<element>& page) {
+focusList inReadingOrder(const std::vector<element>& page, bool (*pick)(const element&)) {
     focusList l;
     const element* in[8];
     for (const element& e : page) {
-        if (!takesFocus(e) || l.n == 8) continue;
+        if (!pick(e) || l.n == 8) continue;
         int at = l.n++;
         for (; at > 0 && readsBefore(e.b, in[at - 1]->b); --at) in[at] = in[at - 1];
         in[at] = &e;
@@ -330,11 +342,30 @@ focusList focusOrder(const std::vector<element>& page) {
     for (int i = 0; i < l.n; ++i) l.ids[i] = in[i]->id;
     return l;
 }
+}   // namespace
+
+focusList focusOrder(const std::vector<element>& page) { return inReadingOrder(page, takesFocus); }
+
+bool isReaderChild(const element& e) { return e.k == kind::button || e.k == kind::region; }
+
+focusList readerOrder(const std::vector<element>& page) { return inReadingOrder(page, isReaderChild); }
 
 int focusList::indexOf(int id) const {
     for (int i = 0; i < n; ++i)
         if (ids[i] == id) return i;
     return -1;
+}
+
+std::string_view pageName(const std::vector<element>& page) {
+    // Background, band, accent strip, title and subtitle come first; the body follows.
+    constexpr std::size_t subtitle = 4;
+    if (page.size() <= subtitle) return {};
+    for (std::size_t i = subtitle + 1; i < page.size(); ++i) {
+        const element& e = page[i];
+        if (e.k == kind::line && (e.f == font::title || e.f == font::big)) return e.text;
+        if (e.k == kind::fill) break;   // the footer band: no heading
+    }
+    return page[subtitle].text;
 }
 
 int enabledPrimary(const std::vector<element>& page) {

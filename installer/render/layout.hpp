@@ -74,6 +74,9 @@ struct element {
     bool primary = false;
     bool checked = false;   // the tick box's region: ticked
     std::int32_t corner = 0;
+    // A path inside text (line, wrap), by its bytes: the painter shortens it in the middle, with an
+    // ellipsis, when the whole text does not fit the box, so the words around it show whole.
+    std::uint32_t pathAt = 0, pathLen = 0;
 };
 
 // The whole page in drawing order: background, header band, accent strip, title, subtitle, the
@@ -90,6 +93,13 @@ struct focusList {
     int indexOf(int id) const;   // -1: not in the list
 };
 focusList focusOrder(const std::vector<element>& page);
+// The screen readers' children of a page: its buttons, greyed ones too, and the tick box, in the
+// same reading order as the focus.
+bool isReaderChild(const element& e);
+focusList readerOrder(const std::vector<element>& page);
+// The page's name for screen readers: its heading (the body's first line in the title or big
+// font), or its subtitle on a page without one.
+std::string_view pageName(const std::vector<element>& page);
 // The action id of the page's primary button when it is enabled; 0 otherwise.
 int enabledPrimary(const std::vector<element>& page);
 // The clickable regions of a page, in its order (body before footer): the enabled buttons and
@@ -101,9 +111,10 @@ void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out
 std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress);
 std::string percentLabel(std::int64_t progress);
 
-// The composed texts of the pages.
+// The composed texts of the pages; pathAt, when given, receives where the folder starts in it.
 const char* welcomeText();
-std::string doneText(std::string_view installDir);
-std::string existingText(std::string_view existingVersion, std::string_view existingDir);
+std::string doneText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
+std::string existingText(std::string_view existingVersion, std::string_view existingDir,
+                         std::uint32_t* pathAt = nullptr);
 
 }   // namespace render

@@ -12,8 +12,8 @@ void drawElement(HDC dc, const element& e, std::int64_t progress) {
     const box& b = e.b;
     switch (e.k) {
     case kind::fill: fillRectC(dc, b.x, b.y, b.w, b.h, e.c); break;
-    case kind::line: drawStr(dc, b.x, b.y, b.w, b.h, e.text, e.c, fontOf(e.f), e.flags); break;
-    case kind::wrap: drawWrap(dc, b.x, b.y, b.w, b.h, e.text, e.c, fontOf(e.f)); break;
+    case kind::line:
+    case kind::wrap: drawTextElement(dc, e); break;
     case kind::button: drawBtn(dc, b.x, b.y, b.w, b.h, e.text, e.enabled, e.primary, e.corner); break;
     case kind::round: fillRound(dc, b.x, b.y, b.w, b.h, e.corner, e.c); break;
     case kind::region:         // clickable only

@@ -83,6 +83,10 @@ struct WizardState {
     // The element that the keyboard's focus mark is on: an action id, idField, or 0 for none
     // (UI thread only). Set by keys, cleared by a click.
     int focus = 0;
+    // The element a press of the left button began on (0: none) and the page it was on (UI thread
+    // only): a release acts only on the same element of the same page.
+    int pressedId = 0;
+    std::int64_t pressedState = 0;
 
     // Long-lived handles.
     handle hInstance = 0;

@@ -1,8 +1,9 @@
-// The window's client area for screen readers (MSAA): an IAccessible whose children are the page's
-// buttons and its tick box, read afresh from the page list at every call, so names, states and
-// places are those of the page on the screen. Its default action goes to the window as a posted
-// message and from there through the same checks and onClick as a key: a modal box opened by the
-// action must not block the screen reader's call.
+// The window's client area for screen readers (MSAA): an IAccessible named by the page, whose
+// children are the page's buttons and its tick box in the order of Tab, read afresh from the page
+// list at every call, so names, states and places are those of the page on the screen. Its default
+// action goes to the window as a posted message and from there through the same checks and onClick
+// as a key: a modal box opened by the action must not block the screen reader's call. While such a
+// box is open the window is disabled, and so is every child.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -20,13 +21,12 @@ using page = std::vector<render::element>;
 
 HWND accWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
 
-bool isAccChild(const render::element& e) { return e.k == render::kind::button || e.k == render::kind::region; }
-
-// Child id n is the n-th child in the page list's order (from 1).
+// Child id n is the n-th child in reading order (from 1), the order of Tab.
 const render::element* accChildAt(const page& p, LONG id) {
-    LONG n = 0;
+    const render::focusList order = render::readerOrder(p);
+    if (id < 1 || id > order.n) return nullptr;
     for (const render::element& e : p)
-        if (isAccChild(e) && ++n == id) return &e;
+        if (render::isReaderChild(e) && e.id == order.ids[id - 1]) return &e;
     return nullptr;
 }
 
@@ -66,7 +66,10 @@ accTarget resolve(const VARIANT& v) {
 
 bool holds(const render::box& b, LONG x, LONG y) { return b.x <= x && x < b.x + b.w && b.y <= y && y < b.y + b.h; }
 
-bool usable(const render::element& e) { return e.k != render::kind::button || e.enabled; }
+// Behind a modal box the window is disabled: nothing in it can be used.
+bool usable(HWND wnd, const render::element& e) {
+    return IsWindowEnabled(wnd) && (e.k != render::kind::button || e.enabled);
+}
 
 struct clientAccessible final : IAccessible {
     // One object for the whole process, living as long as it: counting changes nothing.
@@ -104,7 +107,7 @@ struct clientAccessible final : IAccessible {
         *n = 0;
         HWND wnd = accWindow();
         if (!wnd) return E_FAIL;
-        for (const render::element& e : render::currentPage(wnd)) *n += isAccChild(e);
+        *n = render::readerOrder(render::currentPage(wnd)).n;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT v, IDispatch** out) override {
@@ -117,8 +120,8 @@ struct clientAccessible final : IAccessible {
         *out = nullptr;
         const accTarget t = resolve(v);
         if (FAILED(t.hr)) return t.hr;
-        if (!t.e) return S_FALSE;   // the window object carries the title
-        *out = bstrOf(t.e->text);
+        // The client area is named by its page, so a page change is a change of its name.
+        *out = bstrOf(t.e ? std::string_view(t.e->text) : render::pageName(t.p));
         return *out ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* out) override { return none(out); }
@@ -144,7 +147,8 @@ struct clientAccessible final : IAccessible {
         LONG s = STATE_SYSTEM_FOCUSABLE;
         if (!t.e) {
             if (GetFocus() == t.wnd) s |= STATE_SYSTEM_FOCUSED;
-        } else if (!usable(*t.e)) {
+            if (!IsWindowEnabled(t.wnd)) s |= STATE_SYSTEM_UNAVAILABLE;
+        } else if (!usable(t.wnd, *t.e)) {
             s = STATE_SYSTEM_UNAVAILABLE;
         } else {
             if (ws().focus == t.e->id) s |= STATE_SYSTEM_FOCUSED;
@@ -195,16 +199,15 @@ struct clientAccessible final : IAccessible {
         y -= origin.y;
         const page p = render::currentPage(wnd);
         if (!holds(p.front().b, x, y)) return S_FALSE;   // the first element is the whole client area
-        LONG n = 0;
         for (const render::element& e : p)
-            if (isAccChild(e) && (++n, holds(e.b, x, y))) return childIdTo(out, n);
+            if (render::isReaderChild(e) && holds(e.b, x, y)) return childIdTo(out, accessibleChild(p, e.id));
         return childIdTo(out, CHILDID_SELF);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT v) override {
         const accTarget t = resolve(v);
         if (FAILED(t.hr)) return t.hr;
         if (!t.e) return DISP_E_MEMBERNOTFOUND;
-        if (!usable(*t.e)) return E_FAIL;
+        if (!usable(t.wnd, *t.e)) return E_FAIL;
         PostMessageW(t.wnd, msgAccAction, WPARAM(t.e->id), 0);
         return S_OK;
     }
@@ -225,13 +228,8 @@ LRESULT accessibleClient(WPARAM wp) {
 }
 
 LONG accessibleChild(const std::vector<render::element>& p, int id) {
-    LONG n = 0;
-    for (const render::element& e : p)
-        if (isAccChild(e)) {
-            ++n;
-            if (id && e.id == id) return n;
-        }
-    return CHILDID_SELF;
+    if (!id) return CHILDID_SELF;
+    return render::readerOrder(p).indexOf(id) + 1;   // not among them: -1 + 1, CHILDID_SELF
 }
 
 }   // namespace wizard

@@ -89,6 +89,8 @@ void browseFolder() {
     setEditText(withProductFolder(chosen));
 }
 
+platform::Status checkFolder(const std::string& dir) { return engine::checkInstallDir(dir); }
+
 bool appRunning() { return engine::appRunning(); }
 bool stopRunningApp() { return engine::stopRunningApp(); }
 

@@ -18,6 +18,8 @@ void alert(std::string_view caption, std::string_view text);
 // The focus mark moved to ws().focus: the keyboard focus follows it (into the path field or back
 // to the window), the window repaints, and screen readers hear of it.
 void focusChanged();
+// The tick box changed (by click, key or screen reader): screen readers hear its new state.
+void tickChanged();
 // A worker message to the window, from any thread.
 void post(unsigned msg);
 
@@ -25,6 +27,9 @@ void post(unsigned msg);
 std::string getEditText();   // trimmed of Unicode white space; "" without a field
 void setEditText(std::string_view text);
 void browseFolder();   // may replace the path field's text
+// The chosen install folder's names and drive (engine::checkInstallDir): the text of what is
+// wrong, before anything is made.
+platform::Status checkFolder(const std::string& dir);
 
 // The outside world.
 bool appRunning();         // asked afresh each time

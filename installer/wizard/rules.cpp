@@ -75,6 +75,11 @@ void goNext() {
             fx::alert(engine::errorCaption, problem);
             return;
         }
+        // A name the system would change or refuse is found here, before any folder is made.
+        if (platform::Status bad = fx::checkFolder(text)) {
+            fx::alert(engine::errorCaption, bad->message);
+            return;
+        }
         w.installDir.set(std::move(text));
         w.statusText.set(preparingInstall);
         beginInstall();
@@ -111,6 +116,7 @@ void toggleDesktop() {
     WizardState& w = ws();
     w.desktopShortcut = !w.desktopShortcut;
     fx::invalidate();
+    fx::tickChanged();
 }
 
 void goFinish() {

@@ -33,4 +33,20 @@ int hitTest(std::int32_t x, std::int32_t y) {
     return 0;
 }
 
+void pressAt(std::int32_t x, std::int32_t y) {
+    WizardState& w = ws();
+    w.pressedId = hitTest(x, y);
+    w.pressedState = w.state;
+}
+
+int releaseAt(std::int32_t x, std::int32_t y) {
+    WizardState& w = ws();
+    const int pressed = w.pressedId;
+    w.pressedId = 0;
+    if (!pressed || w.pressedState != w.state || hitTest(x, y) != pressed) return 0;
+    return pressed;
+}
+
+void forgetPress() { ws().pressedId = 0; }
+
 }   // namespace wizard

@@ -1,5 +1,5 @@
 // The wizard window's fixed values and its platform-free logic: where it opens, its title, and
-// how a mouse release becomes an action id. Kept apart from window_win.cpp so the host tests
+// how a press and a release of the mouse become an action id. Kept apart from window_win.cpp so the host tests
 // reach it.
 #pragma once
 #include <cstdint>
@@ -39,5 +39,15 @@ point pointFromLParam(std::intptr_t lParam);
 // The action id of the first region of the last paint that holds the point (left and top
 // inside, right and bottom outside); 0 when none does.
 int hitTest(std::int32_t x, std::int32_t y);
+
+// A click is a press and a release on the same element of the same page, as on any Windows
+// button. The press notes the element under the point (none: 0) and the page.
+void pressAt(std::int32_t x, std::int32_t y);
+// The action id of the release: the element pressed, when the release lands on it and its page is
+// still the one of the press; 0 otherwise (a release alone, one elsewhere, one on a page that
+// came meanwhile). The press is over either way.
+int releaseAt(std::int32_t x, std::int32_t y);
+// The press no longer counts: the mouse went to another window (a box opened over this one).
+void forgetPress();
 
 }   // namespace wizard

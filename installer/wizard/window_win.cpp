@@ -79,13 +79,26 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetBkMode(dc, OPAQUE);
         return reinterpret_cast<LRESULT>(render::panelBrush());
     }
-    case WM_LBUTTONUP: {
-        dropFocusMark();
-        // The release alone counts, wherever the press was.
+    case WM_LBUTTONDOWN: {
         const point p = pointFromLParam(lp);
-        if (int id = hitTest(p.x, p.y)) onClick(id);
+        pressAt(p.x, p.y);
+        // As a Windows button: the release comes here wherever the pointer is by then.
+        if (ws().pressedId) SetCapture(wnd);
         return 0;
     }
+    case WM_LBUTTONUP: {
+        dropFocusMark();
+        // Only a release on the element pressed, on the page of the press, clicks it: a press on
+        // a greyed Cancel must not become a click on the Finish drawn there next.
+        const point p = pointFromLParam(lp);
+        const int id = releaseAt(p.x, p.y);
+        if (GetCapture() == wnd) ReleaseCapture();
+        if (id) onClick(id);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:   // a box or another window took the mouse: the press is void
+        if (reinterpret_cast<HWND>(lp) != wnd) forgetPress();
+        return 0;
     case WM_PARENTNOTIFY:   // a press in the path field
         if (LOWORD(wp) == WM_LBUTTONDOWN) dropFocusMark();
         return DefWindowProcW(wnd, msg, wp, lp);
@@ -95,7 +108,11 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETOBJECT:
         if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleClient(wp);
         return DefWindowProcW(wnd, msg, wp, lp);
-    case msgAccAction: activate(static_cast<int>(wp), render::currentPage(wnd)); return 0;
+    case msgAccAction:
+        // Posted before a modal box opened and delivered by the box's loop: the window is disabled
+        // behind it, and a reader's action waits no more than a click does.
+        if (IsWindowEnabled(wnd)) activate(static_cast<int>(wp), render::currentPage(wnd));
+        return 0;
     case WM_DPICHANGED:
         // Moved to a screen of another DPI (or its scale changed): the same size in logical units.
         applyDpi(wnd, LOWORD(wp), reinterpret_cast<const RECT*>(lp));
@@ -224,12 +241,7 @@ bool handleKeyMessage(const MSG& m) {
     }
     // A held key repeats its press: the mark moves on, but an action runs once per press.
     if (k != key::tab && k != key::backTab && (m.lParam & (1 << 30))) return k != key::space || !inField;
-    const std::vector<render::element> page = render::currentPage(wnd);
-    if (!onKey(k, inField, page)) return false;
-    // A toggled tick box: screen readers announce its new state.
-    if ((k == key::space || k == key::enter) && ws().focus == idDesktop)
-        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT, accessibleChild(page, idDesktop));
-    return true;
+    return onKey(k, inField, render::currentPage(wnd));
 }
 
 void freeResources() { render::deleteGdiObjects(); }
@@ -260,8 +272,23 @@ void focusChanged() {
     invalidate();
 }
 
+void tickChanged() {
+    if (HWND wnd = mainWindow())
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT,
+                       accessibleChild(render::currentPage(wnd), idDesktop));
+}
+
 void invalidate() {
-    if (HWND wnd = mainWindow()) InvalidateRect(wnd, nullptr, TRUE);
+    HWND wnd = mainWindow();
+    if (!wnd) return;
+    InvalidateRect(wnd, nullptr, TRUE);
+    // Every rule that changes the page repaints it: screen readers hear of the new page here, as
+    // a new name of the client area (named by its page).
+    static std::int64_t announced = -1;
+    if (ws().state != announced) {
+        if (announced >= 0) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, wnd, OBJID_CLIENT, CHILDID_SELF);
+        announced = ws().state;
+    }
 }
 
 void destroyWindow() {

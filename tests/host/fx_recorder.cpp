@@ -11,6 +11,7 @@ std::deque<bool> appRunning;
 std::string editText;
 std::string exeFolder;
 bool stopSucceeds = true;
+std::string folderFault;
 std::string startFailure;
 std::vector<std::pair<std::uintptr_t, unsigned>> posts;
 std::function<void(std::uintptr_t, unsigned)> onPost;
@@ -22,6 +23,7 @@ void reset() {
     editText.clear();
     exeFolder = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     stopSucceeds = true;
+    folderFault.clear();
     startFailure.clear();
     posts.clear();
     onPost = nullptr;
@@ -41,6 +43,7 @@ namespace wizard::fx {
 void showEdit(bool show) { record(show ? "showEdit(1)" : "showEdit(0)"); }
 void layoutEdit() { record("layoutEdit"); }
 void focusChanged() { record("focusChanged"); }
+void tickChanged() { record("tickChanged"); }
 void invalidate() { record("invalidate"); }
 void destroyWindow() { record("destroyWindow"); }
 void alert(std::string_view caption, std::string_view text) {
@@ -62,6 +65,11 @@ void setEditText(std::string_view text) {
     fxrec::editText = text;
 }
 void browseFolder() { record("browseFolder"); }
+platform::Status checkFolder(const std::string& dir) {
+    record("checkFolder(" + dir + ")");
+    if (fxrec::folderFault.empty()) return {};
+    return platform::fail(fxrec::folderFault);
+}
 
 bool appRunning() {
     record("appRunning");

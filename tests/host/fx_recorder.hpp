@@ -23,6 +23,8 @@ extern std::deque<bool> appRunning;
 extern std::string editText;   // what getEditText returns (already trimmed, as the real one)
 extern std::string exeFolder;
 extern bool stopSucceeds;
+// Not empty: checkFolder refuses every folder with this text.
+extern std::string folderFault;
 // Not empty: the three task starts fail with this text (a thread that could not be made).
 extern std::string startFailure;
 

@@ -80,6 +80,21 @@ TEST(FocusOrder, EnabledButtonsTickBoxAndFieldInReadingOrder) {
     }
 }
 
+TEST(FocusOrder, ScreenReadersChildrenComeInTheSameOrderGreyedButtonsToo) {
+    const std::vector<std::pair<const char*, std::vector<int>>> rows = {
+        {"stFolder", {idBrowse, idDesktop, idBack, idNext, idCancel}},   // the field is the system's
+        {"stFolder busy", {idBrowse, idDesktop, idBack, idNext, idCancel}},
+        {"stInstalling", {idCancel}},
+        {"stExisting busy", {idUpdate, idOverwrite, idCancel}},
+        {"stAppRunning stopping", {idStop, idCancel}},
+        {"stConfirm", {idUninstall, idCancel}},
+    };
+    for (const auto& [name, ids] : rows) {
+        const focusList l = readerOrder(pageElements(viewOf(expected::named(expected::pages96, name)), at(96)));
+        EXPECT_EQ(ids, std::vector<int>(l.ids, l.ids + l.n)) << name;
+    }
+}
+
 TEST(FocusRing, FourAccentFillsAroundTheMarkedElementScaled) {
     struct row {
         int focus;
@@ -177,7 +192,9 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
         bool used = true;
     };
     const Fx toFolder = {"showEdit(1)", "layoutEdit", "invalidate"};
-    const Fx install = {"getEditText", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"};
+    const Fx install = {"getEditText", "checkFolder(C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表)",
+                        "appRunning",  "showEdit(0)",
+                        "invalidate",  "startInstallTask"};
     // One case a line.
     // clang-format off
     const row rows[] = {
@@ -190,7 +207,7 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
         {"Enter in the field, mark on Back", false, stFolder, false, idBack, key::enter, true, stInstalling, install},
         {"Enter on the marked Back", false, stFolder, false, idBack, key::enter, false, stWelcome,
          {"showEdit(0)", "invalidate"}},
-        {"Space on the marked tick box", false, stFolder, false, idDesktop, key::space, false, stFolder, {"invalidate"}},
+        {"Space on the marked tick box", false, stFolder, false, idDesktop, key::space, false, stFolder, {"invalidate", "tickChanged"}},
         {"Esc: Cancel", false, stFolder, false, idNext, key::escape, false, stFolder, {"destroyWindow"}},
         {"Esc in the path field: Cancel", false, stFolder, false, 0, key::escape, true, stFolder, {"destroyWindow"}},
         {"Enter while busy: the primary is disabled", false, stFolder, true, 0, key::enter, false, stFolder, {}},

@@ -191,6 +191,8 @@ TEST(Layout, HeadersAndHeadings) {
         EXPECT_EQ(font::small, p.header[4].f);
         EXPECT_EQ(clrMuted, p.header[4].c);
         ASSERT_FALSE(p.body.empty());
+        // Screen readers name the page by its heading, or by its subtitle when it has none.
+        EXPECT_EQ(*r.heading ? r.heading : r.subtitle, pageName(pageElements(r.v, {594, 491})));
         if (std::string(r.heading).empty()) continue;
         EXPECT_EQ(kind::line, p.body[0].k);
         EXPECT_EQ(r.heading, p.body[0].text);
@@ -267,6 +269,8 @@ TEST(Layout, ProgressPagesAndRunningPage) {
     EXPECT_EQ(v.installDir, body[3].text);
     EXPECT_EQ((box{24, 172, 546, 20}), body[3].b);
     EXPECT_EQ(dtTop, body[3].flags);
+    EXPECT_EQ(0u, body[3].pathAt);   // all of it is the folder, shortened when it does not fit
+    EXPECT_EQ(v.installDir.size(), body[3].pathLen);
 
     // The uninstaller's progress page has no folder line, even with installDir set.
     pageView u = uninstall(stRemoving);
@@ -318,7 +322,12 @@ TEST(Layout, ComposedTexts) {
     pageView d = install(stDone);
     d.installDir = "D:\\仪表";
     EXPECT_EQ(doneText("D:\\仪表"), split(d).body[1].text);
-    EXPECT_EQ((box{24, 116, 546, 120}), split(d).body[1].b);
+    EXPECT_EQ((box{24, 116, 546, 315}), split(d).body[1].b);   // down to 60 above the bottom, as stExisting
+    // Where the folder lies in them, for the painter to shorten it there alone.
+    EXPECT_EQ("D:\\旧", body[1].text.substr(body[1].pathAt, body[1].pathLen));
+    const element done = split(d).body[1];
+    EXPECT_EQ("D:\\仪表", done.text.substr(done.pathAt, done.pathLen));
+    EXPECT_EQ("已安装到：\n", done.text.substr(0, done.pathAt));
     auto welcomeBody = split(install(stWelcome)).body;
     ASSERT_EQ(1u, welcomeBody.size());
     EXPECT_EQ(welcome, welcomeBody[0].text);
@@ -381,6 +390,42 @@ TEST(HitTest, EdgesOrderAndEmptyList) {
     EXPECT_EQ(0, hitTest(-1, -1));
     ws().hits = {{idCancel, {-5, -5, 5, 5}}};
     EXPECT_EQ(idCancel, hitTest(-1, 0));
+}
+
+TEST(HitTest, AClickIsAPressAndAReleaseOnTheSameElementOfTheSamePage) {
+    resetForTest();
+    ws().state = stFolder;
+    ws().hits = {{idBrowse, {10, 20, 30, 40}}, {idNext, {100, 20, 130, 40}}};
+    EXPECT_EQ(0, releaseAt(12, 22));   // a release alone
+    pressAt(12, 22);
+    EXPECT_EQ(idBrowse, releaseAt(29, 39));   // anywhere on the element pressed
+    EXPECT_EQ(0, releaseAt(12, 22));          // one release per press
+    pressAt(12, 22);
+    EXPECT_EQ(0, releaseAt(110, 30));   // pressed on Browse, released on Next
+    pressAt(5, 5);
+    EXPECT_EQ(0, releaseAt(12, 22));   // pressed beside every element
+    pressAt(12, 22);
+    EXPECT_EQ(0, releaseAt(50, 30));   // dragged off: nothing, and the press is over
+    EXPECT_EQ(0, releaseAt(12, 22));
+    pressAt(110, 30);
+    forgetPress();   // a box took the mouse meanwhile
+    EXPECT_EQ(0, releaseAt(110, 30));
+
+    // A press on a greyed Cancel (no region) while the install runs, released on the Finish that
+    // the next page draws at the same place.
+    ws().state = stInstalling;
+    ws().hits = {};
+    pressAt(110, 30);
+    ws().state = stDone;
+    ws().hits = {{idFinish, {100, 20, 130, 40}}};
+    EXPECT_EQ(0, releaseAt(110, 30));
+    // Next pressed on the folder page, which a key took back to the welcome page before the
+    // release: that page's Next lies at the same place, but it was not pressed.
+    ws().state = stFolder;
+    ws().hits = {{idNext, {100, 20, 130, 40}}};
+    pressAt(110, 30);
+    ws().state = stWelcome;
+    EXPECT_EQ(0, releaseAt(110, 30));
 }
 
 TEST(HitTest, ClickCoordinatesAreSigned16Bit) {

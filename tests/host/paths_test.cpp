@@ -201,6 +201,74 @@ TEST(Paths, ParentOf) {
     for (const auto& c : cases) EXPECT_EQ(c.out, parentOf(c.in)) << "parentOf(" << c.in << ")";
 }
 
+TEST(Paths, NamesTheSystemWouldChangeOrRefuse) {
+    struct Case {
+        const char* path;
+        nameFault fault;
+        const char* element;   // the first element at fault
+        char character;
+    } cases[] = {
+        {"C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", nameFault::none, "", 0},
+        {"C:\\Apps\\..\\.\\Tools\\", nameFault::none, "", 0},   // '.' and '..' move, they name nothing
+        {"\\\\server\\share\\Apps", nameFault::none, "", 0},
+        {"D:Apps\\x.y", nameFault::none, "", 0},   // the drive's colon, then a relative path
+        {"C:\\.config\\a b\\c.d", nameFault::none, "", 0},
+        {"C:\\Console\\NULL\\COM10\\LPT0\\COMx\\AUXI\\CO", nameFault::none, "", 0},   // near misses
+        {"C:\\Apps\\Orvik-gauge仪表. .", nameFault::trailingDotOrSpace, "Orvik-gauge仪表. .", 0},
+        {"C:\\Apps \\x", nameFault::trailingDotOrSpace, "Apps ", 0},   // any element, not only the last
+        {"C:\\Apps\\...", nameFault::trailingDotOrSpace, "...", 0},
+        {"C:\\Apps.\\NUL", nameFault::trailingDotOrSpace, "Apps.", 0},   // the first fault counts
+        {"C:\\Apps\\NUL", nameFault::deviceName, "NUL", 0},
+        {"C:\\Apps\\nul.txt", nameFault::deviceName, "nul.txt", 0},   // letter case and extension aside
+        {"C:\\Con\\x", nameFault::deviceName, "Con", 0},
+        {"C:\\prn.a.b", nameFault::deviceName, "prn.a.b", 0},
+        {"C:\\x\\AUX .log", nameFault::deviceName, "AUX .log", 0},   // blanks before the extension too
+        {"C:\\com1", nameFault::deviceName, "com1", 0},
+        {"C:\\LPT9\\y", nameFault::deviceName, "LPT9", 0},
+        {"C:\\COM²", nameFault::deviceName, "COM²", 0},
+        {"C:\\lpt³.txt", nameFault::deviceName, "lpt³.txt", 0},
+        {"\\\\server\\NUL\\x", nameFault::deviceName, "NUL", 0},
+        {"C:\\Apps\\a<b", nameFault::badCharacter, "a<b", '<'},
+        {"C:\\a>b", nameFault::badCharacter, "a>b", '>'},
+        {"C:\\Apps\\\"x\"", nameFault::badCharacter, "\"x\"", '"'},
+        {"C:\\a|b", nameFault::badCharacter, "a|b", '|'},
+        {"C:\\what?", nameFault::badCharacter, "what?", '?'},
+        {"C:\\*", nameFault::badCharacter, "*", '*'},
+        {"C:\\a\tb", nameFault::badCharacter, "a\tb", '\t'},
+        {"C:\\Apps\\x:y", nameFault::badCharacter, "x:y", ':'},
+        {"C:\\D:\\x", nameFault::badCharacter, "D:", ':'},     // a drive only at the start
+        {"\\\\?\\C:\\x", nameFault::badCharacter, "?", '?'},   // no device-path prefixes either
+        {"Apps:\\x", nameFault::badCharacter, "Apps:", ':'},
+    };
+    for (const Case& c : cases) {
+        const nameCheck got = checkNames(c.path);
+        EXPECT_EQ(c.fault, got.fault) << c.path;
+        EXPECT_EQ(c.element, got.element) << c.path;
+        EXPECT_EQ(c.character, got.character) << c.path;
+    }
+}
+
+TEST(Locations, InstallFolderNamesAreRefusedWithTheirElementNamed) {
+    EXPECT_FALSE(checkInstallDirNames("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表"));
+    struct Case {
+        const char* dir;
+        const char* text;
+    } cases[] = {
+        {"C:\\Apps\\Orvik-gauge仪表. .",
+         "安装路径中的「Orvik-gauge仪表. .」以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。\n请修改安装路径。"},
+        {"C:\\Apps\\NUL\\Orvik-gauge仪表",
+         "安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。"},
+        {"C:\\Apps\\a|b", "安装路径中的「a|b」含有 Windows 不允许的字符「|」。\n请修改安装路径。"},
+        {"C:\\Apps\\x:y", "安装路径中的「x:y」含有「:」，它只能跟在开头的驱动器号后面（如 C:\\）。\n请修改安装路径。"},
+        {"C:\\Apps\\a\x01", "安装路径中的「a\x01」含有控制字符，不能用作文件夹名。\n请修改安装路径。"},
+    };
+    for (const Case& c : cases) {
+        const platform::Status s = checkInstallDirNames(c.dir);
+        ASSERT_TRUE(s) << c.dir;
+        EXPECT_EQ(c.text, s->message);
+    }
+}
+
 TEST(Locations, FromVariables) {
     // "" is an unset variable as well as a set empty one; the callers read them that way.
     struct Case {

@@ -42,6 +42,7 @@ struct Given {
     std::string statusText;
     std::string errorText = "mkdir D:\\x: Access is denied.";
     std::string startFailure;   // the task's thread cannot be made
+    std::string folderFault;    // what checkFolder finds wrong with the folder
     std::int64_t progress = 37;
     bool desktop = true;
 };
@@ -123,6 +124,7 @@ void arrange(const Given& g) {
     fxrec::appRunning = g.running;
     fxrec::stopSucceeds = g.stopOk;
     fxrec::startFailure = g.startFailure;
+    fxrec::folderFault = g.folderFault;
 }
 
 void fire(Event e) {
@@ -175,16 +177,20 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps"},
          click(idNext),
          {.state = stInstalling,
-          .fx = {"getEditText", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .progress = 0,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…"}},
+        {"folder Next with a refused name only shows the box, before anything is made",
+         {.state = stFolder, .editText = "D:\\NUL", .folderFault = "安装路径中的「NUL」是保留的设备名"},
+         click(idNext),
+         {.state = stFolder, .fx = {"getEditText", "checkFolder(D:\\NUL)", alertOf("安装路径中的「NUL」是保留的设备名")}}},
         {"folder Next with the app running diverts and saves stFolder",
          {.state = stFolder, .editText = "D:\\Apps", .running = {true}},
          click(idNext),
          {.state = stAppRunning,
-          .fx = {"getEditText", "appRunning", "showEdit(0)", "invalidate"},
+          .fx = {"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stFolder,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…"}},
@@ -228,9 +234,9 @@ const std::vector<Case>& cases() {
         {"Browse only opens the dialog", {.state = stFolder}, click(idBrowse),
          {.state = stFolder, .fx = {"browseFolder"}}},
         {"tick box clears", {.state = stFolder}, click(idDesktop),
-         {.state = stFolder, .fx = {"invalidate"}, .desktop = false}},
+         {.state = stFolder, .fx = {"invalidate", "tickChanged"}, .desktop = false}},
         {"tick box sets again", {.state = stFolder, .desktop = false}, click(idDesktop),
-         {.state = stFolder, .fx = {"invalidate"}, .desktop = true}},
+         {.state = stFolder, .fx = {"invalidate", "tickChanged"}, .desktop = true}},
         // Finish does not look at busy either
         {"stDone Finish starts the app and ends", {.state = stDone}, click(idFinish),
          {.state = stDone, .fx = {"launchApp", "destroyWindow"}}},
@@ -296,7 +302,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps", .startFailure = noThread},
          click(idNext),
          {.state = stFolder,
-          .fx = {"getEditText", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
+          .fx = {"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
                  "showEdit(1)", "layoutEdit", "invalidate"},
           .busy = false,
           .progress = 0,
@@ -457,8 +463,8 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     EXPECT_EQ(stFolder, ws().resumeState);
     EXPECT_EQ("D:\\Apps", ws().installDir.get());
     EXPECT_EQ("准备安装…", ws().statusText.get());
-    EXPECT_EQ((Fx{"getEditText", "appRunning", "showEdit(0)", "invalidate",      // Next
-                  "invalidate", "startStopTask",                                 // Stop
+    EXPECT_EQ((Fx{"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate",   // Next
+                  "invalidate", "startStopTask",                                                       // Stop
                   "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",   // stopped, still running
                   "invalidate", "startStopTask", "stopRunningApp",               // Stop again
                   "appRunning", "showEdit(0)", "invalidate", "startInstallTask"}),

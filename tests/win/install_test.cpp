@@ -17,6 +17,7 @@ using namespace support;
 
 namespace {
 
+// Follows a denied access only: running as administrator helps with nothing else.
 const std::string hint = "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
 
 std::string sysText(const char* op, const std::string& path, DWORD code) {
@@ -215,20 +216,39 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
              ASSERT_TRUE(putFile(t.dir, "a file"));
          },
          [](InstallWorker& t) {
-             return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS) + hint;
+             return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS);
+         },
+         8, {}, false},
+        {"the drive does not exist",
+         [](InstallWorker& t, std::vector<HANDLE>&) {
+             t.dir = "Q:\\Apps\\" + std::string(engine::productName);
+             t.job.dir = t.dir;
+         },
+         [](InstallWorker& t) {
+             // Windows says the path is not found, Wine the file: either way, no hint.
+             const DWORD code = t.rec.errorText.find("File not found") != std::string::npos ? ERROR_FILE_NOT_FOUND
+                                                                                            : ERROR_PATH_NOT_FOUND;
+             return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", "Q:\\Apps", code);
          },
          engine::exitCode::badFolder, 8, {}, false},
         {"the application file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
          [](InstallWorker& t) {
-             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_SHARING_VIOLATION) + hint;
+             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_SHARING_VIOLATION);
+         },
+         28, {}, false},
+        // Access denied is tried again for five seconds before it counts.
+        {"the application's name is taken by a folder",
+         [](InstallWorker& t, std::vector<HANDLE>&) { ASSERT_TRUE(makeDir(t.app)); },
+         [](InstallWorker& t) {
+             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_ACCESS_DENIED) + hint;
          },
          engine::exitCode::writeFailed, 28, {}, false},
         {"the uninstaller file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held); },
          [](InstallWorker& t) {
              return "无法写入卸载程序：\n" + t.uninstaller + "\n\n" +
-                    sysText("open", t.uninstaller, ERROR_SHARING_VIOLATION) + hint;
+                    sysText("open", t.uninstaller, ERROR_SHARING_VIOLATION);
          },
          engine::exitCode::writeFailed, 50, {&InstallWorker::app}, false},
         {"the registration record refuses to be written",

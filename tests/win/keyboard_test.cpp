@@ -17,6 +17,7 @@
 #include "render/paint_win.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
+#include "wizard/effects.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
 
@@ -349,18 +350,23 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     VARIANT v;
     ASSERT_EQ(S_OK, acc->get_accRole(child(CHILDID_SELF), &v));
     EXPECT_EQ(ROLE_SYSTEM_CLIENT, v.lVal);
+    BSTR name = nullptr;
+    ASSERT_EQ(S_OK, acc->get_accName(child(CHILDID_SELF), &name));   // named by its page
+    EXPECT_EQ("选择安装文件夹", platform::toUtf8(name));
+    SysFreeString(name);
 
     const int W = this->W(), H = this->H();
     const auto rect = [](LONG x, LONG y, LONG w, LONG h) { return onScreen({x, y, x + w, y + h}); };
     const LONG button = ROLE_SYSTEM_PUSHBUTTON, focusable = STATE_SYSTEM_FOCUSABLE;
     const LONG foot = H - s(44), bw = s(88), bh = s(32);
+    // In the order of Tab: top to bottom, left to right.
     std::vector<accChild> want = {
         {"浏览", button, focusable, rect(s(468), s(166), s(88), s(30))},
         {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED,
          rect(s(24), s(214), s(280), s(22))},
-        {"取消", button, focusable, rect(cancelX(W), foot, bw, bh)},
-        {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(nextX(W), foot, bw, bh)},
         {"上一步", button, focusable, rect(backX(W), foot, bw, bh)},
+        {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(nextX(W), foot, bw, bh)},
+        {"取消", button, focusable, rect(cancelX(W), foot, bw, bh)},
     };
     EXPECT_EQ(want, childrenOf(acc));
 
@@ -389,22 +395,24 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(2)));
     pump();
     EXPECT_TRUE(ws().desktopShortcut.load());
-    EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(5)));
+    EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(3)));
     pump();
     EXPECT_EQ(stWelcome, ws().state);
     LONG n = 0;
     EXPECT_EQ(S_OK, acc->get_accChildCount(&n));
     EXPECT_EQ(2, n);
-    BSTR name = nullptr;
-    EXPECT_EQ(S_OK, acc->get_accName(child(2), &name));
+    EXPECT_EQ(S_OK, acc->get_accName(child(1), &name));
     EXPECT_EQ("下一步", platform::toUtf8(name));
+    SysFreeString(name);
+    EXPECT_EQ(S_OK, acc->get_accName(child(CHILDID_SELF), &name));
+    EXPECT_EQ("安装说明", platform::toUtf8(name));   // no heading: the subtitle
     SysFreeString(name);
     EXPECT_EQ(E_INVALIDARG, acc->get_accName(child(3), &name));
 
     // A point on Next is that child; one on the header the client area itself.
     const box next = rect(nextX(W), foot, bw, bh);
     ASSERT_EQ(S_OK, acc->accHitTest(next.left + 5, next.top + 5, &v));
-    EXPECT_EQ(2, v.lVal);
+    EXPECT_EQ(1, v.lVal);
     const box header = rect(s(300), s(10), 1, 1);
     ASSERT_EQ(S_OK, acc->accHitTest(header.left, header.top, &v));
     EXPECT_EQ(CHILDID_SELF, v.lVal);
@@ -421,12 +429,115 @@ TEST_F(Keyboard, TabTellsScreenReadersWhereTheFocusIs) {
         },
         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_TRUE(hook);
-    press(mainWindow(), VK_TAB);   // Next, the first child of the welcome page is Cancel
-    press(mainWindow(), VK_TAB);
+    press(mainWindow(), VK_TAB);   // Next, the welcome page's first child
+    press(mainWindow(), VK_TAB);   // Cancel
     Sleep(50);
     pump();
     UnhookWinEvent(hook);
-    const std::vector<std::pair<HWND, LONG>> want = {{mainWindow(), 2}, {mainWindow(), 1}};
+    const std::vector<std::pair<HWND, LONG>> want = {{mainWindow(), 1}, {mainWindow(), 2}};
+    EXPECT_EQ(want, events);
+}
+
+namespace {
+// What a screen reader finds while the error box is open, asked from inside the box's loop.
+struct behindTheBox {
+    bool opened = false, windowEnabled = true;
+    std::vector<LONG> states;
+    HRESULT back = S_OK;
+} seen;
+void askBehindTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序");
+    if (!box) return;
+    KillTimer(nullptr, id);
+    seen.opened = true;
+    seen.windowEnabled = IsWindowEnabled(mainWindow());
+    IAccessible* acc = clientObject();
+    if (acc) {
+        LONG n = 0;
+        acc->get_accChildCount(&n);
+        VARIANT v{};
+        for (LONG i = CHILDID_SELF; i <= n; ++i)
+            if (acc->get_accState(child(i), &v) == S_OK) seen.states.push_back(v.lVal);
+        seen.back = acc->accDoDefaultAction(child(3));   // 上一步
+        acc->Release();
+    }
+    // An action posted before the box opened arrives through the box's loop: it must wait too.
+    PostMessageW(mainWindow(), msgAccAction, idBack, 0);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+}
+}   // namespace
+
+TEST_F(Keyboard, BehindTheErrorBoxEveryChildIsUnavailableAndNoActionRuns) {
+    HWND w = mainWindow();
+    press(w, VK_RETURN);
+    ASSERT_EQ(stFolder, ws().state);
+    SetWindowTextW(pathField(), L" ");   // Next then opens the box "请选择安装文件夹。"
+    seen = {};
+    SetTimer(nullptr, 0, 100, askBehindTheBox);
+    press(w, VK_RETURN);
+    pump();
+    ASSERT_TRUE(seen.opened);
+    EXPECT_FALSE(seen.windowEnabled);
+    // The client area and its five children (Browse, the tick box, Back, Next, Cancel).
+    ASSERT_EQ(6u, seen.states.size());
+    EXPECT_TRUE(seen.states[0] & STATE_SYSTEM_UNAVAILABLE);
+    for (std::size_t i = 1; i < seen.states.size(); ++i)
+        EXPECT_EQ(LONG(STATE_SYSTEM_UNAVAILABLE), seen.states[i] & ~LONG(STATE_SYSTEM_DEFAULT)) << i;
+    EXPECT_EQ(E_FAIL, seen.back);
+    EXPECT_EQ(stFolder, ws().state);   // Back did not run behind the box
+    EXPECT_TRUE(IsWindowEnabled(w));
+    IAccessible* acc = clientObject();
+    ASSERT_TRUE(acc);
+    VARIANT v{};
+    ASSERT_EQ(S_OK, acc->get_accState(child(3), &v));
+    EXPECT_EQ(LONG(STATE_SYSTEM_FOCUSABLE), v.lVal);   // usable again once the box is gone
+    acc->Release();
+}
+
+TEST_F(Keyboard, TheTickBoxAndEveryPageChangeAreAnnounced) {
+    static std::vector<std::pair<DWORD, LONG>> events;   // event, child
+    events.clear();
+    fx::invalidate();   // the page set by SetUp, as a rule would have left it
+    pump();
+    HWINEVENTHOOK hook = SetWinEventHook(
+        EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
+        [](HWINEVENTHOOK, DWORD e, HWND h, LONG obj, LONG id, DWORD, DWORD) {
+            if (obj == OBJID_CLIENT && h == mainWindow() &&
+                (e == EVENT_OBJECT_STATECHANGE || e == EVENT_OBJECT_NAMECHANGE))
+                events.emplace_back(e, id);
+        },
+        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    HWND w = mainWindow();
+    const auto delivered = [] {
+        Sleep(50);
+        pump();
+    };
+    press(w, VK_RETURN);   // to the folder page
+    delivered();
+    // The tick box by a click, by a key and by a screen reader.
+    const LPARAM tick = MAKELPARAM(s(30), s(220));
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, tick);
+    SendMessageW(w, WM_LBUTTONUP, 0, tick);
+    press(w, VK_TAB);
+    press(pathField(), VK_TAB);
+    press(w, VK_TAB);
+    ASSERT_EQ(idDesktop, ws().focus);
+    press(w, VK_SPACE);
+    IAccessible* acc = clientObject();
+    ASSERT_TRUE(acc);
+    EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(2)));
+    acc->Release();
+    delivered();
+    EXPECT_FALSE(ws().desktopShortcut.load());   // three changes
+    SendMessageW(w, msgAccAction, idBack, 0);
+    delivered();
+    UnhookWinEvent(hook);
+    const std::vector<std::pair<DWORD, LONG>> want = {
+        {EVENT_OBJECT_NAMECHANGE, CHILDID_SELF},   // the folder page
+        {EVENT_OBJECT_STATECHANGE, 2},           {EVENT_OBJECT_STATECHANGE, 2},
+        {EVENT_OBJECT_STATECHANGE, 2},           {EVENT_OBJECT_NAMECHANGE, CHILDID_SELF},   // the welcome page again
+    };
     EXPECT_EQ(want, events);
 }
 
@@ -454,10 +565,10 @@ TEST(KeyboardAccess, FromAnotherApartment) {
             if (acc) {
                 acc->get_accChildCount(&r->count);
                 BSTR name = nullptr;
-                if (acc->get_accName(child(2), &name) == S_OK) r->name = name;
+                if (acc->get_accName(child(1), &name) == S_OK) r->name = name;
                 SysFreeString(name);
                 VARIANT v{};
-                if (acc->get_accState(child(2), &v) == S_OK) r->state = v.lVal;
+                if (acc->get_accState(child(1), &v) == S_OK) r->state = v.lVal;
                 acc->Release();
             }
             CoUninitialize();
@@ -469,7 +580,7 @@ TEST(KeyboardAccess, FromAnotherApartment) {
     while (WaitForSingleObject(t, 10) == WAIT_TIMEOUT && GetTickCount() - start < 5000) pump();
     CloseHandle(t);
     EXPECT_EQ(S_OK, r.hr);
-    EXPECT_EQ(2, r.count);   // the uninstaller's first page: Cancel, Uninstall
+    EXPECT_EQ(2, r.count);   // the uninstaller's first page: Uninstall, Cancel
     EXPECT_EQ(L"卸载", r.name);
     EXPECT_EQ(LONG(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_DEFAULT), r.state);
     close();

@@ -252,3 +252,16 @@ TEST(Locations, ShortcutsFollowTheShellsFolders) {
                   engine::startMenuLnk());
     }
 }
+
+TEST(Locations, AChosenFolderNeedsNamesTheSystemTakesAndADriveThatExists) {
+    EXPECT_FALSE(engine::checkInstallDir("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表"));
+    EXPECT_FALSE(engine::checkInstallDir("c:\\Apps"));
+    EXPECT_FALSE(engine::checkInstallDir("\\\\server\\share\\Apps"));                        // no drive to look for
+    const platform::Status missing = engine::checkInstallDir("Q:\\Apps\\Orvik-gauge仪表");   // the prefix has no Q:
+    ASSERT_TRUE(missing);
+    EXPECT_EQ("驱动器 Q: 不存在。\n请修改安装路径。", missing->message);
+    // The names first: on a missing drive they are what is to mend first.
+    const platform::Status named = engine::checkInstallDir("Q:\\NUL");
+    ASSERT_TRUE(named);
+    EXPECT_EQ("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。", named->message);
+}

@@ -282,30 +282,68 @@ TEST_F(Paint, FailedBufferKeepsTheLastRegions) {
 }
 
 TEST_F(Paint, EveryTextFitsItsBox) {
-    // The longest texts the pages show: the default folder under a long user name, an update.
-    const std::string dir = "C:\\users\\Administrator\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+    // The longest texts the pages show: the default folder under a long user name, an update;
+    // then folders of 260 characters (one long word: nothing to break at but characters) and of
+    // 2,000, which wrap or are shortened in the middle on every page that shows a folder, while the
+    // sentence around them shows whole.
+    const std::string usual = "C:\\users\\Administrator\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+    const auto folderOf = [](std::size_t chars) {
+        std::string d = "D:";
+        for (std::size_t i = 0; d.size() < chars - 14; ++i) d += i % 12 == 0 ? '\\' : char('a' + i % 26);
+        return d + "\\Orvik-gauge仪表";   // 14 characters
+    };
+    const std::string deep = folderOf(260), deeper = folderOf(2000);
+    ASSERT_EQ(260u, platform::utf16Ptr(deep).size());
     HDC dc = CreateCompatibleDC(nullptr);
-    for (const expected::page& p : expected::pages(g)) {
-        pageView v;
-        v.uninstallMode = p.uninstallMode;
-        v.state = p.state;
-        v.busy = p.busy;
-        v.stopping = p.stopping;
-        v.installDir = v.existingDir = dir;
-        v.existingVersion = "1.1.0";
-        v.statusText = "正在创建开始菜单快捷方式…";
-        for (const element& e : pageElements(v, {W, H, dpi})) {
-            if (e.k != kind::line && e.k != kind::wrap && e.k != kind::button) continue;
-            SelectObject(dc, fontOf(e.k == kind::button ? font::body : e.f));
-            const std::wstring t = platform::utf16Ptr(e.text);
-            RECT r{0, 0, e.b.w, e.b.h};
-            const UINT format = e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_NOPREFIX;
-            DrawTextW(dc, t.c_str(), int(t.size()), &r, format | DT_CALCRECT);
-            EXPECT_LE(r.right, e.b.w) << p.name << ": " << e.text;
-            EXPECT_LE(r.bottom, e.b.h) << p.name << ": " << e.text;
+    int paths = 0, shortened = 0;
+    for (const std::string& dir : {usual, deep, deeper})
+        for (const expected::page& p : expected::pages(g)) {
+            pageView v;
+            v.uninstallMode = p.uninstallMode;
+            v.state = p.state;
+            v.busy = p.busy;
+            v.stopping = p.stopping;
+            v.installDir = v.existingDir = dir;
+            v.existingVersion = "1.1.0";
+            v.statusText = "正在创建开始菜单快捷方式…";
+            for (const element& e : pageElements(v, {W, H, dpi})) {
+                if (e.k != kind::line && e.k != kind::wrap && e.k != kind::button) continue;
+                SCOPED_TRACE(std::string(p.name) + ", a folder of " + std::to_string(dir.size()) + " bytes: " + e.text);
+                SelectObject(dc, fontOf(e.k == kind::button ? font::body : e.f));
+                const std::wstring t = e.k == kind::button ? platform::utf16Ptr(e.text) : textAsDrawn(dc, e);
+                RECT r{0, 0, e.b.w, e.b.h};
+                const UINT format = e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_NOPREFIX;
+                DrawTextW(dc, t.c_str(), int(t.size()), &r, format | DT_CALCRECT);
+                EXPECT_LE(r.right, e.b.w);
+                EXPECT_LE(r.bottom, e.b.h);
+                const std::wstring whole = platform::utf16Ptr(e.text);
+                if (!e.pathLen) {
+                    EXPECT_EQ(whole, t);
+                    continue;
+                }
+                ++paths;
+                // The words before and after the folder whole; of the folder its start and its end.
+                const std::wstring before = platform::utf16Ptr(std::string_view(e.text).substr(0, e.pathAt));
+                const std::wstring after = platform::utf16Ptr(std::string_view(e.text).substr(e.pathAt + e.pathLen));
+                ASSERT_EQ(dir, e.text.substr(e.pathAt, e.pathLen));
+                EXPECT_TRUE(t.starts_with(before + platform::utf16Ptr(dir.substr(0, 3)))) << platform::toUtf8(t);
+                EXPECT_TRUE(t.ends_with(L"仪表" + after)) << platform::toUtf8(t);
+                if (t == whole) continue;
+                ++shortened;
+                EXPECT_NE(std::wstring::npos, t.find(L'…', before.size()));
+                // Shortened only where the whole does not fit: the usual folder never, 260
+                // characters on the pages that wrap them neither.
+                EXPECT_NE(usual, dir);
+                if (dir == deep) {
+                    EXPECT_EQ(kind::line, e.k);
+                }
+            }
         }
-    }
     DeleteDC(dc);
+    // stInstalling, stDone and stExisting, each idle and busy, for each folder; shortened: the
+    // progress page's line from 260 characters on, every one at 2,000.
+    EXPECT_EQ(3 * 6, paths);
+    EXPECT_EQ(2 + 6, shortened);
 }
 
 TEST(Fonts, TheFourDrawChineseAtTheirCharacterHeightsAndWeights) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "engine/locations_win.hpp"
 #include "expected_hits.hpp"
 #include "platform/paths.hpp"
@@ -224,24 +226,122 @@ TEST_F(InstallWindow, AnswersToSystemMessages) {
     DeleteDC(dc);
 }
 
-TEST_F(InstallWindow, ReleaseOfTheLeftButtonClicksTheRegionUnderIt) {
+TEST_F(InstallWindow, AClickIsAPressAndAReleaseOnTheSameElementOfTheSamePage) {
     repaint();
     const std::vector<hit> hs = ws().hits;
     ASSERT_EQ(2u, hs.size());
-    const rect next = hs[1].r;
+    ASSERT_EQ(idCancel, hs[0].id);
     ASSERT_EQ(idNext, hs[1].id);
+    const rect cancel = hs[0].r, next = hs[1].r;
     HWND w = mainWindow();
-    // Right and bottom are outside; a release at x = -1 (lParam 0xFFFF) hits nothing.
-    SendMessageW(w, WM_LBUTTONUP, 0, at(next.right, next.top));
-    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.bottom));
-    SendMessageW(w, WM_LBUTTONUP, 0, 0xFFFF);
+    const auto click = [w](LPARAM down, LPARAM up) {
+        SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, down);
+        SendMessageW(w, WM_LBUTTONUP, 0, up);
+    };
+    // Right and bottom are outside; a release at x = -1 (lParam 0xFFFF) is outside too.
+    click(at(next.right, next.top), at(next.right, next.top));
+    click(at(next.left, next.bottom), at(next.left, next.bottom));
+    click(at(next.left, next.top), 0xFFFF);
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));     // a release alone
+    click(at(next.left, next.top), at(cancel.left, cancel.top));   // pressed on Next, released on Cancel
+    EXPECT_TRUE(IsWindow(w));
     EXPECT_EQ(stWelcome, ws().state);
-    // No press needed: the release alone counts, at left and top.
+    // A box or another window taking the mouse between press and release voids the press.
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(next.left, next.top));
+    EXPECT_EQ(w, GetCapture());
+    ReleaseCapture();
     SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
+    EXPECT_EQ(stWelcome, ws().state);
+
+    // The press takes the mouse, as a Windows button's does, and the release lets it go: pressed
+    // at the left and top of Next, released within it.
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(next.left, next.top));
+    EXPECT_EQ(w, GetCapture());
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.right - 1, next.bottom - 1));
+    EXPECT_EQ(nullptr, GetCapture());
     EXPECT_EQ(stFolder, ws().state);
     EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(ws().pathEdit)));
     repaint();
     EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+
+    // Pressed on the folder page's Next, then Back by a screen reader before the release: the
+    // welcome page has its Next at the same place, but that one was not pressed.
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(next.left, next.top));
+    SendMessageW(w, msgAccAction, idBack, 0);
+    ASSERT_EQ(stWelcome, ws().state);
+    repaint();
+    SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
+    EXPECT_EQ(stWelcome, ws().state);
+}
+
+TEST_F(InstallWindow, PressingTheGreyedCancelNeverFinishesOnTheNextPage) {
+    // Cancel is greyed while the install runs; Finish appears at its place when it is done.
+    const rect right = expected::geometryAt(dpi).right;
+    expectedHits("stDone");   // the client area the table's rectangles are for
+    HWND w = mainWindow();
+    ws().state = stInstalling;
+    ws().busy = true;
+    repaint();
+    ASSERT_TRUE(ws().hits.empty());
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(right.left + 5, right.top + 5));
+    EXPECT_EQ(nullptr, GetCapture());   // nothing pressed, nothing held
+    PostMessageW(w, msgDone, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return ws().state == stDone && !ws().hits.empty(); }));
+    ASSERT_EQ(expectedHits("stDone"), ws().hits);
+    SendMessageW(w, WM_LBUTTONUP, 0, at(right.left + 5, right.top + 5));
+    EXPECT_TRUE(IsWindow(w)) << "the release alone finished the wizard";
+    EXPECT_EQ(stDone, ws().state);
+}
+
+namespace {
+// The texts of the error box that Next opens, read from inside its loop and the box then closed.
+std::vector<std::wstring> boxTexts;
+void readAndCloseTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序");
+    if (!box) return;   // not open yet
+    KillTimer(nullptr, id);
+    EnumChildWindows(
+        box,
+        [](HWND c, LPARAM) -> BOOL {
+            wchar_t t[512] = {};
+            GetWindowTextW(c, t, 512);
+            boxTexts.push_back(t);
+            return TRUE;
+        },
+        0);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+}
+}   // namespace
+
+TEST_F(InstallWindow, BadNamesAndMissingDrivesAreRefusedBeforeAnythingIsMade) {
+    HWND w = mainWindow();
+    const std::string base = "C:\\OrvikNameCheck";
+    const struct {
+        std::string dir;
+        const char* text;
+    } cases[] = {
+        {base + "\\Apps\\Orvik-gauge仪表. .",
+         "安装路径中的「Orvik-gauge仪表. .」以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。\n请修改安装路径。"},
+        {base + "\\NUL\\Orvik-gauge仪表",
+         "安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。"},
+        {base + "\\a*b", "安装路径中的「a*b」含有 Windows 不允许的字符「*」。\n请修改安装路径。"},
+        {"Q:\\Apps\\Orvik-gauge仪表", "驱动器 Q: 不存在。\n请修改安装路径。"},   // the prefix has no Q:
+    };
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        ws().state = stFolder;
+        fx::showEdit(true);
+        fx::setEditText(c.dir);
+        boxTexts.clear();
+        SetTimer(nullptr, 0, 100, readAndCloseTheBox);
+        SendMessageW(w, msgAccAction, idNext, 0);   // Next, through the same rules as a click
+        EXPECT_EQ(stFolder, ws().state);
+        EXPECT_FALSE(ws().busy.load());
+        EXPECT_NE(boxTexts.end(), std::find(boxTexts.begin(), boxTexts.end(), platform::utf16Ptr(c.text)));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
+        EXPECT_EQ(c.dir, fx::getEditText());   // kept for the user to mend
+    }
 }
 
 TEST_F(InstallWindow, MovedToAScreenOfAnotherDpiItKeepsItsLogicalSize) {
