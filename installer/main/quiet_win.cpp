@@ -66,6 +66,11 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
         engine::logLine(problem);
         return exitCode::badFolder;
     }
+    // The names and the drive, as the wizard's folder page checks them.
+    if (platform::Status bad = engine::checkInstallDir(typed)) {
+        engine::logLine(bad->message);
+        return exitCode::badFolder;
+    }
     dir = platform::fullPath(typed);
     return exitCode::ok;
 }

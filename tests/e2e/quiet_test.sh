@@ -45,6 +45,12 @@ expect_rc 3 "a folder that is a file"
 logged "无法创建安装目录： C:\\taken"
 nothing_installed "a folder that is a file"
 
+# A name Windows reserves: refused with the folder page's text before any folder is made.
+setup --quiet '--dir=C:\Apps\NUL' "--log=C:\\setup.log"
+expect_rc 3 "a reserved device name"
+[ ! -e "$drive_c/Apps" ] || fail "a reserved device name: C:\\Apps was made"
+logged "安装路径中的「NUL」是 Windows 保留的设备名"
+
 # Another program's uninstaller in the folder (Wine's notepad has a version resource of its own).
 mkdir -p "$drive_c/Shared"
 cp "$drive_c/windows/system32/notepad.exe" "$drive_c/Shared/卸载.exe"
