@@ -66,6 +66,7 @@ engine::exitCode folderCause(const platform::Error& e) {
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:   // what Wine answers for a drive that is not there
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH: return engine::exitCode::badFolder;
     default: return writeCause(e);

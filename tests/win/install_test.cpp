@@ -218,7 +218,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          [](InstallWorker& t) {
              return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS);
          },
-         8, {}, false},
+         engine::exitCode::badFolder, 8, {}, false},
         {"the drive does not exist",
          [](InstallWorker& t, std::vector<HANDLE>&) {
              t.dir = "Q:\\Apps\\" + std::string(engine::productName);
@@ -236,7 +236,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          [](InstallWorker& t) {
              return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_SHARING_VIOLATION);
          },
-         28, {}, false},
+         engine::exitCode::writeFailed, 28, {}, false},
         // Access denied is tried again for five seconds before it counts.
         {"the application's name is taken by a folder",
          [](InstallWorker& t, std::vector<HANDLE>&) { ASSERT_TRUE(makeDir(t.app)); },
