@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 app_title='^Orvik-gauge仪表$'     # the stand-in application's window
 log=$drive_c/setup.log
 tfs=$work/tmpfs
-trap 'umount -l "$tfs" 2>/dev/null; rm -f "$work/watching"; wine_run --stop >/dev/null 2>&1 || true' EXIT
+trap 'umount -l "$tfs" 2>/dev/null || true; rm -f "$work/watching"; wine_run --stop >/dev/null 2>&1 || true' EXIT
 
 # Runs the setup program from C:\ and waits for it; its exit code goes to $rc.
 setup() { rc=0; (cd "$drive_c" && wine 'C:\Downloads\OrvikGaugeSetup.exe' "$@" </dev/null >/dev/null 2>&1) || rc=$?; }
