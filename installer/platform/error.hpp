@@ -7,6 +7,7 @@ namespace platform {
 
 struct Error {
     std::string message;
+    unsigned long code = 0;   // the system's error code when one caused it (a full disk, say), else 0
 };
 using Status = std::optional<Error>;
 

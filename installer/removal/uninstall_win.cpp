@@ -32,10 +32,11 @@ bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_P
 
 // One entry: a folder as an empty folder, anything else as a file; a read-only file once more
 // without that attribute. A link is deleted as the link itself; its attributes are not touched,
-// since they may be the target's. A file held for a moment by another program is tried again.
-bool deleteEntry(const std::string& path) {
+// since they may be the target's. A file held for a moment by another program is tried again,
+// within the run's budget.
+bool deleteEntry(const std::string& path, platform::retryBudget& budget) {
     std::wstring w = platform::utf16Ptr(path);
-    platform::fileRetry retry;
+    platform::fileRetry retry{&budget};
     for (;;) {
         DWORD a = GetFileAttributesW(w.c_str());
         if (a == noAttributes) return false;
@@ -53,8 +54,8 @@ bool deleteEntry(const std::string& path) {
 
 // The entry with everything below it. A junction or symbolic link is never entered: it goes as
 // the link itself where the system allows, and what it points to is never touched.
-bool removeTree(const std::string& path) {
-    if (deleteEntry(path)) return true;
+bool removeTree(const std::string& path, platform::retryBudget& budget) {
+    if (deleteEntry(path, budget)) return true;
     std::wstring w = platform::utf16Ptr(path);
     DWORD a = GetFileAttributesW(w.c_str());
     if (a == noAttributes) {
@@ -66,7 +67,7 @@ bool removeTree(const std::string& path) {
     // refuse to delete inside it until then.
     if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (auto names = platform::listDir(path))
-        for (const std::string& name : *names) removeTree(platform::join({path, name}));
+        for (const std::string& name : *names) removeTree(platform::join({path, name}), budget);
     return RemoveDirectoryW(w.c_str()) != 0;
 }
 
@@ -99,6 +100,19 @@ bool isKnownFolder(const std::string& dir) {
     return false;
 }
 
+// The folder's short (8.3) form, for a folder too long for the command interpreter; "" when the
+// system gives none.
+std::string shortPathOf(const std::string& dir) {
+    std::wstring w = platform::utf16Ptr(dir);
+    DWORD n = GetShortPathNameW(w.c_str(), nullptr, 0);
+    if (!n) return {};
+    std::wstring s(n, L'\0');
+    n = GetShortPathNameW(w.c_str(), s.data(), n);
+    if (!n || n >= s.size()) return {};
+    s.resize(n);
+    return platform::toUtf8(s);
+}
+
 platform::Lock commandLock;
 removalCommand command;   // under commandLock
 std::atomic<bool> completed{false};
@@ -120,6 +134,7 @@ void startCommand(const removalCommand& cmd) {
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
+    platform::retryBudget budget;   // the run's one wait for held files
 
     out.step(10, "正在结束运行中的程序…");
     engine::killApp();
@@ -128,10 +143,10 @@ void runUninstall(const job& j, const engine::sink& out) {
     // The shell's folders, and the environment's paths where installations made before wrote.
     for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
                                    engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
-        deleteEntry(lnk);
+        deleteEntry(lnk, budget);
 
     out.step(46, "正在删除本机设置…");
-    if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
+    if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings, budget);
 
     out.step(64, "正在删除注册表项…");
     engine::deleteUninstallReg(j.registryRoot);
@@ -146,10 +161,10 @@ void runUninstall(const job& j, const engine::sink& out) {
         for (const std::string& name : *names) {
             std::string p = platform::join({dir, name});
             if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
-            if (ownFolder) removeTree(p);
+            if (ownFolder) removeTree(p, budget);
             // Elsewhere the folder may hold the user's own files: only the application goes.
             else if (platform::equalFold(name, engine::productExe))
-                deleteEntry(p);
+                deleteEntry(p, budget);
         }
     }
 
@@ -159,7 +174,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
-    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"));
+    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"), shortPathOf(dir));
     {
         platform::Guard g(commandLock);
         command = cmd;
