@@ -39,6 +39,24 @@ void taskkill(bool force) {
     run(hiddenCmd("taskkill", std::move(args)));   // exit code ignored: no match is not a failure here
 }
 
+// Until no process of the image is left, by the system's process list: taskkill /F returns
+// before the ended processes are gone. Bounded, so that a process that cannot be ended does not
+// hold the caller forever.
+void waitImageGone() {
+    const std::wstring image = platform::toWide(productExe);
+    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs)) {
+        platform::unique_file snap(
+            CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
+        PROCESSENTRY32W pe{};
+        pe.dwSize = sizeof pe;
+        bool running = false;
+        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running;
+             more = Process32NextW(snap.get(), &pe))
+            running = CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL;
+        if (!running) return;
+    }
+}
+
 }   // namespace
 
 std::uintptr_t findAppWindow() {
@@ -70,25 +88,14 @@ bool stopRunningApp() {
     if (!appRunning()) return true;
     taskkill(true);
     Sleep(killPause);
+    // On a loaded machine the ended process may outlast the pause: the last look waits for it.
+    waitImageGone();
     return !appRunning();
 }
 
 void killApp() {
     taskkill(true);
-    // Until no process of the image is left, by the system's process list; bounded, so that a
-    // process that cannot be ended does not hold the uninstall forever.
-    const std::wstring image = platform::toWide(productExe);
-    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs)) {
-        platform::unique_file snap(
-            CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));   // INVALID_HANDLE_VALUE on failure
-        PROCESSENTRY32W pe{};
-        pe.dwSize = sizeof pe;
-        bool running = false;
-        for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more && !running;
-             more = Process32NextW(snap.get(), &pe))
-            running = CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) == CSTR_EQUAL;
-        if (!running) return;
-    }
+    waitImageGone();
 }
 
 }   // namespace engine

@@ -343,8 +343,8 @@ TEST_F(UninstallWorker, TheDelayedRemovalOutlastsAFileHeldAfterTheEnd) {
 }
 
 // A folder whose path is past MAX_PATH (300 characters) goes too: the interpreter works from the
-// short form of its parent. (The uninstaller runs from a short path here: Wine starts no program
-// from a path that long.)
+// short form of its parent. (The uninstaller runs from a short path here: started from inside the
+// folder, this test's child never reported under Wine.)
 TEST_F(UninstallWorker, TheDelayedRemovalTakesAFolderPastMaxPath) {
     recordCmd(false);
     std::string up = root;
