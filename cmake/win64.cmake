@@ -208,10 +208,16 @@ foreach(src IN LISTS win_tests)
     set_tests_properties(win_${name} PROPERTIES RESOURCE_LOCK wine_user)
   endif()
 endforeach()
-# The running-application test starts some thirty tool stand-ins in a row and counts them. Both
-# times one of those runs went missing (and the count failed), other Wine prefixes were being
-# created beside it: it runs alone.
-set_tests_properties(win_appcontrol_test PROPERTIES RUN_SERIAL ON)
+
+# The install worker on a drive that really runs full: a small tmpfs mounted and linked as a drive
+# of the tests' prefix by full_disk.sh, which needs root.
+add_executable(win_full_disk ${CMAKE_SOURCE_DIR}/tests/win/full_disk/full_disk.cpp $<TARGET_OBJECTS:win_fixtures>)
+target_include_directories(win_full_disk PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/tests/common)
+target_compile_options(win_full_disk PRIVATE ${warn})
+target_link_libraries(win_full_disk PRIVATE orvik_core GTest::gtest_main ${win_libs} version)
+add_test(NAME win_full_disk_test COMMAND sh ${CMAKE_SOURCE_DIR}/tests/win/full_disk/full_disk.sh
+         ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:win_full_disk>)
+set_tests_properties(win_full_disk_test PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RESOURCE_LOCK wine_user)
 
 # The painter and the window at 144 and 192 DPI: the same test programs in a prefix of each DPI,
 # on a screen as much larger (tools/wine-run.sh with ORVIK_WINE_DPI). Their own prefixes: the

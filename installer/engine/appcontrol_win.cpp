@@ -50,6 +50,14 @@ bool imageListed() {
     return false;
 }
 
+// Until no process of the image is left, by the system's process list: taskkill /F returns
+// before the ended processes are gone. Bounded, so that a process that cannot be ended does not
+// hold the caller forever.
+void waitImageGone() {
+    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs))
+        if (!imageListed()) return;
+}
+
 }   // namespace
 
 std::uintptr_t findAppWindow() {
@@ -83,15 +91,14 @@ bool stopRunningApp(bool (*running)()) {
     if (!running()) return true;
     taskkill(true);
     Sleep(killPause);
+    // On a loaded machine the ended process may outlast the pause: the last look waits for it.
+    waitImageGone();
     return !running();
 }
 
 void killApp() {
     taskkill(true);
-    // Until no process of the image is left, by the system's process list; bounded, so that a
-    // process that cannot be ended does not hold the uninstall forever.
-    for (ULONGLONG start = GetTickCount64(); GetTickCount64() - start < goneBoundMs; Sleep(goneStepMs))
-        if (!imageListed()) return;
+    waitImageGone();
 }
 
 }   // namespace engine

@@ -119,9 +119,15 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
         si.StartupInfo.hStdOutput = out;
         si.StartupInfo.hStdError = err;
         si.lpAttributeList = attrs;
-        ok = CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, l.flags | EXTENDED_STARTUPINFO_PRESENT,
-                            nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi);
-        code = GetLastError();
+        // Wine reports a new process that died while starting up as an internal error (one start
+        // in about two hundred while other prefixes started beside it): worth one more try.
+        for (int tries = 0; tries < 2; ++tries) {
+            ok = CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, TRUE,
+                                l.flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                                &si.StartupInfo, &pi);
+            code = GetLastError();
+            if (ok || code != ERROR_INTERNAL_ERROR) break;
+        }
     }
     DeleteProcThreadAttributeList(attrs);
     if (!ok) return platform::fail("start " + l.program + ": " + platform::systemMessage(code));

@@ -36,9 +36,9 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 // Whether the file at path is another program's: a program file whose version resource does not
 // name this setup program. A missing file, or one that is no program at all (empty, cut short by
 // an earlier failed copy), is none; one held by another program is looked at once it is free.
-bool foreignProgram(const std::string& path) {
+bool foreignProgram(const std::string& path, platform::retryBudget& budget) {
     std::wstring w = platform::utf16Ptr(path);
-    platform::fileRetry retry;
+    platform::fileRetry retry{&budget};
     HMODULE m;
     while (!(m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
         if (!retry.again(GetLastError())) return false;
@@ -75,9 +75,11 @@ engine::exitCode folderCause(const platform::Error& e) {
 
 }   // namespace
 
-// A failure ends the run with its text; nothing done so far is undone.
+// A failure ends the run with its text; nothing done so far is undone, and no file is left cut
+// short: each is replaced whole or not at all.
 void runInstall(const job& j, const engine::sink& out) {
     const std::string& dir = j.dir;
+    platform::retryBudget budget;   // the run's one wait for held files
     const std::string app = engine::appPath(dir);
     const std::string uninstaller = engine::uninstallerPath(dir);
 
@@ -86,7 +88,7 @@ void runInstall(const job& j, const engine::sink& out) {
 
     // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
     // deleted by ours). Checked before anything is written.
-    if (foreignProgram(uninstaller))
+    if (foreignProgram(uninstaller, budget))
         return out.fail(exitCode::foreignUninstaller,
                         "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
 
@@ -98,14 +100,14 @@ void runInstall(const job& j, const engine::sink& out) {
     if (j.appRunning()) return out.fail(exitCode::appRunning, "原程序仍在运行。请先点「停止」退出后再安装。");
 
     out.step(28, "正在写入程序文件…");
-    if (platform::Status s = platform::writeFile(app, j.payload))
+    if (platform::Status s = platform::writeFile(app, j.payload, &budget))
         return out.fail(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
 
     out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole
     // file in memory would cost its size again in memory and time.
     bool ownFileFailed = false;
-    if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed)) {
+    if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed, &budget)) {
         if (ownFileFailed) return out.fail(exitCode::damagedSetup, cat({"无法读取安装程序自身：\n", s->message}));
         return out.fail(writeCause(*s),
                         cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint(*s)}));

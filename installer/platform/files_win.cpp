@@ -18,10 +18,8 @@ Error fileError(const char* op, const std::string& path, unsigned long code) {
 bool isDiskFull(unsigned long code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
 
 bool fileRetry::again(unsigned long code) {
-    ULONGLONG now = GetTickCount64();
-    if (!since) since = now;
-    if ((code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION && code != ERROR_ACCESS_DENIED) ||
-        now - since >= fileRetryBoundMs) {
+    bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
+    if (!clock.again(GetTickCount64(), held, budget)) {
         SetLastError(code);
         return false;
     }
@@ -31,9 +29,9 @@ bool fileRetry::again(unsigned long code) {
 
 namespace {
 // Opens a file, tried again while another program holds it.
-HANDLE openRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
-    std::wstring w = utf16Ptr(path);
-    fileRetry retry;
+HANDLE openRetrying(const std::wstring& w, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                    retryBudget* budget) {
+    fileRetry retry{budget};
     for (;;) {
         HANDLE h = CreateFileW(w.c_str(), access, share, nullptr, disposition, flags, nullptr);
         if (h != INVALID_HANDLE_VALUE || !retry.again(GetLastError())) return h;
@@ -81,7 +79,7 @@ Status makeDirs(const std::string& path) {
 
 namespace {
 // All of the bytes to an open file ("write" failures name the path).
-Status writeFile(HANDLE f, const std::string& path, std::span<const std::uint8_t> bytes) {
+Status writeAll(HANDLE f, const std::string& path, std::span<const std::uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {   // WriteFile takes at most 4 GiB - 1 at a time
         DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 0x40000000));
@@ -92,32 +90,65 @@ Status writeFile(HANDLE f, const std::string& path, std::span<const std::uint8_t
     }
     return {};
 }
+
+// The new content's file: beside the target, so that the last step is a rename within one folder.
+std::string newFileOf(const std::string& path) { return path + ".new"; }
+
+// Fills a new file by fill(handle), flushes it to the disk and moves it over path in one step;
+// on any failure the new file goes and path stays as it was.
+template <class Fill>
+Status replaceWhole(const std::string& path, retryBudget* budget, Fill fill) {
+    const std::wstring fresh = utf16Ptr(newFileOf(path));
+    Status s;
+    {
+        unique_file f(openRetrying(fresh, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
+        if (!f) return fileError("open", path, GetLastError());
+        s = fill(f.get());
+        // Write-through on the move alone would not order the file's data before the rename.
+        if (!s && !FlushFileBuffers(f.get())) s = fileError("write", path, GetLastError());
+    }
+    if (!s) {
+        // One rename: no moment without a whole file under the name. A held target (a program
+        // reading it) is waited for.
+        const std::wstring target = utf16Ptr(path);
+        fileRetry retry{budget};
+        while (!MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            DWORD err = GetLastError();
+            if (!retry.again(err)) {
+                s = fileError("replace", path, err);
+                break;
+            }
+        }
+        if (!s) return {};
+    }
+    fileRetry retry{budget};
+    while (!DeleteFileW(fresh.c_str()) && retry.again(GetLastError())) {}
+    return s;
+}
 }   // namespace
 
-Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    unique_file f(openRetrying(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
-    if (!f) return fileError("open", path, GetLastError());
-    return writeFile(f.get(), path, bytes);
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes, retryBudget* budget) {
+    return replaceWhole(path, budget, [&](HANDLE f) { return writeAll(f, path, bytes); });
 }
 
-Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed) {
+Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget) {
     sourceFailed = true;
-    unique_file in(openRetrying(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN));
+    unique_file in(openRetrying(utf16Ptr(from), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, budget));
     if (!in) return fileError("open", from, GetLastError());
     sourceFailed = false;
-    unique_file out(openRetrying(to, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
-    if (!out) return fileError("open", to, GetLastError());
     std::vector<std::uint8_t> buf(1 << 20);
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) {
-            sourceFailed = true;
-            return fileError("read", from, GetLastError());
+    return replaceWhole(to, budget, [&](HANDLE out) -> Status {
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) {
+                sourceFailed = true;
+                return fileError("read", from, GetLastError());
+            }
+            if (got == 0) return {};
+            if (Status s = writeAll(out, to, {buf.data(), got})) return s;
         }
-        if (got == 0) return {};
-        if (Status s = writeFile(out.get(), to, {buf.data(), got})) return s;
-    }
+    });
 }
 
 std::optional<FileInfo> statPath(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/error.hpp"
+#include "platform/retry.hpp"
 
 namespace platform {
 
@@ -17,30 +18,33 @@ Error fileError(const char* op, const std::string& path, unsigned long code);
 // Whether a system error code says the disk is full.
 bool isDiskFull(unsigned long code);
 
-// Virus scanners, the search indexer and Explorer's icon extraction open a fresh or just-ended
-// program file for a moment: an open or delete that meets such a handle is tried again in short
-// steps for about five seconds before its failure counts.
-inline constexpr unsigned long fileRetryBoundMs = 5000;
-inline constexpr unsigned long fileRetryStepMs = 100;
+// A file operation's tries while another program holds the file: a sharing violation, a lock
+// violation or access denied is worth another try after a step's pause, for the per-file bound and
+// within the run's budget when one is given (retry.hpp).
 struct fileRetry {
-    // After a failure with this code: true when it is worth another try (having waited one step),
-    // which a sharing violation, a lock violation or access denied is; false when it is not, or
-    // when the bound has passed since the first failure, with the code back as the last error.
+    // After a failure with this code: true when it is worth another try (having waited one step);
+    // false when it is not, with the code back as the last error.
     bool again(unsigned long code);
 
-    unsigned long long since = 0;   // tick of the first failure
+    retryBudget* budget = nullptr;
+    retryClock clock;
 };
 
 // Creates the folder and every missing parent; an existing folder is success ("mkdir").
 Status makeDirs(const std::string& path);
-// Creates or truncates the file so that it holds exactly these bytes ("open", "write"); the open
-// is tried again while another program holds the file.
-Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// Copies a file through a small buffer, so a large file never sits in memory whole. The source is
-// opened before the target is touched; both opens are tried again while the file is held.
-// Failures read "open"/"read" with the source's path or "open"/"write" with the target's;
-// sourceFailed tells which side failed.
-Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed);
+// The file holds exactly these bytes afterwards, or, on any failure, exactly what it held before:
+// the bytes go to a new file beside it (the file's name with ".new" added), reach the disk, and
+// only then take the file's place in one step. A full disk, a failed write or the end of the
+// process midway never leave a file cut short under the file's name; the new file is deleted on
+// failure. Failures name the file itself: "open", "write", or "replace" when it could not be
+// replaced. Opening and replacing are tried again while another program holds a file, within the
+// budget when one is given.
+Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes, retryBudget* budget = nullptr);
+// The same with another file's bytes, copied through a small buffer, so a large file never sits in
+// memory whole. The source is opened before anything is written; failures
+// read "open"/"read" with the source's path or as above with the target's; sourceFailed tells
+// which side failed.
+Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget = nullptr);
 
 struct FileInfo {
     bool isDir = false;

@@ -31,8 +31,14 @@ struct removalCommand {
 };
 
 // The command interpreter's line for the folder. For the product's own folder without a '%' it
-// is exactly
-//   cmd /D /V:OFF /S /C ""<ping>" 127.0.0.1 -n 2 & rd /s /q "D""
+// starts exactly
+//   cmd /D /V:OFF /S /C ""<ping>" 127.0.0.1 -n 2 & rd /s /q "D"
+// and goes on, seven times, with
+//    & if exist "D" ("<ping>" 127.0.0.1 -n 3 & rd /s /q "D")
+// before its closing quote: while the folder is still there (a scanner, or the uninstaller's own
+// slow exit, holds a file in it) it is tried again every two seconds, about fifteen seconds in
+// all, and then left silently. The narrower removals repeat the same way while the first thing
+// they remove is still there.
 // /D: no AutoRun commands from the registry (an AutoRun cd would move the working folder that
 // relative names rely on); /V:OFF: a '!' in a folder name is not expanded; /S with the outer
 // quotes: cmd strips exactly those two, whatever the rest holds. ping is named by its full path,
@@ -42,6 +48,12 @@ struct removalCommand {
 // its own name holds the '%', the command runs inside it and deletes only the uninstaller's
 // file. The working folder is outside the folder wherever it can be: a folder that is some
 // process's current folder cannot be removed.
-removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping);
+// The interpreter takes no current folder and no name past MAX_PATH: for a folder that long the
+// working folder is the short (8.3) form of its parent, shortDir being the folder's short form
+// from the system, and the folder is named relative to it; when even that is too long, nothing is
+// started. A folder text holding '"' or a character below U+0020 (a line feed would end the
+// script early) starts nothing either.
+removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping,
+                              std::string_view shortDir = {});
 
 }   // namespace removal

@@ -33,10 +33,11 @@ bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_P
 
 // One entry: a folder as an empty folder, anything else as a file; a read-only file once more
 // without that attribute. A link is deleted as the link itself; its attributes are not touched,
-// since they may be the target's. A file held for a moment by another program is tried again.
-bool deleteEntry(const std::string& path) {
+// since they may be the target's. A file held for a moment by another program is tried again,
+// within the run's budget.
+bool deleteEntry(const std::string& path, platform::retryBudget& budget) {
     std::wstring w = platform::utf16Ptr(path);
-    platform::fileRetry retry;
+    platform::fileRetry retry{&budget};
     for (;;) {
         DWORD a = GetFileAttributesW(w.c_str());
         if (a == noAttributes) return false;
@@ -54,8 +55,8 @@ bool deleteEntry(const std::string& path) {
 
 // The entry with everything below it. A junction or symbolic link is never entered: it goes as
 // the link itself where the system allows, and what it points to is never touched.
-bool removeTree(const std::string& path) {
-    if (deleteEntry(path)) return true;
+bool removeTree(const std::string& path, platform::retryBudget& budget) {
+    if (deleteEntry(path, budget)) return true;
     std::wstring w = platform::utf16Ptr(path);
     DWORD a = GetFileAttributesW(w.c_str());
     if (a == noAttributes) {
@@ -67,7 +68,7 @@ bool removeTree(const std::string& path) {
     // refuse to delete inside it until then.
     if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (auto names = platform::listDir(path))
-        for (const std::string& name : *names) removeTree(platform::join({path, name}));
+        for (const std::string& name : *names) removeTree(platform::join({path, name}), budget);
     return RemoveDirectoryW(w.c_str()) != 0;
 }
 
@@ -100,37 +101,18 @@ bool isKnownFolder(const std::string& dir) {
     return false;
 }
 
-// The known-folder check, run beside the first steps, which mostly wait for taskkill: where the
-// shell cannot answer for one path (Wine) it lists and resolves every folder it knows. Without a
-// thread of its own it runs at the first ask.
-class knownFolderCheck {
-public:
-    explicit knownFolderCheck(std::string dir) : dir_(std::move(dir)) {
-        thread_.reset(CreateThread(nullptr, 0, run, this, 0, nullptr));
-    }
-    ~knownFolderCheck() {   // the thread uses this object's members
-        if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
-    }
-    knownFolderCheck(const knownFolderCheck&) = delete;
-    knownFolderCheck& operator=(const knownFolderCheck&) = delete;
-
-    bool result() {
-        if (!thread_) return isKnownFolder(dir_);
-        WaitForSingleObject(thread_.get(), INFINITE);
-        thread_.reset();
-        return known_;
-    }
-
-private:
-    static DWORD WINAPI run(void* self) {
-        auto* c = static_cast<knownFolderCheck*>(self);
-        c->known_ = isKnownFolder(c->dir_);
-        return 0;
-    }
-    std::string dir_;
-    bool known_ = false;
-    platform::unique_handle<HANDLE, platform::KernelTraits> thread_;
-};
+// The folder's short (8.3) form, for a folder too long for the command interpreter; "" when the
+// system gives none.
+std::string shortPathOf(const std::string& dir) {
+    std::wstring w = platform::utf16Ptr(dir);
+    DWORD n = GetShortPathNameW(w.c_str(), nullptr, 0);
+    if (!n) return {};
+    std::wstring s(n, L'\0');
+    n = GetShortPathNameW(w.c_str(), s.data(), n);
+    if (!n || n >= s.size()) return {};
+    s.resize(n);
+    return platform::toUtf8(s);
+}
 
 platform::Lock commandLock;
 removalCommand command;   // under commandLock
@@ -153,7 +135,7 @@ void startCommand(const removalCommand& cmd) {
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
-    knownFolderCheck knownCheck(dir);
+    platform::retryBudget budget;   // the run's one wait for held files
 
     out.step(10, "正在结束运行中的程序…");
     engine::killApp();
@@ -162,10 +144,10 @@ void runUninstall(const job& j, const engine::sink& out) {
     // The shell's folders, and the environment's paths where installations made before wrote.
     for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
                                    engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
-        deleteEntry(lnk);
+        deleteEntry(lnk, budget);
 
     out.step(46, "正在删除本机设置…");
-    if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings);
+    if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings, budget);
 
     out.step(64, "正在删除注册表项…");
     engine::deleteUninstallReg(j.registryRoot);
@@ -174,16 +156,16 @@ void runUninstall(const job& j, const engine::sink& out) {
     const std::string self = engine::exePath();
     folderFacts facts;
     facts.isLink = isLink(attributesOf(dir));
-    facts.isKnownFolder = knownCheck.result();
+    facts.isKnownFolder = isKnownFolder(dir);
     const bool ownFolder = isProductFolder(dir, facts);
     if (auto names = platform::listDir(dir)) {
         for (const std::string& name : *names) {
             std::string p = platform::join({dir, name});
             if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
-            if (ownFolder) removeTree(p);
+            if (ownFolder) removeTree(p, budget);
             // Elsewhere the folder may hold the user's own files: only the application goes.
             else if (platform::equalFold(name, engine::productExe))
-                deleteEntry(p);
+                deleteEntry(p, budget);
         }
     }
 
@@ -193,7 +175,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     DWORD u = attributesOf(engine::uninstallerPath(dir));
     scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
-    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"));
+    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"), shortPathOf(dir));
     {
         platform::Guard g(commandLock);
         command = cmd;

@@ -160,4 +160,13 @@ reg_value() {
     sed -n "s/^\"$1\"=//p" | sed -e 's/^"//' -e 's/"$//' -e 's/\\\\/\\/g' -e 's/\\"/"/g'
 }
 record_exists() { (cd "$drive_c" && wine reg query "$regkey" >/dev/null 2>&1); }
-app_running() { pgrep -f 'Orvik-gauge仪表\.exe' >/dev/null; }
+# Whether the application runs in this scenario's prefix: Wine programs elsewhere on the machine
+# (another test's prefix, a user's) may bear the same name. Wine hands WINEPREFIX down to every
+# process it starts; an ended process waiting to be reaped has no environment left.
+app_running() {
+  local pid
+  for pid in $(pgrep -f 'Orvik-gauge仪表\.exe'); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}

@@ -173,22 +173,22 @@ TEST(StopRunningApp, RealTaskkillEndsAnAppThatIgnoresEverythingElse) {
         SCOPED_TRACE(testing::Message() << "args: " << platform::toUtf8(c.args));
         Recorder rec({L"tasklist"});   // Wine's tasklist prints nothing; taskkill is Wine's own
         ASSERT_TRUE(rec.ok());
-        std::wstring gone = rec.dir() + L"\\gone.txt";
-        ASSERT_TRUE(standins::writeFileUtf8(gone, ""));
         SampleApp app(c.args);
         ASSERT_TRUE(app.process());
         if (std::wstring(c.args) != L"--no-window") {
             ASSERT_TRUE(app.waitWindow(L"Vistrel"));
         }
-        // tasklist tells the truth: it lists the app exactly while its process lives.
+        // tasklist tells the truth: it lists the app exactly while its process lives (the stand-in
+        // looks for itself, so no switch of its answer can come late on a loaded machine).
         rec.answer(listed);
         HANDLE proc = app.process();
+        standins::EnvVar whileAlive(L"ORVIK_RECORDER_WHILE", std::to_wstring(GetProcessId(proc)));
         auto t0 = std::chrono::steady_clock::now();
         long long diedAt = -1;
+        // Without a bound: the app ends below in any case, and under load the checks alone can
+        // take longer than any bound chosen here.
         std::thread watcher([&] {
-            if (WaitForSingleObject(proc, 30000) != WAIT_OBJECT_0) return;
-            rec.answerFrom(gone);
-            diedAt = msSince(t0);
+            if (WaitForSingleObject(proc, INFINITE) == WAIT_OBJECT_0) diedAt = msSince(t0);
         });
         bool stopped = engine::stopRunningApp();
         long long ms = msSince(t0);

@@ -1,6 +1,7 @@
 // The install worker on its own, without a window: real files, shortcuts, registry and processes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -13,9 +14,33 @@
 #include "worker_support.hpp"
 #include "product.h"   // the expected version and publisher: the build settings
 
+#include <shellapi.h>
+
 using namespace support;
 
 namespace {
+
+// Child mode, before the tests are even registered:
+//   <this program> --install-child <folder>
+// installs a payload of 2 GiB into the folder, to be ended from outside while it writes the
+// application. The payload is pages never touched: zeros that cost no memory. The record would go
+// below the parent's scratch key (ORVIK_TEST_REGISTRY).
+const bool isChild = [] {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 3 || wcscmp(argv[1], L"--install-child")) return false;
+    const size_t size = size_t(2) << 30;
+    void* payload = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!payload) ExitProcess(2);
+    wchar_t key[256];
+    DWORD n = GetEnvironmentVariableW(L"ORVIK_TEST_REGISTRY", key, 256);
+    HKEY root = nullptr;
+    if (n && n < 256) RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &root);
+    if (!root) ExitProcess(3);
+    recorder rec;
+    install::runInstall({u8(argv[2]), false, {static_cast<const std::uint8_t*>(payload), size}, root}, rec.sink());
+    ExitProcess(rec.errorText.empty() ? 0 : 1);
+}();
 
 // Follows a denied access only: running as administrator helps with nothing else.
 const std::string hint = "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
@@ -234,7 +259,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         {"the application file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
          [](InstallWorker& t) {
-             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_SHARING_VIOLATION);
+             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("replace", t.app, ERROR_ACCESS_DENIED) + hint;
          },
          engine::exitCode::writeFailed, 28, {}, false},
         // Access denied is tried again for five seconds before it counts.
@@ -248,7 +273,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held); },
          [](InstallWorker& t) {
              return "无法写入卸载程序：\n" + t.uninstaller + "\n\n" +
-                    sysText("open", t.uninstaller, ERROR_SHARING_VIOLATION);
+                    sysText("replace", t.uninstaller, ERROR_ACCESS_DENIED) + hint;
          },
          engine::exitCode::writeFailed, 50, {&InstallWorker::app}, false},
         {"the registration record refuses to be written",
@@ -277,6 +302,8 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         EXPECT_EQ(f.text(*this), rec.errorText);
         EXPECT_EQ(f.cause, rec.cause);
         for (auto file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
+        // the new file of a failed replacement is gone
+        for (const std::string* file : {&app, &uninstaller}) EXPECT_FALSE(exists(*file + ".new")) << *file;
         EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
         EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
         if (f.lastProgress > 8) {
@@ -383,6 +410,69 @@ TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
         DeleteFileW(w(engine::desktopLnk()).c_str());
         removeAll(root + "\\Apps and Tools");
     }
+}
+
+// The process ended in the middle of writing the application (as by a crash, or by a power cut as far
+// as the folder can tell): the installed application stays as it was, byte for byte, and the next
+// install goes through and leaves nothing of the ended one.
+TEST_F(InstallWorker, AnInstallEndedMidWriteLeavesTheOldApplication) {
+    ASSERT_TRUE(makeDir(dir));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));         // the installed application
+    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));   // and our uninstaller
+    const auto oldApp = bytesOf(app);
+    ASSERT_TRUE(oldApp);
+    SetEnvironmentVariableW(L"ORVIK_TEST_REGISTRY", registry.path().c_str());
+    std::wstring cl = L"\"" + w(selfPath()) + L"\" --install-child \"" + w(dir) + L"\"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(
+        CreateProcessW(w(selfPath()).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+
+    // Ended as soon as the write is under way: the application's size changed, or another file of
+    // the folder passed 8 MiB.
+    auto writing = [&] {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW(w(dir + "\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        bool seen = false;
+        do {
+            std::uint64_t size = (std::uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+            std::string name = u8(fd.cFileName);
+            if (name == engine::productExe)
+                seen = size != oldApp->size();
+            else if (name != engine::uninstallerExe)
+                seen = size >= (8u << 20);
+        } while (!seen && FindNextFileW(h, &fd));
+        FindClose(h);
+        return seen;
+    };
+    bool seen = false;
+    for (int waited = 0; waited < 60000 && !seen && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; waited += 5)
+        if (!(seen = writing())) Sleep(5);
+    TerminateProcess(pi.hProcess, 77);
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    ASSERT_TRUE(seen) << "nothing was written (exit code " << code << ")";
+    ASSERT_EQ(77u, code) << "the install ended by itself before it was ended";
+    EXPECT_EQ(oldApp, bytesOf(app)) << "the installed application was cut short";
+
+    run();
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+    std::vector<std::string> left;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(w(dir + "\\*").c_str(), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    do {
+        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) left.push_back(u8(fd.cFileName));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}), left);
 }
 
 // A scanner opens the fresh program file for a moment: the write waits for it and succeeds.

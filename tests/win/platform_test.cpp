@@ -133,10 +133,13 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
     ASSERT_TRUE(s);
     EXPECT_EQ("open " + missing + ": " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
 
-    // a folder cannot be opened as a file
+    // a folder cannot be replaced by a file; the new file beside it goes again
     s = writeFile(dir, bytesOf("x"));
     ASSERT_TRUE(s);
-    EXPECT_EQ("open " + dir + ": " + systemMessage(ERROR_ACCESS_DENIED), s->message);
+    EXPECT_EQ("replace " + dir + ": " + systemMessage(ERROR_ACCESS_DENIED), s->message);
+    EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED), s->code);
+    EXPECT_TRUE(isDir(dir));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(toWide(dir + ".new").c_str()));
 
     // a text with a NUL goes to the system as "?", which names no file here
     bool sourceFailed = false;
@@ -145,6 +148,8 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
     EXPECT_EQ(0u, s->message.rfind(std::string("open C:\\a\0b: ", 13), 0));
 }
 
+// A source held without sharing cannot be read; a target held so cannot be replaced, and keeps its
+// bytes (the new file beside it goes again).
 TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
     std::string path = scratch(L"share") + "\\locked.bin";
     ASSERT_FALSE(writeFile(path, bytesOf("abc")));
@@ -158,7 +163,9 @@ TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
     EXPECT_TRUE(sourceFailed);
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), r->message);
     ASSERT_TRUE(w);
-    EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), w->message);
+    EXPECT_EQ("replace " + path + ": " + systemMessage(ERROR_ACCESS_DENIED), w->message);
+    EXPECT_EQ(bytesOf("abc"), contentOf(path));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(toWide(path + ".new").c_str()));
 }
 
 // A scanner holding a file for a moment (here 2 s, without sharing) delays a write or a copy, on

@@ -147,8 +147,6 @@ public:
         writeFileUtf8(output_, text);
         exitVar_.set(std::to_wstring(exitCode));
     }
-    // Later runs print this file instead (switching files avoids racing a running recorder).
-    void answerFrom(const std::wstring& file) { outVar_.set(file); }
     void replacePath(const std::wstring& path) { path_.set(path); }
 
 private:

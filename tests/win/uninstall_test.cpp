@@ -32,23 +32,29 @@ std::string envText(const wchar_t* name) {
 }
 
 // Child mode, before the tests are even registered:
-//   <copy of this program> --uninstall-child <report file> [--again <ms>]
+//   <copy of this program> --uninstall-child <report file> [--again <ms>] [--dir <folder>]
 // runs the worker with no folder named (it takes the folder of its running file, as the
-// uninstaller does) and the parent's scratch registry key (ORVIK_TEST_REGISTRY, below
+// uninstaller does) unless --dir names one, and the parent's scratch registry key (ORVIK_TEST_REGISTRY, below
 // HKEY_CURRENT_USER) as root, then, with --again, waits and starts the delayed removal once more
 // as the program does when its window closes, writes what the worker reported and ends.
 const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 3 || wcscmp(argv[1], childFlag)) return false;
+    int againMs = -1;
+    std::string dir;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (!wcscmp(argv[i], L"--again")) againMs = _wtoi(argv[i + 1]);
+        if (!wcscmp(argv[i], L"--dir")) dir = u8(argv[i + 1]);
+    }
     HKEY root = nullptr;
     RegOpenKeyExW(HKEY_CURRENT_USER, w(envText(L"ORVIK_TEST_REGISTRY")).c_str(), 0, KEY_ALL_ACCESS, &root);
     recorder rec;
     auto t0 = std::chrono::steady_clock::now();
-    removal::runUninstall({"", root}, rec.sink());
+    removal::runUninstall({dir, root}, rec.sink());
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    if (argc >= 5 && !wcscmp(argv[3], L"--again")) {
-        Sleep(DWORD(_wtoi(argv[4])));
+    if (againMs >= 0) {
+        Sleep(DWORD(againMs));
         removal::startDelayedRemoval();
     }
     std::string out = std::to_string(ms) + "\n" + rec.errorText + "\n";
@@ -96,11 +102,17 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 }
 
 // The command line of the delayed removal: the interpreter's switches, the pause by the system's
-// ping, then the script's steps, between the outer quotes that /S strips.
+// ping, the script's steps, then the same seven times more after a longer pause while the first
+// thing they remove is still there, between the outer quotes that /S strips.
 std::string removalLine(const std::string& steps) {
     wchar_t sys[MAX_PATH];
     UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-    return "cmd /D /V:OFF /S /C \"\"" + u8(std::wstring_view(sys, n)) + "\\ping.exe\" 127.0.0.1 -n 2" + steps + "\"";
+    const std::string ping = "\"" + u8(std::wstring_view(sys, n)) + "\\ping.exe\" 127.0.0.1 -n ";
+    const size_t open = steps.find('"');
+    const std::string left = steps.substr(open, steps.find('"', open + 1) + 1 - open);
+    std::string line = "cmd /D /V:OFF /S /C \"" + ping + "2 & " + steps;
+    for (int i = 0; i < 7; ++i) line += " & if exist " + left + " (" + ping + "3 & " + steps + ")";
+    return line + "\"";
 }
 
 // Runs a host tool (/bin/ln, /bin/rm) on paths of the test prefix's C: drive, as a Unix user
@@ -193,11 +205,13 @@ public:
     }
 
     // Runs the copy at `exe` (spelled as given) as the uninstaller, in the current folder `cwd`.
-    std::optional<childResult> runChild(const std::string& exe, const std::string& cwd, int againAfterMs = -1) {
+    std::optional<childResult> runChild(const std::string& exe, const std::string& cwd, int againAfterMs = -1,
+                                        const std::string& dir = "") {
         const std::string reportFile = root + "\\report.txt";
         DeleteFileW(w(reportFile).c_str());
         std::wstring cl = L"\"" + w(exe) + L"\" " + childFlag + L" \"" + w(reportFile) + L"\"";
         if (againAfterMs >= 0) cl += L" --again " + std::to_wstring(againAfterMs);
+        if (!dir.empty()) cl += L" --dir \"" + w(dir) + L"\"";
         STARTUPINFOW si{sizeof si};
         PROCESS_INFORMATION pi{};
         if (!CreateProcessW(w(exe).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, w(cwd).c_str(), &si, &pi))
@@ -280,7 +294,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 
     // No folder was named: the worker took the folder of its running file. The removal was
     // started at its step and, the run completed, once more as the window closes.
-    const std::string line = removalLine(" & rd /s /q \"" + dir + "\"");
+    const std::string line = removalLine("rd /s /q \"" + dir + "\"");
     EXPECT_EQ(std::vector<std::string>({line, line}), recorded(2));
 }
 
@@ -308,6 +322,51 @@ TEST_F(UninstallWorker, TheDelayedRemovalTakesTheWholeFolderAfterTheUninstallerE
     }
 }
 
+// Something (a scanner, the uninstaller's own slow exit) holds a file in the folder for four seconds
+// after the uninstaller has ended: the delayed removal tries again, and the folder goes once the
+// file is free.
+TEST_F(UninstallWorker, TheDelayedRemovalOutlastsAFileHeldAfterTheEnd) {
+    recordCmd(false);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    ASSERT_TRUE(putFile(dir + "\\scanned.tmp", "held"));
+    HANDLE held = CreateFileW(w(dir + "\\scanned.tmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    auto r = runChild(dir + "\\卸载.exe", root);
+    Sleep(4000);
+    const bool stillThere = exists(dir + "\\scanned.tmp");
+    CloseHandle(held);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_TRUE(stillThere);
+    EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 15000)) << "left: " << dir;
+}
+
+// A folder whose path is past MAX_PATH (300 characters) goes too: the interpreter works from the
+// short form of its parent. (The uninstaller runs from a short path here: started from inside the
+// folder, this test's child never reported under Wine.)
+TEST_F(UninstallWorker, TheDelayedRemovalTakesAFolderPastMaxPath) {
+    recordCmd(false);
+    std::string up = root;
+    for (char c : {'L', 'M'}) {
+        up += "\\" + std::string(130, c);
+        ASSERT_TRUE(CreateDirectoryW(w(up).c_str(), nullptr)) << up.size();
+    }
+    const std::string dir = up + "\\Orvik-gauge仪表";
+    ASSERT_GT(w(dir).size(), 300u);
+    ASSERT_TRUE(CreateDirectoryW(w(dir).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(dir + "\\卸载.exe").c_str(), FALSE));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
+    ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
+    const std::string runner = root + "\\runner.exe";
+    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(runner).c_str(), FALSE));
+    auto r = runChild(runner, root, -1, dir);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_TRUE(waitFor([&] { return !exists(dir); }, 15000)) << "left: " << dir;
+    EXPECT_TRUE(exists(up + "\\keep.txt"));
+}
+
 // Elsewhere than in the product's own folder only the installer's two files go, and the folder
 // only when nothing else is left in it.
 TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
@@ -320,14 +379,14 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
         bool withWineCmd;           // run once more with Wine's cmd, to see what it leaves
         bool shellFolder = false;   // the shell's Music folder is redirected to it
     };
-    const std::string narrow = " & del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
+    const std::string narrow = "del /f /q \"D\\卸载.exe\" & rd /q \"D\"";
     const place places[] = {
         {"a folder of the user's", "My Tools", false, true, narrow, true},
         {"an empty folder of the user's", "Gadgets", false, false, narrow, true},
-        {"a known folder named like the product", "Orvik-gauge仪表", true, true, " & del /f /q \"D\\卸载.exe\"", false},
-        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true, " & del /f /q \"卸载.exe\"", true},
+        {"a known folder named like the product", "Orvik-gauge仪表", true, true, "del /f /q \"D\\卸载.exe\"", false},
+        {"a '%' in the folder's own name", "100%PATH%x & y^z (1)", false, true, "del /f /q \"卸载.exe\"", true},
         // any known folder the shell lists, empty or not, stays
-        {"the shell's empty Music folder", "Music of mine", false, false, " & del /f /q \"D\\卸载.exe\"", true, true},
+        {"the shell's empty Music folder", "Music of mine", false, false, "del /f /q \"D\\卸载.exe\"", true, true},
     };
     for (const place& p : places) {
         for (bool recorder : {true, false}) {
@@ -439,6 +498,44 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
     EXPECT_GE(r->ms, 5000);   // the held files were waited for
 }
 
+// Held files share one wait: three files held for good cost the run about ten seconds, not five
+// each. Timed from the step that deletes the program files to the next one.
+TEST_F(UninstallWorker, HeldFilesShareOneWaitPerRun) {
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    std::vector<HANDLE> held;
+    for (const char* name : {"\\a.dat", "\\b.dat", "\\c.dat"}) {
+        ASSERT_TRUE(putFile(dir + name, "held"));
+        held.push_back(CreateFileW(w(dir + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held.back());
+    }
+    struct timed {
+        std::vector<std::pair<std::int64_t, ULONGLONG>> steps;   // progress, tick
+    } t;
+    engine::sink out;
+    out.context = &t;
+    out.progress = [](void* c, std::int64_t p, std::string_view) {
+        static_cast<timed*>(c)->steps.push_back({p, GetTickCount64()});
+    };
+    out.finished = [](void*) {};
+    out.failed = [](void*, engine::exitCode, std::string_view) {};
+    removal::runUninstall({dir, registry.root()}, out);
+    for (HANDLE h : held) CloseHandle(h);
+    ULONGLONG files = 0, next = 0;
+    for (auto [p, tick] : t.steps) {
+        if (p == 80) files = tick;
+        if (p == 94) next = tick;
+    }
+    ASSERT_TRUE(files && next);
+    const long long ms = (long long)(next - files);
+    std::cout << "[ measure  ] deleting the program files with three held: " << ms << " ms\n";
+    for (const char* name : {"\\a.dat", "\\b.dat", "\\c.dat"}) EXPECT_TRUE(exists(dir + name)) << name;
+    EXPECT_FALSE(exists(dir + "\\readme.txt"));
+    EXPECT_GE(ms, 9500);
+    EXPECT_LT(ms, 12500);
+}
+
 // In the test program itself: a folder that is gone and no APPDATA are no failure.
 TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     recordCmd(true);
@@ -453,7 +550,7 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     EXPECT_EQ(allSteps(), rec.reports);
     EXPECT_EQ("", rec.errorText);
     EXPECT_TRUE(isDir(settings));   // APPDATA unset: no settings folder is looked for
-    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + dir + "\"")}, recorded(1));
+    EXPECT_EQ(std::vector<std::string>{removalLine("rd /s /q \"" + dir + "\"")}, recorded(1));
 }
 
 }   // namespace

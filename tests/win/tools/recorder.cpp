@@ -1,7 +1,8 @@
 // Stands in for a system tool (tasklist, taskkill, powershell) in tests. Copied under the tool's
 // name into a folder that the test puts first on PATH. It appends the exact command line it
 // received to %ORVIK_RECORDER_LOG% (UTF-8, one line per run), prints the contents of
-// %ORVIK_RECORDER_OUTPUT% (a file) to standard output, creates the file %ORVIK_RECORDER_CREATE%
+// %ORVIK_RECORDER_OUTPUT% (a file) to standard output (only while the process whose id is
+// %ORVIK_RECORDER_WHILE% runs, when that is set), creates the file %ORVIK_RECORDER_CREATE%
 // when set (standing in for what the tool writes), and exits with %ORVIK_RECORDER_EXIT%.
 #include <windows.h>
 
@@ -32,6 +33,12 @@ int wmain() {
         }
     }
     std::wstring out = env(L"ORVIK_RECORDER_OUTPUT");
+    std::wstring whilePid = env(L"ORVIK_RECORDER_WHILE");
+    if (!whilePid.empty()) {
+        HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, DWORD(wcstoul(whilePid.c_str(), nullptr, 10)));
+        if (!p || WaitForSingleObject(p, 0) != WAIT_TIMEOUT) out.clear();
+        if (p) CloseHandle(p);
+    }
     if (!out.empty()) {
         HANDLE f = CreateFileW(out.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (f != INVALID_HANDLE_VALUE) {
