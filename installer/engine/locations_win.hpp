@@ -1,6 +1,5 @@
 // Where everything goes, and the start mode. Reads the environment afresh on every call.
 #pragma once
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -14,8 +13,7 @@ std::string desktopLnk();
 std::string appDataDir();   // "" when APPDATA is unset
 std::string exePath();      // full path of the running program file
 bool isUninstallMode();
-// The system's full-path resolution, cleaned; empty optional when it fails.
-std::optional<std::string> absolutePath(const std::string& path);
+// Equality of the full paths (platform::fullPath) under simple case folding.
 bool samePath(const std::string& a, const std::string& b);
 
 }   // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
 #include "fault_guard_win.hpp"
+#include "platform/paths.hpp"
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
@@ -32,6 +33,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // The manifest asks for per-monitor awareness (the window scales itself); where it is not
     // read this gives the system's DPI at least. Never a bitmap stretched by the system.
     SetProcessDPIAware();
+
+    if (w.uninstallMode) {
+        // Asked before the confirmation page, as an uninstaller started where nothing is
+        // installed says so at once: a folder that is no installation of ours is never offered
+        // for removal, and the message says where the installation is.
+        if (platform::Status no =
+                removal::checkInstallation(platform::folderPart(engine::exePath()), HKEY_CURRENT_USER)) {
+            wizard::fx::alert(engine::errorCaption, no->message);
+            return 0;
+        }
+    }
 
     if (platform::Status err = wizard::openWindow()) {
         wizard::fx::alert(engine::errorCaption, err->message);

@@ -10,6 +10,7 @@ std::function<void(const std::string&)> onCall;
 std::deque<bool> appRunning;
 std::string editText;
 std::string exeFolder;
+std::map<std::string, std::optional<std::string>> fullPaths;
 bool stopSucceeds = true;
 std::string startFailure;
 std::vector<std::pair<std::uintptr_t, unsigned>> posts;
@@ -21,6 +22,7 @@ void reset() {
     appRunning.clear();
     editText.clear();
     exeFolder = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+    fullPaths.clear();
     stopSucceeds = true;
     startFailure.clear();
     posts.clear();
@@ -77,6 +79,11 @@ bool stopRunningApp() {
 std::string exeFolder() {
     record("exeFolder");
     return fxrec::exeFolder;
+}
+std::optional<std::string> fullPath(const std::string& dir) {
+    record("fullPath(" + dir + ")");
+    auto it = fxrec::fullPaths.find(dir);
+    return it == fxrec::fullPaths.end() ? std::optional<std::string>(dir) : it->second;
 }
 void launchApp() { record("launchApp"); }
 

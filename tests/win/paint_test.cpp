@@ -294,6 +294,9 @@ TEST_F(Paint, EveryTextFitsItsBox) {
         v.installDir = v.existingDir = dir;
         v.existingVersion = "1.1.0";
         v.statusText = "正在创建开始菜单快捷方式…";
+        // what an uninstall could not remove: more than the page names
+        v.leftBehind = dir + "\\Orvik-gauge仪表.exe\nC:\\users\\Administrator\\AppData\\Roaming\\Vistrel\n" +
+                       "C:\\users\\Administrator\\Desktop\\Orvik-gauge仪表.lnk\n" + dir + "\\readme.txt";
         for (const element& e : pageElements(v, {W, H, dpi})) {
             if (e.k != kind::line && e.k != kind::wrap && e.k != kind::button) continue;
             SelectObject(dc, fontOf(e.k == kind::button ? font::body : e.f));

@@ -41,6 +41,7 @@ struct recorder {
     std::int64_t progress = 0;
     std::string status;   // the status line before the first step
     std::string errorText;
+    std::vector<std::string> left;   // what the run named as not removed
 
     engine::sink sink() {
         engine::sink out;
@@ -60,6 +61,7 @@ struct recorder {
             r.errorText = text;
             r.reports.push_back({failed, r.progress, r.status});
         };
+        out.left = [](void* c, std::string_view path) { static_cast<recorder*>(c)->left.emplace_back(path); };
         return out;
     }
 };
