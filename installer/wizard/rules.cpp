@@ -222,7 +222,8 @@ void onFailed() {
         return;
     }
     if (w.uninstallMode) {
-        // The removal itself never fails; a task that could not start offers the question again.
+        // A removal refused (the folder is no installation of ours now) or not started: the
+        // question is offered again.
         w.state = stConfirm;
         fx::invalidate();
         return;

@@ -437,8 +437,7 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
         std::string path;
         DWORD ms;
     };
-    const hold holds[] = {
-        {dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
+    const hold holds[] = {{dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}};
     std::vector<std::thread> holders;
     for (const hold& h : holds) {
         HANDLE f = CreateFileW(w(h.path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -448,7 +447,11 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
             CloseHandle(f);
         });
     }
+    // held for the whole run, however long the machine takes to reach it
+    HANDLE held = CreateFileW(w(dir + "\\readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
     auto r = runChild(dir + "\\卸载.exe", root);
+    CloseHandle(held);
     for (std::thread& t : holders) t.join();
     ASSERT_TRUE(r);
     EXPECT_EQ(allSteps(), r->reports);
