@@ -5,6 +5,9 @@
 
 namespace engine {
 
+// Before the text that the system could not make a full path of.
+inline constexpr std::string_view unusableDirText = "无法使用此安装文件夹：\n";
+
 // The text of the first rule the folder (trimmed, as typed) breaks; "" when it breaks none.
 std::string_view installDirProblem(std::string_view dir);
 

@@ -11,6 +11,7 @@
 #include "engine/locations.hpp"
 #include "engine/names.hpp"
 #include "platform/env_win.hpp"
+#include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
@@ -85,21 +86,7 @@ bool isUninstallMode() { return isUninstallModeFor(commandLineArgs(), imagePath(
 
 switches commandSwitches() { return parseSwitches(commandLineArgs(), imagePath()); }
 
-std::optional<std::string> absolutePath(const std::string& path) {
-    // A text with a NUL names no file; resolving the "?" that would stand in for it would make
-    // two different such texts the same path.
-    if (path.find('\0') != std::string::npos) return std::nullopt;
-    std::wstring w = platform::utf16Ptr(path.empty() ? std::string_view(".") : std::string_view(path));
-    std::wstring buf(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetFullPathNameW(w.c_str(), DWORD(buf.size()), buf.data(), nullptr);
-        if (n == 0) return std::nullopt;
-        if (n < buf.size()) return platform::clean(platform::toUtf8(std::wstring_view(buf.data(), n)));
-        buf.resize(n);   // n counts the terminating NUL as well
-    }
-}
-
-bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, absolutePath); }
+bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, platform::fullPath); }
 
 platform::Status checkInstallDir(const std::string& dir) {
     if (platform::Status s = checkInstallDirNames(dir)) return s;

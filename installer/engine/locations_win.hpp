@@ -1,6 +1,5 @@
 // Where everything goes, and the start mode. Reads the environment afresh on every call.
 #pragma once
-#include <optional>
 #include <string>
 
 #include "engine/switches.hpp"
@@ -19,8 +18,7 @@ std::string exePath();      // full path of the running program file
 bool isUninstallMode();
 // The process's command line read by parseSwitches.
 switches commandSwitches();
-// The system's full-path resolution, cleaned; empty optional when it fails.
-std::optional<std::string> absolutePath(const std::string& path);
+// Equality of the full paths (platform::fullPath) under simple case folding.
 bool samePath(const std::string& a, const std::string& b);
 // A chosen install folder, checked before anything is made, for the wizard and any other way a
 // folder is chosen: its names (checkInstallDirNames), then its drive, which must exist.

@@ -15,7 +15,11 @@ namespace {
 std::wstring logFile;   // written once before any thread logs
 }   // namespace
 
-void openLog(std::string_view path) { logFile = platform::utf16Ptr(platform::fullPath(path)); }
+void openLog(std::string_view path) {
+    // A relative name is the current folder's now: the log stays one file while the work runs.
+    const std::string given(path);
+    logFile = platform::utf16Ptr(platform::fullPath(given).value_or(given));
+}
 
 void logLine(std::initializer_list<std::string_view> parts) {
     if (logFile.empty()) return;

@@ -95,6 +95,12 @@ std::optional<existingInstall> detectInstall(HKEY root) {
     return existingInstall{location, version.empty() ? std::string(unknownVersion) : version};
 }
 
+std::string recordedInstallDir(HKEY root) {
+    platform::unique_hkey key;
+    if (openRecord(root, KEY_READ, key) != ERROR_SUCCESS || !key) return {};
+    return queryRegSZ(key.get(), "InstallLocation");
+}
+
 void deleteUninstallReg(HKEY root) { RegDeleteKeyW(root, keyPath().c_str()); }
 
 }   // namespace engine

@@ -22,6 +22,9 @@ struct existingInstall {
 // The folder the record names, else the default folder, when it holds the application's file.
 std::optional<existingInstall> detectInstall(HKEY root);
 
+// The folder the record names (InstallLocation), as written; "" without a record or a location.
+std::string recordedInstallDir(HKEY root);
+
 // Removes the record; a missing one is no error.
 void deleteUninstallReg(HKEY root);
 

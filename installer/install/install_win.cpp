@@ -3,16 +3,16 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include <cstdint>
 #include <string>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/installation.hpp"
+#include "engine/installation_win.hpp"
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
-#include "engine/versioninfo.hpp"
 #include "platform/com_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/wide_win.hpp"
@@ -26,29 +26,13 @@ std::string_view protectedFolderHint(const platform::Error& e) {
     if (e.code != ERROR_ACCESS_DENIED) return {};
     return "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
 }
+constexpr std::string_view userFilesHint =
+    "\n\n卸载 Orvik-gauge仪表 时会删除整个文件夹，连同这些文件。\n请选择一个空文件夹或新的文件夹。";
 
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string s;
     for (std::string_view p : parts) s += p;
     return s;
-}
-
-// Whether the file at path is another program's: a program file whose version resource does not
-// name this setup program. A missing file, or one that is no program at all (empty, cut short by
-// an earlier failed copy), is none; one held by another program is looked at once it is free.
-bool foreignProgram(const std::string& path, platform::retryBudget& budget) {
-    std::wstring w = platform::utf16Ptr(path);
-    platform::fileRetry retry{&budget};
-    HMODULE m;
-    while (!(m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
-        if (!retry.again(GetLastError())) return false;
-    bool own = false;
-    if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
-        if (HGLOBAL g = LoadResource(m, r))
-            if (const void* p = LockResource(g))
-                own = engine::isOwnVersionBlock({static_cast<const std::uint8_t*>(p), SizeofResource(m, r)});
-    FreeLibrary(m);
-    return !own;
 }
 
 // A write's cause: a full disk has its own.
@@ -88,20 +72,29 @@ void runInstall(const job& j, const engine::sink& out) {
 
     // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
     // deleted by ours). Checked before anything is written.
-    if (foreignProgram(uninstaller, budget))
+    if (engine::fileKindOf(uninstaller, &budget) == engine::fileKind::foreign)
         return out.fail(exitCode::foreignUninstaller,
                         "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
 
+    // A folder named as the product's own is removed whole by the uninstaller: files the user
+    // keeps in it would go with it, unless the folder already is our installation.
+    if (auto names = platform::listDir(dir);
+        names && engine::takesOverUserFiles(dir, *names,
+                                            engine::isInstallation(engine::installationFactsOf(dir, j.registryRoot))))
+        return out.fail(exitCode::foreignFiles, cat({"所选文件夹中已有其他文件：\n", dir, userFilesHint}));
+
     out.step(8, "正在创建安装目录…");
     if (platform::Status s = platform::makeDirs(dir))
-        return out.fail(folderCause(*s), cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint(*s)}));
+        return out.fail(folderCause(*s),
+                        cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint(*s)}));
 
     // The application may have been started since beginInstall looked.
     if (j.appRunning()) return out.fail(exitCode::appRunning, "原程序仍在运行。请先点「停止」退出后再安装。");
 
     out.step(28, "正在写入程序文件…");
     if (platform::Status s = platform::writeFile(app, j.payload, &budget))
-        return out.fail(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
+        return out.fail(writeCause(*s),
+                        cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
 
     out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole

@@ -8,6 +8,7 @@
 #include "engine/registry_win.hpp"
 #include "fault_guard_win.hpp"
 #include "platform/fullpath_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syslib_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
@@ -39,7 +40,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     wizard::WizardState& w = wizard::ws();
     w.uninstallMode = sw.uninstall;
     w.desktopShortcut = sw.desktopShortcut;
-    if (sw.dir) w.startDir = platform::fullPath(platform::trimSpace(*sw.dir));
+    if (sw.dir) {   // Next checks it as any typed folder
+        const std::string typed = platform::trimSpace(*sw.dir);
+        w.startDir = platform::fullPath(typed).value_or(typed);
+    }
     if (!w.uninstallMode) {
         if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) {
             w.installFound = true;
@@ -52,6 +56,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // The manifest asks for per-monitor awareness (the window scales itself); where it is not
     // read this gives the system's DPI at least. Never a bitmap stretched by the system.
     SetProcessDPIAware();
+
+    if (w.uninstallMode) {
+        // Asked before the confirmation page, as an uninstaller started where nothing is
+        // installed says so at once: a folder that is no installation of ours is never offered
+        // for removal, and the message says where the installation is.
+        if (platform::Status no =
+                removal::checkInstallation(platform::folderPart(engine::exePath()), HKEY_CURRENT_USER)) {
+            wizard::fx::alert(engine::errorCaption, no->message);
+            return 0;
+        }
+    }
 
     if (platform::Status err = wizard::openWindow()) {
         wizard::fx::alert(engine::errorCaption, err->message);

@@ -71,7 +71,12 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
         engine::logLine(bad->message);
         return exitCode::badFolder;
     }
-    dir = platform::fullPath(typed);
+    std::optional<std::string> full = platform::fullPath(typed);
+    if (!full) {
+        engine::logLine({engine::unusableDirText, typed});
+        return exitCode::badFolder;
+    }
+    dir = std::move(*full);
     return exitCode::ok;
 }
 

@@ -92,7 +92,7 @@ Status writeAll(HANDLE f, const std::string& path, std::span<const std::uint8_t>
 }
 
 // The new content's file: beside the target, so that the last step is a rename within one folder.
-std::string newFileOf(const std::string& path) { return path + ".new"; }
+std::string newFileOf(const std::string& path) { return path + std::string(newFileSuffix); }
 
 // Fills a new file by fill(handle), flushes it to the disk and moves it over path in one step;
 // on any failure the new file goes and path stays as it was.

@@ -2,19 +2,20 @@
 
 #include <windows.h>
 
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
 namespace platform {
 
-std::string fullPath(std::string_view path) {
-    // A NUL would cut the text short and a different path would come back.
-    if (path.empty() || path.find('\0') != std::string_view::npos) return std::string(path);
-    const std::wstring w = utf16Ptr(path);
+std::optional<std::string> fullPath(const std::string& path) {
+    // Resolving the "?" that would stand in for a NUL would make two different such texts one path.
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    std::wstring w = utf16Ptr(path.empty() ? std::string_view(".") : std::string_view(path));
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetFullPathNameW(w.c_str(), DWORD(buf.size()), buf.data(), nullptr);
-        if (n == 0) return std::string(path);
-        if (n < buf.size()) return toUtf8(std::wstring_view(buf.data(), n));
+        if (n == 0) return std::nullopt;
+        if (n < buf.size()) return clean(toUtf8(std::wstring_view(buf.data(), n)));
         buf.resize(n);   // n counts the terminating NUL as well
     }
 }

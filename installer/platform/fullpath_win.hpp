@@ -1,11 +1,15 @@
-// A path made full by the system: relative to the current folder and drive as they are now.
+// A path as the system resolves it: against the current folder, and "C:x" against the current
+// folder of drive C:, "\x" against the root of the current drive. Every file function would take
+// a relative text that way, and the answer changes as the current folder does: whatever is
+// written down (the registration record, a shortcut) names the full path.
 #pragma once
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace platform {
 
-// The system's full form of the path; the text as it is when the system cannot make one.
-std::string fullPath(std::string_view path);
+// The full, cleaned path; "" is the current folder. Empty optional when the system cannot resolve
+// the text, or when it holds a NUL (it then names no file).
+std::optional<std::string> fullPath(const std::string& path);
 
 }   // namespace platform

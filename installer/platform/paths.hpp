@@ -31,6 +31,9 @@ std::string folderPart(std::string_view path);
 // The folder that holds path: the text before its last element, a trailing separator
 // ignored (it does not make a folder its own parent), cleaned; a root is its own parent.
 std::string parentOf(std::string_view path);
+// A file being replaced whole is first written under its name with this added (files_win.hpp).
+inline constexpr std::string_view newFileSuffix = ".new";
+
 // The last element ("." for "", "\" for separators only).
 std::string lastElement(std::string_view path);
 // From the last '.' of the last element to the end; "" when there is none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/installation_win.hpp"
 #include "engine/launch_win.hpp"
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
@@ -21,6 +22,7 @@
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/plan.hpp"
+#include "removal/uninstall_plan.hpp"
 
 namespace removal {
 
@@ -131,51 +133,84 @@ void startCommand(const removalCommand& cmd) {
     l.commandLine = cmd.commandLine;
     engine::start(l);   // not waited for; a failure leaves the folder
 }
+
+// The folder's facts, as the system tells them now.
+uninstallFacts gatherFacts(const std::string& dir, HKEY registryRoot) {
+    uninstallFacts f;
+    f.dir = dir;
+    f.folder.isLink = isLink(attributesOf(dir));
+    f.folder.isKnownFolder = isKnownFolder(dir);
+    f.installation = engine::installationFactsOf(dir, registryRoot);
+    f.recordedDir = engine::recordedInstallDir(registryRoot);
+    f.holdsLink = holdsLink(dir);
+    const std::string self = engine::exePath();
+    // Running as the folder's 卸载.exe, that file is this program, whatever its resources say.
+    if (engine::samePath(engine::uninstallerPath(dir), self)) f.installation.uninstaller = engine::fileKind::ours;
+    if (auto names = platform::listDir(dir))
+        for (std::string& name : *names) {
+            // whatever letter case the listing gives
+            const bool isSelf = engine::samePath(platform::join({dir, name}), self);
+            f.entries.push_back({std::move(name), isSelf});
+        }
+    return f;
+}
+
+// Reports what stays of a path that was to go; each path once, however it was spelled.
+struct leftReport {
+    const engine::sink& out;
+    std::vector<std::string> told;
+
+    void check(bool removed, const std::string& path) {
+        if (removed || attributesOf(path) == noAttributes) return;
+        for (const std::string& t : told)
+            if (engine::samePath(t, path)) return;
+        told.push_back(path);
+        out.leftBehind(path);
+    }
+};
 }   // namespace
+
+platform::Status checkInstallation(const std::string& dir, HKEY registryRoot) {
+    const uninstallFacts facts = gatherFacts(dir, registryRoot);
+    if (planUninstall(facts).isInstallation) return {};
+    return platform::fail(notAnInstallationText(dir, facts.recordedDir));
+}
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
     platform::retryBudget budget;   // the run's one wait for held files
+    // Decided before anything is touched; the steps below only carry the plan out.
+    const uninstallFacts facts = gatherFacts(dir, j.registryRoot);
+    const uninstallPlan plan = planUninstall(facts);
+    if (!plan.isInstallation)
+        return out.fail(engine::exitCode::notInstalled, notAnInstallationText(dir, facts.recordedDir));
+    leftReport left{out, {}};
 
     out.step(10, "正在结束运行中的程序…");
     engine::killApp();
 
     out.step(28, "正在删除快捷方式…");
-    // The shell's folders, and the environment's paths where installations made before wrote.
-    for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
-                                   engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
-        deleteEntry(lnk, budget);
+    if (plan.removeUserWide)
+        // The shell's folders, and the environment's paths where installations made before wrote.
+        for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
+                                       engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
+            left.check(deleteEntry(lnk, budget), lnk);
 
     out.step(46, "正在删除本机设置…");
-    if (std::string settings = engine::appDataDir(); !settings.empty()) removeTree(settings, budget);
+    if (std::string settings = engine::appDataDir(); plan.removeUserWide && !settings.empty())
+        left.check(removeTree(settings, budget), settings);
 
     out.step(64, "正在删除注册表项…");
-    engine::deleteUninstallReg(j.registryRoot);
+    if (plan.removeUserWide) engine::deleteUninstallReg(j.registryRoot);
 
     out.step(80, "正在删除程序文件…");
-    const std::string self = engine::exePath();
-    folderFacts facts;
-    facts.isLink = isLink(attributesOf(dir));
-    facts.isKnownFolder = isKnownFolder(dir);
-    const bool ownFolder = isProductFolder(dir, facts);
-    if (auto names = platform::listDir(dir)) {
-        for (const std::string& name : *names) {
-            std::string p = platform::join({dir, name});
-            if (engine::samePath(p, self)) continue;   // whatever letter case the listing gives
-            if (ownFolder) removeTree(p, budget);
-            // Elsewhere the folder may hold the user's own files: only the application goes.
-            else if (platform::equalFold(name, engine::productExe))
-                deleteEntry(p, budget);
-        }
+    for (const entryRemoval& e : plan.entries) {
+        const std::string p = platform::join({dir, e.name});
+        left.check(e.withContents ? removeTree(p, budget) : deleteEntry(p, budget), p);
     }
 
     out.step(94, "正在移除安装目录…");
-    removalScope scope;
-    scope.wholeTree = ownFolder && !holdsLink(dir);
-    DWORD u = attributesOf(engine::uninstallerPath(dir));
-    scope.deleteUninstaller = u != noAttributes && !(u & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-    scope.removeEmptyFolder = !facts.isLink && !facts.isKnownFolder && !platform::isRoot(dir);
-    removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"), shortPathOf(dir));
+    removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
     {
         platform::Guard g(commandLock);
         command = cmd;

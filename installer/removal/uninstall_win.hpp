@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/sink.hpp"
+#include "platform/error.hpp"
 
 namespace removal {
 
@@ -14,7 +15,13 @@ struct job {
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record is removed
 };
 
-// Removes the installation, each step announced before its work; never fails, ends with finished.
+// Whether the folder is an installation of ours (the record names it, or our own 卸载.exe stands
+// beside the application); otherwise the message that says why nothing will be removed.
+platform::Status checkInstallation(const std::string& dir, HKEY registryRoot);
+
+// Removes the installation, each step announced before its work, and ends with finished, having
+// named what it could not remove. A folder that is no installation of ours fails at once with the
+// message of checkInstallation: nothing at all is removed then.
 void runUninstall(const job& j, const engine::sink& out);
 
 // Starts the delayed removal of the install folder once more, when runUninstall completed; else

@@ -1,6 +1,7 @@
 #include "render/layout.hpp"
 
 #include "engine/names.hpp"
+#include "platform/paths.hpp"
 
 namespace render {
 
@@ -18,6 +19,7 @@ pageView snapshot() {
     v.focus = w.focus;
     v.installDir = w.installDir.get();
     v.statusText = w.statusText.get();
+    v.leftBehind = w.leftBehind.get();
     v.existingDir = w.existingDir;
     v.existingVersion = w.existingVersion;
     return v;
@@ -61,6 +63,41 @@ std::string existingText(std::string_view existingVersion, std::string_view exis
     if (pathAt) *pathAt = static_cast<std::uint32_t>(s.size());
     s += existingDir;
     s += "\n\n更新：覆盖到原位置，保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。";
+    return s;
+}
+
+std::string confirmText(std::string_view installDir, std::uint32_t* pathAt) {
+    std::string s = "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。\n\n安装位置：\n";
+    if (pathAt) *pathAt = static_cast<std::uint32_t>(s.size());
+    s += installDir;
+    return s;
+}
+
+std::string removedText(std::string_view leftBehind) {
+    if (leftBehind.empty()) return "卸载完成，无残留。";
+    constexpr int named = 3;
+    std::string s = "以下内容未能删除（可能正被其他程序使用），请稍后手动删除：";
+    int count = 0;
+    for (std::size_t at = 0; at <= leftBehind.size(); ++count) {
+        std::size_t end = leftBehind.find('\n', at);
+        if (end == std::string_view::npos) end = leftBehind.size();
+        if (count < named) {
+            // The name, then its folder after a blank: the wrap breaks there, and a folder as long
+            // as the default one under a long user name keeps to one line.
+            const std::string_view path = leftBehind.substr(at, end - at);
+            s += '\n';
+            s += platform::lastElement(path);
+            s += "，位于 ";
+            s += platform::parentOf(path);
+        }
+        at = end + 1;
+    }
+    if (count > named) {
+        // No printf in the program: the count in decimal by hand.
+        std::string more;
+        for (int n = count - named; n > 0; n /= 10) more.insert(more.begin(), char('0' + n % 10));
+        s += "\n……另有 " + more + " 项";
+    }
     return s;
 }
 
@@ -196,7 +233,10 @@ void runningBody(builder& b) {
 
 void confirmBody(builder& b) {
     b.line(b.row(68, 26), "卸载确认", font::title, clrText, dtVCenter);
-    b.wrap(b.rowDown(104, 164), "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。", font::body, clrText);
+    // The folder it will remove from, named before anything is removed.
+    std::uint32_t at = 0;
+    b.wrap(b.rowDown(104, 164), confirmText(b.v.installDir, &at).c_str(), font::body, clrText);
+    b.pathIn(at, b.v.installDir.size());
 }
 
 void removingBody(builder& b) {
@@ -206,7 +246,8 @@ void removingBody(builder& b) {
 
 void removedBody(builder& b) {
     b.line(b.row(68, 32), "卸载完成", font::big, clrText, dtVCenter);
-    b.wrap(b.row(116, 80), "卸载完成，无残留。", font::body, clrText);
+    // Down to where the other pages' texts end: room for three paths that were left.
+    b.wrap(b.rowDown(116, 176), removedText(b.v.leftBehind).c_str(), font::body, clrText);
 }
 
 bool takesFocus(const element& e) {

@@ -45,7 +45,7 @@ struct pageView {
     std::int64_t progress = 0;
     int focus = 0;   // the element with the keyboard's focus mark; 0: none
 
-    std::string installDir, existingDir, existingVersion, statusText;
+    std::string installDir, existingDir, existingVersion, statusText, leftBehind;
 };
 pageView snapshot();
 
@@ -116,5 +116,8 @@ const char* welcomeText();
 std::string doneText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
 std::string existingText(std::string_view existingVersion, std::string_view existingDir,
                          std::uint32_t* pathAt = nullptr);
+std::string confirmText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
+// leftBehind: one path a line, "" when everything went. At most three are named.
+std::string removedText(std::string_view leftBehind);
 
 }   // namespace render

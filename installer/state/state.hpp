@@ -73,6 +73,8 @@ struct WizardState {
     platform::SharedText installDir;
     platform::SharedText statusText;
     platform::SharedText errorText;
+    // What the uninstall could not remove: one path a line, "" when everything went.
+    platform::SharedText leftBehind;
     // Written once at start-up, before any task exists.
     std::string existingDir;
     std::string existingVersion;

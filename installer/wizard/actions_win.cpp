@@ -13,6 +13,7 @@
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
+#include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
@@ -95,6 +96,8 @@ bool appRunning() { return engine::appRunning(); }
 bool stopRunningApp() { return engine::stopRunningApp(); }
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }
+
+std::optional<std::string> fullPath(const std::string& dir) { return platform::fullPath(dir); }
 
 void launchApp() {
     std::string dir = ws().installDir.get();

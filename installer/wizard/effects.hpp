@@ -2,6 +2,7 @@
 // portable and call only these; the Windows build links the real ones (window_win.cpp for the
 // window operations, actions_win.cpp for the rest), the host tests link a recorder.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,10 @@ platform::Status checkFolder(const std::string& dir);
 bool appRunning();         // asked afresh each time
 bool stopRunningApp();     // asks the application to exit, then ends it; true when gone
 std::string exeFolder();   // folder that holds the running program file
-void launchApp();          // the installed application, from installDir
+// The folder as the system resolves it now, against the current folder (and the current folder
+// of its drive): empty when it cannot.
+std::optional<std::string> fullPath(const std::string& dir);
+void launchApp();   // the installed application, from installDir
 
 // Background tasks, each on a thread of its own that nobody joins; the install and uninstall
 // tasks take their inputs from the record as they start. The failure to start a thread is

@@ -3,6 +3,7 @@
 #include "wizard/rules.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ void reportProgress(void*, std::int64_t percent, std::string_view text) {
     fx::post(msgProgress);
 }
 void reportFinished(void*) { fx::post(msgDone); }
+void reportLeft(void*, std::string_view path) {
+    WizardState& w = ws();
+    std::string all = w.leftBehind.get();
+    if (!all.empty()) all += '\n';
+    all += path;
+    w.leftBehind.set(std::move(all));
+}
 void reportFailed(void*, engine::exitCode, std::string_view text) {
     ws().errorText.set(std::string(text));
     fx::post(msgFailed);
@@ -80,7 +88,15 @@ void goNext() {
             fx::alert(engine::errorCaption, bad->message);
             return;
         }
-        w.installDir.set(std::move(text));
+        // Everything written names one real folder, whatever the current folder is later: the
+        // text is made a full path here, and the field shows the folder that is used.
+        std::optional<std::string> dir = fx::fullPath(text);
+        if (!dir) {
+            fx::alert(engine::errorCaption, std::string(engine::unusableDirText) + text);
+            return;
+        }
+        if (*dir != text) fx::setEditText(*dir);
+        w.installDir.set(std::move(*dir));
         w.statusText.set(preparingInstall);
         beginInstall();
     }
@@ -128,11 +144,12 @@ void goFinish() {
 void startUninstall() {
     WizardState& w = ws();
     if (w.busy) return;
-    // The uninstaller removes the folder it runs from, not what the record says.
+    // The folder it runs from: the worker removes from it only when it is an installation of ours.
     w.installDir.set(fx::exeFolder());
     w.state = stRemoving;
     w.progress = 0;
     w.statusText.set(preparingUninstall);
+    w.leftBehind.set({});
     w.busy = true;
     fx::invalidate();
     whenNotStarted(fx::startUninstallTask());
@@ -141,7 +158,8 @@ void startUninstall() {
 void startUpdate() {
     WizardState& w = ws();
     if (w.busy || w.existingDir.empty()) return;
-    w.installDir.set(w.existingDir);
+    // A record written by an older version may name the folder relative to some current folder.
+    w.installDir.set(fx::fullPath(w.existingDir).value_or(w.existingDir));
     w.statusText.set(preparingUpdate);
     beginInstall();
 }
@@ -209,7 +227,8 @@ void onFailed() {
         return;
     }
     if (w.uninstallMode) {
-        // The removal itself never fails; a task that could not start offers the question again.
+        // A removal refused (the folder is no installation of ours now) or not started: the
+        // question is offered again.
         w.state = stConfirm;
         fx::invalidate();
         return;
@@ -232,7 +251,7 @@ void onCloseRequest() {
 
 void onDestroyed() { ws().mainWnd = 0; }
 
-engine::sink taskSink() { return {nullptr, reportProgress, reportFinished, reportFailed}; }
+engine::sink taskSink() { return {nullptr, reportProgress, reportFinished, reportFailed, reportLeft}; }
 
 void stopTask() {
     WizardState& w = ws();

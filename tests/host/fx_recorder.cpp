@@ -10,6 +10,7 @@ std::function<void(const std::string&)> onCall;
 std::deque<bool> appRunning;
 std::string editText;
 std::string exeFolder;
+std::map<std::string, std::optional<std::string>> fullPaths;
 bool stopSucceeds = true;
 std::string folderFault;
 std::string startFailure;
@@ -22,6 +23,7 @@ void reset() {
     appRunning.clear();
     editText.clear();
     exeFolder = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+    fullPaths.clear();
     stopSucceeds = true;
     folderFault.clear();
     startFailure.clear();
@@ -85,6 +87,11 @@ bool stopRunningApp() {
 std::string exeFolder() {
     record("exeFolder");
     return fxrec::exeFolder;
+}
+std::optional<std::string> fullPath(const std::string& dir) {
+    record("fullPath(" + dir + ")");
+    auto it = fxrec::fullPaths.find(dir);
+    return it == fxrec::fullPaths.end() ? std::optional<std::string>(dir) : it->second;
 }
 void launchApp() { record("launchApp"); }
 

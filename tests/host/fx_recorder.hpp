@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,8 @@ extern std::function<void(const std::string&)> onCall;
 extern std::deque<bool> appRunning;
 extern std::string editText;   // what getEditText returns (already trimmed, as the real one)
 extern std::string exeFolder;
+// fullPath's answers by text; a text not listed comes back as it is (already full).
+extern std::map<std::string, std::optional<std::string>> fullPaths;
 extern bool stopSucceeds;
 // Not empty: checkFolder refuses every folder with this text.
 extern std::string folderFault;

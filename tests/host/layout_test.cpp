@@ -333,9 +333,29 @@ TEST(Layout, ComposedTexts) {
     EXPECT_EQ(welcome, welcomeBody[0].text);
     EXPECT_EQ((box{24, 68, 546, 367}), welcomeBody[0].b);
     EXPECT_EQ(font::small, welcomeBody[0].f);
+    // The confirmation names the folder it removes from.
+    EXPECT_EQ("确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。\n\n安装位置：\nD:\\仪表",
+              confirmText("D:\\仪表"));
     pageView c = uninstall(stConfirm);
+    c.installDir = "D:\\仪表";
+    EXPECT_EQ(confirmText("D:\\仪表"), split(c).body[1].text);
     EXPECT_EQ((box{24, 104, 546, 327}), split(c).body[1].b);
+
+    // The finished page of the removal says what was left, three paths at most.
+    EXPECT_EQ("卸载完成，无残留。", removedText(""));
+    const std::string left = "以下内容未能删除（可能正被其他程序使用），请稍后手动删除：";
+    EXPECT_EQ(left + "\nOrvik-gauge仪表.exe，位于 D:\\仪表", removedText("D:\\仪表\\Orvik-gauge仪表.exe"));
+    EXPECT_EQ(left + "\na，位于 C:\\x\nb，位于 C:\\y\nc，位于 C:\\", removedText("C:\\x\\a\nC:\\y\\b\nC:\\c"));
+    EXPECT_EQ(left + "\na，位于 C:\\\nb，位于 C:\\\nc，位于 C:\\\n……另有 1 项",
+              removedText("C:\\a\nC:\\b\nC:\\c\nC:\\d"));
+    EXPECT_EQ(
+        left + "\n1，位于 C:\\\n2，位于 C:\\\n3，位于 C:\\\n……另有 10 项",
+        removedText("C:\\1\nC:\\2\nC:\\3\nC:\\4\nC:\\5\nC:\\6\nC:\\7\nC:\\8\nC:\\9\nC:\\10\nC:\\11\nC:\\12\nC:\\13"));
     EXPECT_EQ("卸载完成，无残留。", split(uninstall(stRemoved)).body[1].text);
+    pageView r = uninstall(stRemoved);
+    r.leftBehind = "a\nb";
+    EXPECT_EQ(removedText("a\nb"), split(r).body[1].text);
+    EXPECT_EQ((box{24, 116, 546, 315}), split(r).body[1].b);   // ends where the other pages' texts end
 }
 
 TEST(Layout, ScaleRoundsHalvesAwayFromZero) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -41,8 +42,9 @@ struct Given {
     std::string installDir = "C:\\before";
     std::string statusText;
     std::string errorText = "mkdir D:\\x: Access is denied.";
-    std::string startFailure;   // the task's thread cannot be made
-    std::string folderFault;    // what checkFolder finds wrong with the folder
+    std::string startFailure;                                      // the task's thread cannot be made
+    std::string folderFault;                                       // what checkFolder finds wrong with the folder
+    std::map<std::string, std::optional<std::string>> fullPaths;   // the system's answers; else as given
     std::int64_t progress = 37;
     bool desktop = true;
 };
@@ -125,6 +127,7 @@ void arrange(const Given& g) {
     fxrec::stopSucceeds = g.stopOk;
     fxrec::startFailure = g.startFailure;
     fxrec::folderFault = g.folderFault;
+    fxrec::fullPaths = g.fullPaths;
 }
 
 void fire(Event e) {
@@ -177,7 +180,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps"},
          click(idNext),
          {.state = stInstalling,
-          .fx = {"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .progress = 0,
           .installDir = "D:\\Apps",
@@ -190,10 +193,27 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps", .running = {true}},
          click(idNext),
          {.state = stAppRunning,
-          .fx = {"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
+          .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stFolder,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…"}},
+        // The folder as the system resolves it now: everything written names that one, and the
+        // field shows it.
+        {"folder Next with a relative path installs into its full path and shows it",
+         {.state = stFolder, .editText = "C:Gauge", .fullPaths = {{"C:Gauge", "C:\\Users\\Ann\\Gauge"}}},
+         click(idNext),
+         {.state = stInstalling,
+          .fx = {"getEditText", "checkFolder(C:Gauge)", "fullPath(C:Gauge)", "setEditText(C:\\Users\\Ann\\Gauge)", "appRunning",
+                 "showEdit(0)", "invalidate", "startInstallTask"},
+          .busy = true,
+          .progress = 0,
+          .installDir = "C:\\Users\\Ann\\Gauge",
+          .statusText = "准备安装…",
+          .editText = "C:\\Users\\Ann\\Gauge"}},
+        {"folder Next with a path the system cannot resolve shows why and stays",
+         {.state = stFolder, .editText = "D:\\x", .fullPaths = {{"D:\\x", std::nullopt}}},
+         click(idNext),
+         {.state = stFolder, .fx = {"getEditText", "checkFolder(D:\\x)", "fullPath(D:\\x)", alertOf("无法使用此安装文件夹：\nD:\\x")}}},
         {"folder Next while busy is dropped", {.state = stFolder, .busy = true, .editText = "D:\\Apps"}, click(idNext),
          {.state = stFolder, .fx = none}},
         {"Next on stExisting does nothing", {.state = stExisting, .existingDir = "C:\\old"}, click(idNext),
@@ -261,7 +281,7 @@ const std::vector<Case>& cases() {
          {.state = stExisting, .installFound = true, .existingDir = "C:\\old"},
          click(idUpdate),
          {.state = stInstalling,
-          .fx = startInstall,
+          .fx = {"fullPath(C:\\old)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .progress = 0,
           .installDir = "C:\\old",
@@ -270,9 +290,19 @@ const std::vector<Case>& cases() {
          {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .running = {true}},
          click(idUpdate),
          {.state = stAppRunning,
-          .fx = divertToRunning,
+          .fx = {"fullPath(C:\\old)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stExisting,
           .installDir = "C:\\old",
+          .statusText = "准备更新…"}},
+        {"Update of a folder recorded relative to some current folder installs into its full path",
+         {.state = stExisting, .installFound = true, .existingDir = "Gauge",
+          .fullPaths = {{"Gauge", "C:\\Windows\\system32\\Gauge"}}},
+         click(idUpdate),
+         {.state = stInstalling,
+          .fx = {"fullPath(Gauge)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .busy = true,
+          .progress = 0,
+          .installDir = "C:\\Windows\\system32\\Gauge",
           .statusText = "准备更新…"}},
         {"Update with an empty existingDir does nothing", {.state = stExisting, .installFound = true},
          click(idUpdate), {.state = stExisting, .fx = none}},
@@ -302,7 +332,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps", .startFailure = noThread},
          click(idNext),
          {.state = stFolder,
-          .fx = {"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
+          .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
                  "showEdit(1)", "layoutEdit", "invalidate"},
           .busy = false,
           .progress = 0,
@@ -463,8 +493,9 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     EXPECT_EQ(stFolder, ws().resumeState);
     EXPECT_EQ("D:\\Apps", ws().installDir.get());
     EXPECT_EQ("准备安装…", ws().statusText.get());
-    EXPECT_EQ((Fx{"getEditText", "checkFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate",   // Next
-                  "invalidate", "startStopTask",                                                       // Stop
+    EXPECT_EQ((Fx{"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)",
+                  "invalidate",                                                  // Next
+                  "invalidate", "startStopTask",                                 // Stop
                   "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",   // stopped, still running
                   "invalidate", "startStopTask", "stopRunningApp",               // Stop again
                   "appRunning", "showEdit(0)", "invalidate", "startInstallTask"}),
@@ -525,6 +556,25 @@ TEST(WizardRules, TaskSinkWritesTheRecordBeforeItPosts) {
     EXPECT_EQ(stInstalling, ws().state);
     EXPECT_TRUE(ws().busy.load());
     EXPECT_TRUE(fxrec::calls.empty());
+}
+
+// What the removal could not delete is in the record, one path a line, when msgDone arrives; a
+// new removal starts without the last one's.
+TEST(WizardRules, TheRemovalsLeftoversAreInTheRecordWhenItIsDone) {
+    arrange({.uninstallMode = true, .state = stConfirm});
+    ws().leftBehind.set("C:\\stale");
+    onClick(idUninstall);
+    EXPECT_EQ("", ws().leftBehind.get());
+    std::string atDone = "no msgDone";
+    fxrec::onPost = [&](std::uintptr_t, unsigned msg) {
+        if (msg == msgDone) atDone = ws().leftBehind.get();
+    };
+    const engine::sink out = taskSink();
+    out.step(80, "正在删除程序文件…");
+    out.leftBehind("C:\\P\\Orvik-gauge仪表\\Orvik-gauge仪表.exe");
+    out.leftBehind("C:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk");
+    out.done();
+    EXPECT_EQ("C:\\P\\Orvik-gauge仪表\\Orvik-gauge仪表.exe\nC:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk", atDone);
 }
 
 TEST(WizardRules, FailedInstallStartedByUpdateLandsOnTheFolderPage) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fixture_files.hpp"
+#include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
 #include "scratch_registry.hpp"
@@ -473,6 +474,62 @@ TEST_F(InstallWorker, AnInstallEndedMidWriteLeavesTheOldApplication) {
     FindClose(h);
     std::sort(left.begin(), left.end());
     EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}), left);
+}
+
+// A folder named as the product's own that holds the user's files stops the install before
+// anything is written: the uninstaller would remove the folder with them. The installation being
+// updated (by its record, or by our own 卸载.exe beside the application) goes ahead, and so does
+// a folder of another name, from which the uninstaller takes only its own files.
+TEST_F(InstallWorker, AProductFolderHoldingTheUsersFilesIsNotTakenOver) {
+    const std::string refused =
+        "所选文件夹中已有其他文件：\n" + dir +
+        "\n\n卸载 Orvik-gauge仪表 时会删除整个文件夹，连同这些文件。\n请选择一个空文件夹或新的文件夹。";
+    auto userFiles = [](const std::string& d) {
+        return makeDir(d + "\\photos") && putFile(d + "\\photos\\a.jpg", "the user's") &&
+               putFile(d + "\\报告.docx", "the user's");
+    };
+    ASSERT_TRUE(userFiles(dir));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));   // an unpacked copy of the application
+    const auto before = bytesOf(app);
+    run();
+    EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
+    EXPECT_EQ(refused, rec.errorText);
+    EXPECT_EQ(before, bytesOf(app));
+    EXPECT_FALSE(exists(uninstaller));
+    EXPECT_FALSE(exists(engine::startMenuLnk()));
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
+
+    struct ahead {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const ahead cases[] = {
+        {"the record names the folder", [&] { return !engine::writeUninstallReg(registry.root(), dir, 1); }},
+        {"our own 卸载.exe beside the application",
+         [&] { return fixtures::writeResource(fixtures::programId, w(uninstaller)); }},
+        {"a folder of another name",
+         [&] {
+             dir = root + "\\Apps and Tools\\Gauge";
+             app = dir + "\\" + std::string(engine::productExe);
+             uninstaller = dir + "\\" + std::string(engine::uninstallerExe);
+             job.dir = dir;
+             return userFiles(dir);
+         }},
+    };
+    for (const ahead& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(userFiles(dir));
+        ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));
+        ASSERT_TRUE(c.make());
+        run();
+        ASSERT_FALSE(rec.reports.empty());
+        EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+        EXPECT_EQ(payloadBytes(), bytesOf(app));
+        EXPECT_TRUE(exists(dir + "\\报告.docx"));
+        registry.deleteRecord();
+        removeAll(root + "\\Apps and Tools");
+    }
 }
 
 // A scanner opens the fresh program file for a moment: the write waits for it and succeeds.

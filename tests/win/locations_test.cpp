@@ -11,6 +11,7 @@
 #include "engine/locations_win.hpp"
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
+#include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 #include "tool_stand_ins.hpp"
@@ -98,7 +99,7 @@ TEST(ExePath, IsTheFullPathOfThisProgramFile) {
     ASSERT_FALSE(childAnswered);
     std::string exe = engine::exePath();
     EXPECT_EQ("win_locations_test.exe", platform::lastElement(exe));
-    EXPECT_EQ(exe, engine::absolutePath(exe).value_or("?"));   // already absolute and clean
+    EXPECT_EQ(exe, platform::fullPath(exe).value_or("?"));   // already absolute and clean
     DWORD a = GetFileAttributesW(toWide(exe).c_str());
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, a);
     EXPECT_FALSE(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -172,17 +173,17 @@ TEST(SamePath, ResolvesAgainstTheCurrentFolderAndFoldsCase) {
     std::string here = toUtf8(cwd);
     EXPECT_TRUE(engine::samePath("卸载.exe", here + "\\卸载.exe"));
     EXPECT_TRUE(engine::samePath("", here));
-    EXPECT_EQ(platform::clean(here), engine::absolutePath("").value_or("?"));
-    EXPECT_EQ("C:\\y", engine::absolutePath("C:\\x\\..\\y\\").value_or("?"));
+    EXPECT_EQ(platform::clean(here), platform::fullPath("").value_or("?"));
+    EXPECT_EQ("C:\\y", platform::fullPath("C:\\x\\..\\y\\").value_or("?"));
 
     // resolution past MAX_PATH
     std::string longPath = "C:\\" + std::string(300, 'a') + "\\..\\b";
-    EXPECT_EQ("C:\\b", engine::absolutePath(longPath).value_or("?"));
+    EXPECT_EQ("C:\\b", platform::fullPath(longPath).value_or("?"));
 
     // a text with a NUL names no path: it has no absolute form, and two such texts are not
     // made the same by the "?" that would stand in for each of them
     std::string nulA("C:\\a\0x", 6), nulB("C:\\b\0y", 6);
-    EXPECT_FALSE(engine::absolutePath(nulA));
+    EXPECT_FALSE(platform::fullPath(nulA));
     EXPECT_FALSE(engine::samePath(nulA, nulB));
     EXPECT_TRUE(engine::samePath(nulA, std::string("c:\\A\0X", 6)));
 }
@@ -264,4 +265,24 @@ TEST(Locations, AChosenFolderNeedsNamesTheSystemTakesAndADriveThatExists) {
     const platform::Status named = engine::checkInstallDir("Q:\\NUL");
     ASSERT_TRUE(named);
     EXPECT_EQ("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。", named->message);
+}
+
+// What the wizard makes of a typed folder: the system's own resolution against the current folder,
+// the current folder of the drive named ("=D:" in the environment) and the current drive's root.
+TEST(FullPath, RelativeFoldersAsTheSystemResolvesThem) {
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    const std::wstring base = fixtures::scratchDir(L"full");   // on C:
+    ASSERT_TRUE(SetCurrentDirectoryW(base.c_str()));
+    const std::string here = toUtf8(base);
+    EXPECT_EQ(here + "\\Gauge", platform::fullPath("Gauge").value_or("?"));
+    EXPECT_EQ(here + "\\Gauge", platform::fullPath("C:Gauge").value_or("?"));   // C: is the current drive
+    EXPECT_EQ("C:\\Gauge", platform::fullPath("\\Gauge").value_or("?"));
+    EXPECT_EQ(here + "\\a\\Orvik-gauge仪表", platform::fullPath(".\\a\\b\\..\\Orvik-gauge仪表\\").value_or("?"));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"=D:", L"D:\\Work"));
+    EXPECT_EQ("D:\\Work\\Gauge", platform::fullPath("D:Gauge").value_or("?"));
+    SetEnvironmentVariableW(L"=D:", nullptr);
+    EXPECT_EQ("D:\\Gauge", platform::fullPath("D:Gauge").value_or("?"));
+    SetCurrentDirectoryW(cwd);
+    RemoveDirectoryW(base.c_str());
 }

@@ -306,6 +306,9 @@ TEST_F(Paint, EveryTextFitsItsBox) {
             v.installDir = v.existingDir = dir;
             v.existingVersion = "1.1.0";
             v.statusText = "正在创建开始菜单快捷方式…";
+            // what an uninstall could not remove: more than the page names
+            v.leftBehind = dir + "\\Orvik-gauge仪表.exe\nC:\\users\\Administrator\\AppData\\Roaming\\Vistrel\n" +
+                           "C:\\users\\Administrator\\Desktop\\Orvik-gauge仪表.lnk\n" + dir + "\\readme.txt";
             for (const element& e : pageElements(v, {W, H, dpi})) {
                 if (e.k != kind::line && e.k != kind::wrap && e.k != kind::button) continue;
                 SCOPED_TRACE(std::string(p.name) + ", a folder of " + std::to_string(dir.size()) + " bytes: " + e.text);
@@ -340,10 +343,10 @@ TEST_F(Paint, EveryTextFitsItsBox) {
             }
         }
     DeleteDC(dc);
-    // stInstalling, stDone and stExisting, each idle and busy, for each folder; shortened: the
-    // progress page's line from 260 characters on, every one at 2,000.
-    EXPECT_EQ(3 * 6, paths);
-    EXPECT_EQ(2 + 6, shortened);
+    // stInstalling, stDone, stExisting and stConfirm, each idle and busy, for each folder;
+    // shortened: the progress page's line from 260 characters on, every one at 2,000.
+    EXPECT_EQ(3 * 8, paths);
+    EXPECT_EQ(2 + 8, shortened);
 }
 
 TEST(Fonts, TheFourDrawChineseAtTheirCharacterHeightsAndWeights) {

@@ -13,6 +13,7 @@
 #include "engine/locations.hpp"
 #include "fixture_files.hpp"
 #include "tool_stand_ins.hpp"
+#include "removal/uninstall_plan.hpp"
 #include "removal/uninstall_win.hpp"
 #include "scratch_registry.hpp"
 #include "worker_support.hpp"
@@ -57,9 +58,12 @@ const bool isChild = [] {
         Sleep(DWORD(againMs));
         removal::startDelayedRemoval();
     }
-    std::string out = std::to_string(ms) + "\n" + rec.errorText + "\n";
+    std::string error = rec.errorText;   // on one line
+    for (size_t at = 0; (at = error.find('\n', at)) != std::string::npos;) error.replace(at, 1, "\\n");
+    std::string out = std::to_string(ms) + "\n" + error + "\n";
     for (const report& r : rec.reports)
         out += std::to_string(r.what) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
+    for (const std::string& l : rec.left) out += "left\t" + l + "\n";
     putFile(u8(argv[2]), out);
     ExitProcess(0);
 }();
@@ -82,6 +86,7 @@ struct childResult {
     long long ms = 0;
     std::string errorText;
     std::vector<report> reports;
+    std::vector<std::string> left;
 };
 
 std::vector<std::string> linesOf(const std::string& path) {
@@ -197,10 +202,18 @@ public:
         ASSERT_TRUE(makeDir(settings + "\\cache"));
         ASSERT_TRUE(putFile(settings + "\\settings.json", "{}", FILE_ATTRIBUTE_READONLY));
         ASSERT_TRUE(putFile(settings + "\\cache\\c.bin", "x"));
+        writeRecord(dir);
+    }
+
+    // The registration record, naming the folder as the installer writes it.
+    void writeRecord(const std::string& dir) {
         HKEY k;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, registry.recordKey().c_str(), 0, nullptr, 0,
                                                  KEY_ALL_ACCESS, nullptr, &k, nullptr));
         RegSetValueExW(k, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
+        const std::wstring location = w(dir);
+        RegSetValueExW(k, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(location.c_str()),
+                       DWORD((location.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(k);
     }
 
@@ -224,7 +237,12 @@ public:
         childResult r;
         r.ms = std::stoll(lines[0]);
         r.errorText = lines[1];
+        for (size_t at = 0; (at = r.errorText.find("\\n", at)) != std::string::npos;) r.errorText.replace(at, 2, "\n");
         for (size_t i = 2; i < lines.size(); ++i) {
+            if (lines[i].starts_with("left\t")) {
+                r.left.push_back(lines[i].substr(5));
+                continue;
+            }
             std::istringstream f(lines[i]);
             report rep{};
             unsigned what = 0;
@@ -270,6 +288,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
 
     EXPECT_EQ(allSteps(), r->reports);
     EXPECT_EQ("", r->errorText);
+    EXPECT_EQ(std::vector<std::string>{}, r->left);
 
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(app.hProcess, 5000)) << "the application still runs";
     TerminateProcess(app.hProcess, 0);
@@ -396,6 +415,7 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
             ASSERT_TRUE(makeDir(dir));
             ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(dir + "\\卸载.exe").c_str(), FALSE));
             ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
+            writeRecord(dir);
             if (p.userFiles) {
                 ASSERT_TRUE(putFile(dir + "\\notes.txt", "mine"));
                 ASSERT_TRUE(makeDir(dir + "\\photos"));
@@ -476,8 +496,7 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
         std::string path;
         DWORD ms;
     };
-    const hold holds[] = {
-        {dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
+    const hold holds[] = {{dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}};
     std::vector<std::thread> holders;
     for (const hold& h : holds) {
         HANDLE f = CreateFileW(w(h.path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -487,13 +506,18 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
             CloseHandle(f);
         });
     }
+    // held for the whole run, however long the machine takes to reach it
+    HANDLE held = CreateFileW(w(dir + "\\readme.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
     auto r = runChild(dir + "\\卸载.exe", root);
+    CloseHandle(held);
     for (std::thread& t : holders) t.join();
     ASSERT_TRUE(r);
     EXPECT_EQ(allSteps(), r->reports);
     EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
     EXPECT_FALSE(exists(engine::desktopLnk()));
     EXPECT_TRUE(exists(dir + "\\readme.txt")) << "held past the bound";
+    EXPECT_EQ(std::vector<std::string>{dir + "\\readme.txt"}, r->left);   // for the finished page
     EXPECT_FALSE(exists(dir + "\\data"));
     EXPECT_GE(r->ms, 5000);   // the held files were waited for
 }
@@ -543,6 +567,7 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     ASSERT_TRUE(makeDir(settings));
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     const std::string dir = root + "\\Orvik-gauge仪表";   // gone, its parent still there
+    writeRecord(dir);
     recorder rec;
 
     removal::runUninstall({dir, registry.root()}, rec.sink());
@@ -551,6 +576,125 @@ TEST_F(UninstallWorker, AMissingFolderAndNoSettingsLocationAreNoFailure) {
     EXPECT_EQ("", rec.errorText);
     EXPECT_TRUE(isDir(settings));   // APPDATA unset: no settings folder is looked for
     EXPECT_EQ(std::vector<std::string>{removalLine("rd /s /q \"" + dir + "\"")}, recorded(1));
+}
+
+// Started where no installation of ours is, the uninstaller removes nothing there and leaves the
+// real installation, its record, shortcuts and settings whole: a downloads folder with another
+// program's 卸载.exe and the user's copy of the application, and a folder named like the product
+// that an archive was unpacked into.
+TEST_F(UninstallWorker, NothingIsRemovedWhereNoInstallationOfOursIs) {
+    recordCmd(true);
+    const std::string real = root + "\\Programs\\Orvik-gauge仪表";
+    install(real);
+    wchar_t sys[MAX_PATH];
+    const std::wstring notepad = std::wstring(sys, GetSystemDirectoryW(sys, MAX_PATH)) + L"\\notepad.exe";
+
+    const std::string downloads = root + "\\Downloads", unpacked = downloads + "\\Orvik-gauge仪表";
+    ASSERT_TRUE(makeDir(unpacked + "\\photos"));
+    ASSERT_TRUE(CopyFileW(notepad.c_str(), w(downloads + "\\卸载.exe").c_str(), FALSE));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(downloads + "\\Orvik-gauge仪表.exe")));
+    ASSERT_TRUE(putFile(downloads + "\\报告.docx", "the user's"));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(unpacked + "\\Orvik-gauge仪表.exe")));
+    ASSERT_TRUE(putFile(unpacked + "\\说明.txt", "the user's"));
+    ASSERT_TRUE(putFile(unpacked + "\\photos\\a.jpg", "the user's"));
+
+    // Every file of both folders and of the installation, with its bytes.
+    auto everything = [&] {
+        std::vector<std::pair<std::string, std::optional<std::vector<std::uint8_t>>>> all;
+        std::function<void(const std::string&)> walk = [&](const std::string& d) {
+            WIN32_FIND_DATAW fd;
+            HANDLE h = FindFirstFileW(w(d + "\\*").c_str(), &fd);
+            if (h == INVALID_HANDLE_VALUE) return;
+            do {
+                const std::string n = u8(fd.cFileName), p = d + "\\" + n;
+                if (n == "." || n == "..") continue;
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    walk(p);
+                else
+                    all.emplace_back(p, bytesOf(p));
+            } while (FindNextFileW(h, &fd));
+            FindClose(h);
+        };
+        walk(downloads);
+        walk(real);
+        for (const std::string& p :
+             {engine::startMenuLnk(), engine::desktopLnk(), engine::appDataDir() + "\\settings.json"})
+            all.emplace_back(p, bytesOf(p));
+        return all;
+    };
+
+    struct place {
+        std::string dir;
+        std::string recorded;   // where the message says the installation is
+    };
+    // The setup program, started with --uninstall where it was downloaded or unpacked.
+    for (const place& p : {place{downloads, real}, place{unpacked, real}, place{unpacked, ""}}) {
+        SCOPED_TRACE(p.dir + (p.recorded.empty() ? ", no record" : ""));
+        if (p.recorded.empty()) registry.deleteRecord();
+        const std::string exe = p.dir + "\\OrvikGaugeSetup.exe";
+        ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(exe).c_str(), FALSE));
+        const auto before = everything();
+        DeleteFileW(w(log).c_str());
+
+        const std::string refusal = removal::notAnInstallationText(p.dir, p.recorded);
+        EXPECT_EQ(refusal,
+                  removal::checkInstallation(p.dir, registry.root()).value_or(platform::Error{"none"}).message);
+        auto r = runChild(exe, root);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(std::vector<report>({{failed, 0, ""}}), r->reports);
+        EXPECT_EQ(refusal, r->errorText);
+        Sleep(2500);   // longer than a delayed removal's pause: none may have been started
+        EXPECT_FALSE(exists(log)) << "a command was started";
+        EXPECT_EQ(before, everything());
+        EXPECT_EQ(!p.recorded.empty(), registry.openRecord(KEY_READ) != nullptr);
+        DeleteFileW(w(exe).c_str());
+    }
+}
+
+// An installation is also a folder where our own 卸载.exe stands beside the application, without
+// a record that names it; within an installation another program's 卸载.exe is never deleted.
+TEST_F(UninstallWorker, AnInstallationIsRecognisedByItsOwnUninstallerAndForeignOnesStay) {
+    recordCmd(true);
+    const std::string realDir = root + "\\Programs\\Orvik-gauge仪表";
+    install(realDir);
+    const std::string copy = root + "\\Copy\\Orvik-gauge仪表";
+    ASSERT_TRUE(makeDir(copy + "\\data"));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(copy + "\\卸载.exe")));   // the setup program
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(copy + "\\Orvik-gauge仪表.exe")));
+    ASSERT_TRUE(putFile(copy + "\\data\\x.bin", "x"));
+    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(copy + "\\setup-copy.exe").c_str(), FALSE));
+
+    auto r = runChild(copy + "\\setup-copy.exe", root);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_FALSE(exists(copy + "\\卸载.exe"));
+    EXPECT_FALSE(exists(copy + "\\Orvik-gauge仪表.exe"));
+    EXPECT_FALSE(exists(copy + "\\data"));
+    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + copy + "\"")}, recorded(1));
+    // the record names the other installation: it keeps its record, shortcuts, settings and files
+    EXPECT_TRUE(registry.openRecord(KEY_READ));
+    EXPECT_TRUE(exists(engine::startMenuLnk()));
+    EXPECT_TRUE(exists(engine::desktopLnk()));
+    EXPECT_TRUE(exists(engine::appDataDir()));
+    EXPECT_TRUE(exists(realDir + "\\Orvik-gauge仪表.exe"));
+
+    // The recorded installation now holds another program's 卸载.exe: everything else goes, and
+    // the delayed command neither deletes it nor hands the folder to rd /s.
+    wchar_t sys[MAX_PATH];
+    const std::wstring notepad = std::wstring(sys, GetSystemDirectoryW(sys, MAX_PATH)) + L"\\notepad.exe";
+    ASSERT_TRUE(SetFileAttributesW(w(realDir + "\\卸载.exe").c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(CopyFileW(notepad.c_str(), w(realDir + "\\卸载.exe").c_str(), FALSE));
+    const auto foreign = bytesOf(realDir + "\\卸载.exe");
+    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(realDir + "\\setup-copy.exe").c_str(), FALSE));
+    DeleteFileW(w(log).c_str());
+    r = runChild(realDir + "\\setup-copy.exe", root);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_EQ(foreign, bytesOf(realDir + "\\卸载.exe"));
+    EXPECT_FALSE(exists(realDir + "\\Orvik-gauge仪表.exe"));
+    EXPECT_FALSE(exists(realDir + "\\data"));
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
+    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /q \"" + realDir + "\"")}, recorded(1));
 }
 
 }   // namespace

@@ -42,6 +42,7 @@ struct recorder {
     std::string status;   // the status line before the first step
     std::string errorText;
     engine::exitCode cause = engine::exitCode::ok;
+    std::vector<std::string> left;   // what the run named as not removed
 
     engine::sink sink() {
         engine::sink out;
@@ -62,6 +63,7 @@ struct recorder {
             r.cause = cause;
             r.reports.push_back({failed, r.progress, r.status});
         };
+        out.left = [](void* c, std::string_view path) { static_cast<recorder*>(c)->left.emplace_back(path); };
         return out;
     }
 };

@@ -1,0 +1,42 @@
+#include "engine/installation_win.hpp"
+
+#include <cstdint>
+
+#include "engine/locations.hpp"
+#include "engine/locations_win.hpp"
+#include "engine/registry_win.hpp"
+#include "engine/versioninfo.hpp"
+#include "platform/files_win.hpp"
+#include "platform/wide_win.hpp"
+
+namespace engine {
+
+fileKind fileKindOf(const std::string& path, platform::retryBudget* budget) {
+    std::wstring w = platform::utf16Ptr(path);
+    const DWORD a = GetFileAttributesW(w.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return fileKind::none;
+    if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return fileKind::notAFile;
+    platform::fileRetry retry{budget};
+    HMODULE m;
+    while (!(m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
+        if (!retry.again(GetLastError())) return fileKind::notAProgram;
+    bool own = false;
+    if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
+        if (HGLOBAL g = LoadResource(m, r))
+            if (const void* p = LockResource(g))
+                own = isOwnVersionBlock({static_cast<const std::uint8_t*>(p), SizeofResource(m, r)});
+    FreeLibrary(m);
+    return own ? fileKind::ours : fileKind::foreign;
+}
+
+installationFacts installationFactsOf(const std::string& dir, HKEY root) {
+    installationFacts f;
+    const std::string recorded = recordedInstallDir(root);
+    f.recordNamesIt = !recorded.empty() && samePath(recorded, dir);
+    const auto app = platform::statPath(appPath(dir));
+    f.holdsApp = app && !app->isDir;
+    f.uninstaller = fileKindOf(uninstallerPath(dir));
+    return f;
+}
+
+}   // namespace engine

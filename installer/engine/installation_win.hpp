@@ -1,0 +1,19 @@
+// The facts behind installation.hpp, as the system tells them.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "engine/installation.hpp"
+#include "platform/retry.hpp"
+
+namespace engine {
+
+// What the file at path is; a file held by another program is looked at once it is free (within
+// the run's budget for such waits, when one is given).
+fileKind fileKindOf(const std::string& path, platform::retryBudget* budget = nullptr);
+
+// The folder as an installation: the record below root, the application and the uninstaller.
+installationFacts installationFactsOf(const std::string& dir, HKEY root);
+
+}   // namespace engine

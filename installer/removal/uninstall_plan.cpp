@@ -1,0 +1,56 @@
+#include "removal/uninstall_plan.hpp"
+
+#include "engine/names.hpp"
+#include "platform/paths.hpp"
+#include "platform/unicode.hpp"
+
+namespace removal {
+
+using engine::fileKind;
+
+uninstallPlan planUninstall(const uninstallFacts& f) {
+    uninstallPlan p;
+    p.isInstallation = engine::isInstallation(f.installation);
+    if (!p.isInstallation) {
+        p.delayed = {false, false, false};
+        return p;
+    }
+    p.removeUserWide = f.recordedDir.empty() || f.installation.recordNamesIt;
+
+    const fileKind uninstaller = f.installation.uninstaller;
+    // Another program's 卸载.exe is never deleted: not by name, and not with the folder either.
+    const bool foreignUninstaller = uninstaller == fileKind::foreign;
+    const bool ownFolder = isProductFolder(f.dir, f.folder);
+    for (const folderEntry& e : f.entries) {
+        if (e.isSelf) continue;
+        const bool isUninstaller = platform::equalFold(e.name, engine::uninstallerExe);
+        if (isUninstaller && foreignUninstaller) continue;
+        if (ownFolder)
+            p.entries.push_back({e.name, true});
+        else if (platform::equalFold(e.name, engine::productExe))
+            // Elsewhere the folder may hold the user's own files: only the application goes here,
+            // the uninstaller's file with the delayed command.
+            p.entries.push_back({e.name, false});
+    }
+
+    p.delayed.wholeTree = ownFolder && !f.holdsLink && !foreignUninstaller;
+    // del on a folder would empty that folder; a link may point anywhere.
+    p.delayed.deleteUninstaller = uninstaller == fileKind::ours || uninstaller == fileKind::notAProgram;
+    p.delayed.removeEmptyFolder = !f.folder.isLink && !f.folder.isKnownFolder && !platform::isRoot(f.dir);
+    return p;
+}
+
+std::string notAnInstallationText(std::string_view dir, std::string_view recordedDir) {
+    std::string s = "此文件夹不是 Orvik-gauge仪表 的安装位置，没有删除任何内容：\n";
+    s += dir;
+    if (recordedDir.empty()) {
+        s += "\n\n本机没有 Orvik-gauge仪表 的安装记录。";
+    } else {
+        s += "\n\nOrvik-gauge仪表 安装在：\n";
+        s += recordedDir;
+        s += "\n请在 设置 → 应用 中卸载它。";
+    }
+    return s;
+}
+
+}   // namespace removal

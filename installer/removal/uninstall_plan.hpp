@@ -1,0 +1,50 @@
+// The uninstall as a plan: from the facts about the folder that the system gathered
+// (uninstall_win.cpp), what goes and what stays. Portable, so that every case is a host test;
+// the worker only carries the plan out.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/installation.hpp"
+#include "removal/plan.hpp"
+
+namespace removal {
+
+struct folderEntry {
+    std::string name;
+    bool isSelf = false;   // the running uninstaller's own file (it cannot be deleted while it runs)
+};
+
+struct uninstallFacts {
+    std::string dir;   // the folder, a full path
+    folderFacts folder;
+    engine::installationFacts installation;
+    std::string recordedDir;            // the record's InstallLocation; "" without one
+    bool holdsLink = false;             // a link somewhere below the folder
+    std::vector<folderEntry> entries;   // the folder's listing; empty when it cannot be listed
+};
+
+// One entry of the folder to remove: with everything below it, or as the one entry it is.
+struct entryRemoval {
+    std::string name;
+    bool withContents = false;
+    bool operator==(const entryRemoval&) const = default;
+};
+
+struct uninstallPlan {
+    // Not an installation of ours: nothing at all is touched, not even the application.
+    bool isInstallation = false;
+    // The shortcuts, the settings folder and the record belong to the installation the record
+    // names: they go unless the record names another folder.
+    bool removeUserWide = false;
+    std::vector<entryRemoval> entries;   // in the listing's order
+    removalScope delayed;                // what the command after the uninstaller's end removes
+};
+
+uninstallPlan planUninstall(const uninstallFacts& f);
+
+// Why nothing was removed: the folder, and where the recorded installation is when there is one.
+std::string notAnInstallationText(std::string_view dir, std::string_view recordedDir);
+
+}   // namespace removal

@@ -1,0 +1,247 @@
+// What the uninstaller removes, decided from the folder's facts, and whether an install into an
+// existing folder would hand the user's files to it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "engine/installation.hpp"
+#include "removal/uninstall_plan.hpp"
+
+using namespace removal;
+using engine::fileKind;
+
+namespace {
+
+const std::string own = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+
+// A removal of an entry, as the table writes it: "name" with everything below it, "=name" alone.
+std::vector<entryRemoval> removals(std::initializer_list<std::string> names) {
+    std::vector<entryRemoval> r;
+    for (const std::string& n : names)
+        r.push_back(n[0] == '=' ? entryRemoval{n.substr(1), false} : entryRemoval{n, true});
+    return r;
+}
+
+// The installation as the installer leaves it, uninstalled by its own 卸载.exe: the record names
+// the folder, and the user keeps a file and a folder in it.
+uninstallFacts installed(std::string dir) {
+    uninstallFacts f;
+    f.dir = std::move(dir);
+    f.installation = {true, true, fileKind::ours};
+    f.recordedDir = f.dir;
+    f.entries = {{"Orvik-gauge仪表.exe"}, {"data"}, {"notes.txt"}, {"卸载.exe", true}};
+    return f;
+}
+
+}   // namespace
+
+namespace removal {
+void PrintTo(const entryRemoval& e, std::ostream* os) { *os << (e.withContents ? "" : "=") << e.name; }
+}   // namespace removal
+
+TEST(UninstallPlan, TableOfFolders) {
+    struct Case {
+        const char* what;
+        uninstallFacts facts;
+        bool isInstallation, removeUserWide;
+        std::vector<entryRemoval> entries;
+        removalScope delayed;   // wholeTree, deleteUninstaller, removeEmptyFolder
+    };
+    auto with = [](uninstallFacts f, auto change) {
+        change(f);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"own folder: all of it, the running 卸载.exe after the uninstaller's end",
+         installed(own),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe", "data", "notes.txt"}),
+         {true, true, true}},
+        {"own folder, uninstalled by a copy of the setup program: our 卸载.exe goes at once",
+         with(installed(own),
+              [](uninstallFacts& f) {
+                  f.entries = {{"Orvik-gauge仪表.exe"}, {"setup-copy.exe", true}, {"卸载.exe"}};
+              }),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe", "卸载.exe"}),
+         {true, true, true}},
+        {"shared folder: the application only, then 卸载.exe, then the folder if empty",
+         installed("C:\\Users\\Ann\\Tools"),
+         true,
+         true,
+         removals({"=Orvik-gauge仪表.exe"}),
+         {false, true, true}},
+        {"known folder named like the product: the two files, the folder stays",
+         with(installed(own), [](uninstallFacts& f) { f.folder.isKnownFolder = true; }),
+         true,
+         true,
+         removals({"=Orvik-gauge仪表.exe"}),
+         {false, true, false}},
+        {"the folder is a link: the two files, never the folder",
+         with(installed(own), [](uninstallFacts& f) { f.folder.isLink = true; }),
+         true,
+         true,
+         removals({"=Orvik-gauge仪表.exe"}),
+         {false, true, false}},
+        {"a drive root: the two files",
+         installed("D:\\"),
+         true,
+         true,
+         removals({"=Orvik-gauge仪表.exe"}),
+         {false, true, false}},
+        {"a link inside: everything beside it goes, but no rd /s that would follow it",
+         with(installed(own), [](uninstallFacts& f) { f.holdsLink = true; }),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe", "data", "notes.txt"}),
+         {false, true, true}},
+        {"another program's 卸载.exe in an installation: never deleted, not with the folder either",
+         with(installed(own),
+              [](uninstallFacts& f) {
+                  f.installation.uninstaller = fileKind::foreign;
+                  f.entries = {{"Orvik-gauge仪表.exe"}, {"setup-copy.exe", true}, {"卸载.exe"}, {"data"}};
+              }),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe", "data"}),
+         {false, false, true}},
+        {"a 卸载.exe that is no program (cut short) goes as ours would",
+         with(installed("C:\\Users\\Ann\\Tools"),
+              [](uninstallFacts& f) { f.installation.uninstaller = fileKind::notAProgram; }),
+         true,
+         true,
+         removals({"=Orvik-gauge仪表.exe"}),
+         {false, true, true}},
+        {"a folder named 卸载.exe is never handed to del",
+         with(installed("C:\\Users\\Ann\\Tools"),
+              [](uninstallFacts& f) {
+                  f.installation.recordNamesIt = true;
+                  f.installation.uninstaller = fileKind::notAFile;
+              }),
+         true,
+         true,
+         removals({"=Orvik-gauge仪表.exe"}),
+         {false, false, true}},
+        {"a second installation by our 卸载.exe: its files go, the recorded one keeps record and shortcuts",
+         with(installed("D:\\Copy\\Orvik-gauge仪表"),
+              [](uninstallFacts& f) {
+                  f.installation.recordNamesIt = false;
+                  f.recordedDir = own;
+              }),
+         true,
+         false,
+         removals({"Orvik-gauge仪表.exe", "data", "notes.txt"}),
+         {true, true, true}},
+        {"no record at all, our 卸载.exe beside the application",
+         with(installed(own),
+              [](uninstallFacts& f) {
+                  f.installation.recordNamesIt = false;
+                  f.recordedDir.clear();
+              }),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe", "data", "notes.txt"}),
+         {true, true, true}},
+        {"the recorded folder is gone: nothing to list, the rest still goes",
+         with(installed(own),
+              [](uninstallFacts& f) {
+                  f.installation.holdsApp = false;
+                  f.installation.uninstaller = fileKind::none;
+                  f.entries.clear();
+              }),
+         true,
+         true,
+         {},
+         {true, false, true}},
+        // Not an installation: nothing at all, and the installation the record names stays whole.
+        {"a downloads folder: another 卸载.exe and the user's copy of the application",
+         with(installed("C:\\Users\\Ann\\Downloads"),
+              [](uninstallFacts& f) {
+                  f.installation = {false, true, fileKind::foreign};
+                  f.recordedDir = own;
+                  f.entries = {{"OrvikGaugeSetup.exe", true}, {"Orvik-gauge仪表.exe"}, {"卸载.exe"}, {"a.pdf"}};
+              }),
+         false,
+         false,
+         {},
+         {false, false, false}},
+        {"an unpacked archive named like the product, no record",
+         with(installed("C:\\Users\\Ann\\Downloads\\Orvik-gauge仪表"),
+              [](uninstallFacts& f) {
+                  f.installation = {false, true, fileKind::none};
+                  f.recordedDir.clear();
+                  f.entries = {{"Orvik-gauge仪表.exe", true}, {"报告.docx"}};
+              }),
+         false,
+         false,
+         {},
+         {false, false, false}},
+        {"our 卸载.exe without the application beside it",
+         with(installed("C:\\Users\\Ann\\Downloads\\Orvik-gauge仪表"),
+              [](uninstallFacts& f) {
+                  f.installation = {false, false, fileKind::ours};
+                  f.recordedDir.clear();
+                  f.entries = {{"卸载.exe", true}, {"报告.docx"}};
+              }),
+         false,
+         false,
+         {},
+         {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uninstallPlan p = planUninstall(c.facts);
+        EXPECT_EQ(c.isInstallation, p.isInstallation);
+        EXPECT_EQ(c.removeUserWide, p.removeUserWide);
+        EXPECT_EQ(c.entries, p.entries);
+        EXPECT_EQ(c.delayed.wholeTree, p.delayed.wholeTree);
+        EXPECT_EQ(c.delayed.deleteUninstaller, p.delayed.deleteUninstaller);
+        EXPECT_EQ(c.delayed.removeEmptyFolder, p.delayed.removeEmptyFolder);
+    }
+}
+
+TEST(UninstallPlan, TheRefusalNamesTheFolderAndTheInstallation) {
+    EXPECT_EQ("此文件夹不是 Orvik-gauge仪表 的安装位置，没有删除任何内容：\nC:\\Users\\Ann\\Downloads\n\n"
+              "Orvik-gauge仪表 安装在：\n" +
+                  own + "\n请在 设置 → 应用 中卸载它。",
+              notAnInstallationText("C:\\Users\\Ann\\Downloads", own));
+    EXPECT_EQ("此文件夹不是 Orvik-gauge仪表 的安装位置，没有删除任何内容：\nD:\\Orvik-gauge仪表\n\n"
+              "本机没有 Orvik-gauge仪表 的安装记录。",
+              notAnInstallationText("D:\\Orvik-gauge仪表", ""));
+}
+
+TEST(Installation, OursByTheRecordOrByOurUninstallerBesideTheApplication) {
+    using engine::installationFacts;
+    EXPECT_TRUE(engine::isInstallation({true, false, fileKind::none}));   // the record names it, even emptied
+    EXPECT_TRUE(engine::isInstallation({false, true, fileKind::ours}));
+    EXPECT_FALSE(engine::isInstallation({false, true, fileKind::foreign}));
+    EXPECT_FALSE(engine::isInstallation({false, true, fileKind::notAProgram}));
+    EXPECT_FALSE(engine::isInstallation({false, false, fileKind::ours}));
+    EXPECT_FALSE(engine::isInstallation({false, true, fileKind::none}));
+}
+
+// Only a folder the uninstaller would remove whole, holding something not ours, and not our
+// installation already, stops an install.
+TEST(Installation, AnExistingProductFolderWithTheUsersFilesIsNoSurprise) {
+    struct Case {
+        const char* dir;
+        std::vector<std::string> names;
+        bool installation, refused;
+    };
+    const Case cases[] = {
+        {"D:\\Downloads\\Orvik-gauge仪表", {"报告.docx", "Orvik-gauge仪表.exe"}, false, true},
+        {"D:\\Downloads\\orvik-GAUGE仪表", {"photos"}, false, true},      // letter case aside
+        {"D:\\Downloads\\Orvik-gauge仪表", {"报告.docx"}, true, false},   // the installation being updated
+        {"D:\\Downloads\\Orvik-gauge仪表", {}, false, false},
+        {"D:\\Downloads\\Orvik-gauge仪表", {"ORVIK-GAUGE仪表.EXE", "卸载.exe"}, false, false},   // only our names
+        // a replacement cut short by a crash left its new files: still only ours
+        {"D:\\Downloads\\Orvik-gauge仪表", {"Orvik-gauge仪表.exe.new", "卸载.exe.new"}, false, false},
+        {"D:\\Downloads\\Orvik-gauge仪表", {".new"}, false, true},
+        {"D:\\Tools", {"报告.docx"}, false, false},   // the uninstaller leaves other files there alone
+        {"D:\\", {"报告.docx"}, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.refused, engine::takesOverUserFiles(c.dir, c.names, c.installation)) << c.dir;
+}
