@@ -477,7 +477,7 @@ TEST_F(UninstallWorker, FilesHeldForAMomentStillGo) {
         DWORD ms;
     };
     const hold holds[] = {
-        {dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 9000}};
+        {dir + "\\Orvik-gauge仪表.exe", 2000}, {engine::desktopLnk(), 2000}, {dir + "\\readme.txt", 20000}};
     std::vector<std::thread> holders;
     for (const hold& h : holds) {
         HANDLE f = CreateFileW(w(h.path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
