@@ -160,4 +160,12 @@ reg_value() {
     sed -n "s/^\"$1\"=//p" | sed -e 's/^"//' -e 's/"$//' -e 's/\\\\/\\/g' -e 's/\\"/"/g'
 }
 record_exists() { (cd "$drive_c" && wine reg query "$regkey" >/dev/null 2>&1); }
-app_running() { pgrep -f 'Orvik-gauge仪表\.exe' >/dev/null; }
+# The application's processes of this prefix only: other scenarios on the machine run theirs.
+app_pids() {
+  local p
+  for p in $(pgrep -f 'Orvik-gauge仪表\.exe'); do
+    tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+  done
+  return 0
+}
+app_running() { [ -n "$(app_pids)" ]; }
