@@ -160,10 +160,12 @@ reg_value() {
     sed -n "s/^\"$1\"=//p" | sed -e 's/^"//' -e 's/"$//' -e 's/\\\\/\\/g' -e 's/\\"/"/g'
 }
 record_exists() { (cd "$drive_c" && wine reg query "$regkey" >/dev/null 2>&1); }
-# The application's processes of this prefix only: other scenarios on the machine run theirs.
+# The application's processes of this prefix only (other scenarios on the machine run theirs), by
+# the program they run, not by a mention of it in another program's arguments.
 app_pids() {
   local p
   for p in $(pgrep -f 'Orvik-gauge仪表\.exe'); do
+    case "$(tr '\0' '\n' < "/proc/$p/cmdline" 2>/dev/null | head -1)" in *'Orvik-gauge仪表.exe') ;; *) continue ;; esac
     tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
   return 0

@@ -94,7 +94,7 @@ for line in "安装文件夹：C:\\Apps\\Gauge" 正在创建安装目录… 正�
 done
 grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} .' "$log" &&
   fail "a log line without its time stamp: $(grep -vE '^[0-9]{4}-' "$log" | head -1)"
-app_running && fail "a fresh quiet install started the application"
+app_running && fail "a fresh quiet install started the application: $(ps -o pid=,args= -p "$(app_pids | tr "\n" ,)")"
 watch_stop "failures and quiet install"
 
 note "3. quiet update (/S, the record's folder) over the running application"
