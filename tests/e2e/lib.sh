@@ -160,13 +160,16 @@ reg_value() {
     sed -n "s/^\"$1\"=//p" | sed -e 's/^"//' -e 's/"$//' -e 's/\\\\/\\/g' -e 's/\\"/"/g'
 }
 record_exists() { (cd "$drive_c" && wine reg query "$regkey" >/dev/null 2>&1); }
-# Whether the application runs in this scenario's prefix: Wine programs elsewhere on the machine
-# (another test's prefix, a user's) may bear the same name. Wine hands WINEPREFIX down to every
-# process it starts; an ended process waiting to be reaped has no environment left.
-app_running() {
-  local pid
-  for pid in $(pgrep -f 'Orvik-gauge仪表\.exe'); do
-    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+# The application's processes of this prefix only (other scenarios on the machine run theirs), by
+# the program they run, not by a mention of it in another program's arguments. Wine hands
+# WINEPREFIX down to every process it starts; an ended process waiting to be reaped has no
+# environment left.
+app_pids() {
+  local p
+  for p in $(pgrep -f 'Orvik-gauge仪表\.exe'); do
+    case "$(tr '\0' '\n' < "/proc/$p/cmdline" 2>/dev/null | head -1)" in *'Orvik-gauge仪表.exe') ;; *) continue ;; esac
+    tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
-  return 1
+  return 0
 }
+app_running() { [ -n "$(app_pids)" ]; }

@@ -100,14 +100,14 @@ for line in "安装文件夹：C:\\Apps\\Gauge" 正在创建安装目录… 正�
 done
 grep -qvE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} .' "$log" &&
   fail "a log line without its time stamp: $(grep -vE '^[0-9]{4}-' "$log" | head -1)"
-app_running && fail "a fresh quiet install started the application"
+app_running && fail "a fresh quiet install started the application: $(ps -o pid=,args= -p "$(app_pids | tr "\n" ,)")"
 watch_stop "failures and quiet install"
 
 note "3. quiet update (/S, the record's folder) over the running application"
 printf x >> "$dir/Orvik-gauge仪表.exe"          # so that the update has something to replace
 start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
 wait_window "$app_title" 20 || fail "the application did not start"
-old_pid=$(pgrep -f 'Orvik-gauge仪表\.exe' | head -1)
+old_pid=$(app_pids | head -1)
 watch_start
 setup /S "--log=C:\\setup.log"
 expect_rc 0 "quiet update"
@@ -115,7 +115,7 @@ cmp -s "$dir/Orvik-gauge仪表.exe" "$payload" || fail "the application file was
 [ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
 logged "正在退出运行中的程序…"
 logged "正在重新启动程序…"
-for i in $(seq 50); do new_pid=$(pgrep -f 'Orvik-gauge仪表\.exe' | head -1 || true); [ -n "$new_pid" ] && break; sleep 0.2; done
+for i in $(seq 50); do new_pid=$(app_pids | head -1); [ -n "$new_pid" ] && break; sleep 0.2; done
 [ -n "$new_pid" ] || fail "the application does not run again after the update"
 [ "$new_pid" != "$old_pid" ] || fail "the application was not stopped (same process $old_pid)"
 sleep 1
