@@ -75,6 +75,14 @@ else
 fi
 logged "正在写入程序文件…"
 
+# A shortcut that cannot be written: a folder stands where the Start-menu shortcut goes.
+mkdir -p "$start_lnk"
+setup --quiet '--dir=C:\Linkless' "--log=C:\\setup.log"
+expect_rc 10 "a shortcut that cannot be written"
+! record_exists || fail "a shortcut that cannot be written: the record was written"
+logged "无法创建开始菜单快捷方式："
+rmdir "$start_lnk"; rm -rf "$drive_c/Linkless"
+
 note "2. quiet install, relative folder, no desktop shortcut, with a log"
 rm -f "$log"
 t0=$(date +%s%N)
