@@ -351,6 +351,12 @@ TEST(Layout, ComposedTexts) {
     EXPECT_EQ(
         left + "\n1，位于 C:\\\n2，位于 C:\\\n3，位于 C:\\\n……另有 10 项",
         removedText("C:\\1\nC:\\2\nC:\\3\nC:\\4\nC:\\5\nC:\\6\nC:\\7\nC:\\8\nC:\\9\nC:\\10\nC:\\11\nC:\\12\nC:\\13"));
+    // A folder past 260 characters keeps its first and last 129 around "…", whole characters
+    // (仪 is three bytes): each of the three names stays a few lines.
+    const std::string deep = "D:\\" + std::string(150, 'a') + "\\" + std::string(50, 'b') + std::string(60, 'c') + "仪";
+    ASSERT_EQ(265u, deep.size() - 2);   // characters: bytes less the two extra of 仪
+    EXPECT_EQ(left + "\nx，位于 " + deep.substr(0, 129) + "…" + deep.substr(deep.size() - 131),
+              removedText(deep + "\\x"));
     EXPECT_EQ("卸载完成，无残留。", split(uninstall(stRemoved)).body[1].text);
     pageView r = uninstall(stRemoved);
     r.leftBehind = "a\nb";

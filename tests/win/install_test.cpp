@@ -267,7 +267,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         {"the application's name is taken by a folder",
          [](InstallWorker& t, std::vector<HANDLE>&) { ASSERT_TRUE(makeDir(t.app)); },
          [](InstallWorker& t) {
-             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("open", t.app, ERROR_ACCESS_DENIED) + hint;
+             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("replace", t.app, ERROR_ACCESS_DENIED) + hint;
          },
          engine::exitCode::writeFailed, 28, {}, false},
         {"the uninstaller file is held open",

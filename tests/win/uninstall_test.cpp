@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/locations.hpp"
+#include "engine/registry_win.hpp"
 #include "fixture_files.hpp"
 #include "tool_stand_ins.hpp"
 #include "removal/uninstall_plan.hpp"
@@ -377,6 +378,8 @@ TEST_F(UninstallWorker, TheDelayedRemovalTakesAFolderPastMaxPath) {
     ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(dir + "\\卸载.exe").c_str(), FALSE));
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
     ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
+    // An installation by its record: the 卸载.exe here is a copy of this test program.
+    ASSERT_FALSE(engine::writeUninstallReg(registry.root(), dir, 1));
     const std::string runner = root + "\\runner.exe";
     ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(runner).c_str(), FALSE));
     auto r = runChild(runner, root, -1, dir);
@@ -670,7 +673,7 @@ TEST_F(UninstallWorker, AnInstallationIsRecognisedByItsOwnUninstallerAndForeignO
     EXPECT_FALSE(exists(copy + "\\卸载.exe"));
     EXPECT_FALSE(exists(copy + "\\Orvik-gauge仪表.exe"));
     EXPECT_FALSE(exists(copy + "\\data"));
-    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /s /q \"" + copy + "\"")}, recorded(1));
+    EXPECT_EQ(std::vector<std::string>{removalLine("rd /s /q \"" + copy + "\"")}, recorded(1));
     // the record names the other installation: it keeps its record, shortcuts, settings and files
     EXPECT_TRUE(registry.openRecord(KEY_READ));
     EXPECT_TRUE(exists(engine::startMenuLnk()));
@@ -694,7 +697,7 @@ TEST_F(UninstallWorker, AnInstallationIsRecognisedByItsOwnUninstallerAndForeignO
     EXPECT_FALSE(exists(realDir + "\\Orvik-gauge仪表.exe"));
     EXPECT_FALSE(exists(realDir + "\\data"));
     EXPECT_FALSE(registry.openRecord(KEY_READ));
-    EXPECT_EQ(std::vector<std::string>{removalLine(" & rd /q \"" + realDir + "\"")}, recorded(1));
+    EXPECT_EQ(std::vector<std::string>{removalLine("rd /q \"" + realDir + "\"")}, recorded(1));
 }
 
 }   // namespace

@@ -16,8 +16,6 @@ using namespace support;
 
 namespace {
 
-const std::string hint = "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
-
 std::string drive() {
     wchar_t buf[16];
     DWORD n = GetEnvironmentVariableW(L"ORVIK_FULL_DISK", buf, 16);
@@ -131,8 +129,8 @@ TEST_F(FullDisk, AnUpdateThatDoesNotFitKeepsTheInstalledProgramsByteForByte) {
         EXPECT_EQ(c.progress, rec.reports.back().progress);
         const std::string& file = c.appReplaced ? uninstaller : app;
         const std::string head = c.appReplaced ? "无法写入卸载程序：\n" : "无法写入程序文件：\n";
-        EXPECT_EQ(head + file + "\n\n" + platform::fileError("write", file, ERROR_DISK_FULL).message + hint,
-                  rec.errorText);
+        EXPECT_EQ(head + file + "\n\n" + platform::fileError("write", file, ERROR_DISK_FULL).message, rec.errorText);
+        EXPECT_EQ(engine::exitCode::diskFull, rec.cause);   // no hint: running as administrator frees no room
         EXPECT_EQ(c.appReplaced ? std::optional(payload) : oldApp, bytesOf(app));
         EXPECT_EQ(oldUninstaller, bytesOf(uninstaller));
         EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
@@ -148,8 +146,9 @@ TEST_F(FullDisk, AFreshInstallThatDoesNotFitLeavesNoProgram) {
     run();
     ASSERT_FALSE(rec.reports.empty());
     EXPECT_EQ((report{failed, 28, "正在写入程序文件…"}), rec.reports.back());
-    EXPECT_EQ("无法写入程序文件：\n" + app + "\n\n" + platform::fileError("write", app, ERROR_DISK_FULL).message + hint,
+    EXPECT_EQ("无法写入程序文件：\n" + app + "\n\n" + platform::fileError("write", app, ERROR_DISK_FULL).message,
               rec.errorText);
+    EXPECT_EQ(engine::exitCode::diskFull, rec.cause);
     EXPECT_EQ(std::vector<std::string>{}, namesIn(dir));
     // the room is back for the user
     removeAll(filler());
