@@ -1,6 +1,7 @@
 #include "platform/shell_win.hpp"
 
 #include <windows.h>
+#include <shlobj.h>
 #include <shobjidl.h>
 
 #include "platform/com_win.hpp"
@@ -39,13 +40,13 @@ bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, cons
     UINT count = 0;
     if (exact == lookup::unsettled && SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids) {
         for (UINT i = 0; i < count && !found; ++i) {
-            IKnownFolder* folder = nullptr;
-            if (FAILED(manager->GetFolder(ids[i], &folder)) || !folder) continue;
             PWSTR p = nullptr;
-            // No verification: a folder that is missing now must not lose its protection.
-            if (SUCCEEDED(folder->GetPath(KF_FLAG_DONT_VERIFY, &p)) && p && *p) found = same(dir, toUtf8(p));
+            // No verification: a folder that is missing now must not lose its protection. The
+            // shell's own lookup by id, not a folder object per id: under Wine it is four times
+            // quicker and resolves more of the folders.
+            if (SUCCEEDED(SHGetKnownFolderPath(ids[i], KF_FLAG_DONT_VERIFY, nullptr, &p)) && p && *p)
+                found = same(dir, toUtf8(p));
             CoTaskMemFree(p);
-            folder->Release();
         }
     }
     CoTaskMemFree(ids);

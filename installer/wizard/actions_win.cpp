@@ -13,6 +13,7 @@
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
+#include "platform/com_win.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
@@ -72,6 +73,7 @@ void setEditText(std::string_view text) {
 }
 
 void browseFolder() {
+    platform::stayInApartment();   // the dialog is made of the shell's COM objects
     wchar_t display[MAX_PATH] = {};
     std::wstring title = platform::utf16Ptr("选择安装文件夹");
     BROWSEINFOW bi{};
