@@ -29,7 +29,7 @@ pageView snapshot() {
     return v;
 }
 
-const char* headerTitle(const pageView& v) {
+std::string_view headerTitle(const pageView& v) {
     // The version is the build's setting (product.h), as in the version resource.
     return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION;
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "render/element.hpp"
-#include "render/palette.hpp"
 #include "state/state.hpp"
 
 namespace render {
@@ -39,7 +38,7 @@ struct pageView {
 };
 pageView snapshot();
 
-const char* headerTitle(const pageView& v);
+std::string_view headerTitle(const pageView& v);
 
 // The whole page in drawing order: background, header band, accent strip, title, subtitle, the
 // page's body, the footer band and the page's buttons; last, when v.focus names an element that

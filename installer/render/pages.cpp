@@ -80,15 +80,15 @@ void removedBody(builder& b) {
     b.wrap(b.rowDown(116, 176), removedText(b.v.leftBehind), font::body, clrText);
 }
 
-// When a footer button can be used.
-enum class usableWhen { idle, never, always, idleAndNotStopping };
+// When a footer button is enabled.
+enum class enabledWhen { idle, never, always, idleAndNotStopping };
 
-bool holds(usableWhen w, const pageView& v) {
+bool enabledNow(enabledWhen w, const pageView& v) {
     switch (w) {
-    case usableWhen::idle: return !v.busy;
-    case usableWhen::never: return false;
-    case usableWhen::always: return true;
-    case usableWhen::idleAndNotStopping: return !v.busy && !v.stopping;
+    case enabledWhen::idle: return !v.busy;
+    case enabledWhen::never: return false;
+    case enabledWhen::always: return true;
+    case enabledWhen::idleAndNotStopping: return !v.busy && !v.stopping;
     }
     return false;
 }
@@ -97,22 +97,22 @@ struct footButton {
     std::string_view label;
     int id;
     std::int32_t width;   // at 96 DPI
-    usableWhen enabled;
+    enabledWhen enabled;
     bool primary;
 };
 
-constexpr footButton cancel{"取消", wizard::idCancel, 88, usableWhen::idle, false};
+constexpr footButton cancel{"取消", wizard::idCancel, 88, enabledWhen::idle, false};
 // The progress pages' Cancel: shown, never enabled.
-constexpr footButton greyedCancel{"取消", wizard::idCancel, 88, usableWhen::never, false};
+constexpr footButton greyedCancel{"取消", wizard::idCancel, 88, enabledWhen::never, false};
 // The running application's page: neither Cancel nor Stop while it is being stopped.
-constexpr footButton cancelUnlessStopping{"取消", wizard::idCancel, 88, usableWhen::idleAndNotStopping, false};
-constexpr footButton stop{"停止", wizard::idStop, 88, usableWhen::idleAndNotStopping, true};
-constexpr footButton next{"下一步", wizard::idNext, 88, usableWhen::idle, true};
-constexpr footButton back{"上一步", wizard::idBack, 88, usableWhen::idle, false};
-constexpr footButton finish{"完成", wizard::idFinish, 88, usableWhen::always, true};
-constexpr footButton overwrite{"覆盖安装", wizard::idOverwrite, 108, usableWhen::idle, false};
-constexpr footButton update{"更新", wizard::idUpdate, 88, usableWhen::idle, true};
-constexpr footButton uninstall{"卸载", wizard::idUninstall, 88, usableWhen::idle, true};
+constexpr footButton cancelUnlessStopping{"取消", wizard::idCancel, 88, enabledWhen::idleAndNotStopping, false};
+constexpr footButton stop{"停止", wizard::idStop, 88, enabledWhen::idleAndNotStopping, true};
+constexpr footButton next{"下一步", wizard::idNext, 88, enabledWhen::idle, true};
+constexpr footButton back{"上一步", wizard::idBack, 88, enabledWhen::idle, false};
+constexpr footButton finish{"完成", wizard::idFinish, 88, enabledWhen::always, true};
+constexpr footButton overwrite{"覆盖安装", wizard::idOverwrite, 108, enabledWhen::idle, false};
+constexpr footButton update{"更新", wizard::idUpdate, 88, enabledWhen::idle, true};
+constexpr footButton uninstall{"卸载", wizard::idUninstall, 88, enabledWhen::idle, true};
 
 struct pageRow {
     std::string_view subtitle;
@@ -160,7 +160,7 @@ void addButtons(builder& b) {
     for (const footButton* f : r->buttons) {
         if (!f) break;
         const std::int32_t w = b.s(f->width);
-        b.button({right - w, b.H - b.s(44), w, b.s(32)}, f->label, f->id, holds(f->enabled, b.v), f->primary);
+        b.button({right - w, b.H - b.s(44), w, b.s(32)}, f->label, f->id, enabledNow(f->enabled, b.v), f->primary);
         right -= w + b.s(10);
     }
 }
