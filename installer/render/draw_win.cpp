@@ -5,8 +5,8 @@
 
 namespace render {
 
-static_assert(dtCenter == DT_CENTER && dtVCenter == DT_VCENTER && dtWordBreak == DT_WORDBREAK &&
-              dtSingleLine == DT_SINGLELINE && dtNoPrefix == DT_NOPREFIX && dtTop == DT_TOP);
+static_assert(unsigned(textAlign::topLeft) == (DT_TOP | DT_LEFT) && unsigned(textAlign::middleLeft) == DT_VCENTER &&
+              unsigned(textAlign::centred) == (DT_CENTER | DT_VCENTER));
 
 HFONT mkFont(std::int32_t height, int weight, std::string_view face) {
     return CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -102,7 +102,7 @@ void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 }
 
 unsigned textFormat(const element& e) {
-    return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : e.flags | DT_SINGLELINE | DT_NOPREFIX;
+    return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : unsigned(e.align) | DT_SINGLELINE | DT_NOPREFIX;
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The wizard's nine colours (COLORREF, 0x00BBGGRR) and the names of its four fonts.
+// The wizard's nine colours (COLORREF, 0x00BBGGRR), the names of its four fonts and the places of
+// a line of text in its box.
 #pragma once
 #include <cstdint>
 
@@ -19,12 +20,12 @@ inline constexpr colour clrTrack = 0x2A3D4A;        // empty progress track, unt
 // Which of the four fonts of the state record a text uses.
 enum class font { title, body, small, big };
 
-// DrawTextW format flags (the same numbers as the platform's DT_* values).
-inline constexpr unsigned dtTop = 0x0;
-inline constexpr unsigned dtCenter = 0x1;
-inline constexpr unsigned dtVCenter = 0x4;
-inline constexpr unsigned dtWordBreak = 0x10;
-inline constexpr unsigned dtSingleLine = 0x20;
-inline constexpr unsigned dtNoPrefix = 0x800;
+// Where a line of text sits in its box. The values are the platform's DrawText flags for it
+// (draw_win.cpp checks them), so the painter passes them on as they are.
+enum class textAlign : unsigned {
+    topLeft = 0x0,      // DT_TOP | DT_LEFT
+    middleLeft = 0x4,   // DT_VCENTER
+    centred = 0x5,      // DT_CENTER | DT_VCENTER
+};
 
 }   // namespace render

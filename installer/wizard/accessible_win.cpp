@@ -24,11 +24,8 @@ HWND accWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
 
 // Child id n is the n-th child in reading order (from 1), the order of Tab.
 const render::element* accChildAt(const page& p, LONG id) {
-    const render::focusList order = render::readerOrder(p);
-    if (id < 1 || id > order.n) return nullptr;
-    for (const render::element& e : p)
-        if (render::isReaderChild(e) && e.id == order.ids[id - 1]) return &e;
-    return nullptr;
+    const render::readingOrder children = render::readerOrder(p);
+    return id >= 1 && id <= LONG(children.size()) ? children[id - 1] : nullptr;
 }
 
 BSTR bstrOf(std::string_view s) { return SysAllocString(platform::utf16Ptr(s).c_str()); }
@@ -68,9 +65,7 @@ accTarget resolve(const VARIANT& v) {
 bool holds(const render::box& b, LONG x, LONG y) { return b.x <= x && x < b.x + b.w && b.y <= y && y < b.y + b.h; }
 
 // Behind a modal box the window is disabled: nothing in it can be used.
-bool usable(HWND wnd, const render::element& e) {
-    return IsWindowEnabled(wnd) && (e.k != render::kind::button || e.enabled);
-}
+bool usableNow(HWND wnd, const render::element& e) { return IsWindowEnabled(wnd) && render::isUsable(e); }
 
 struct clientAccessible final : IAccessible {
     // One object for the whole process, living as long as it: counting changes nothing.
@@ -108,7 +103,7 @@ struct clientAccessible final : IAccessible {
         *n = 0;
         HWND wnd = accWindow();
         if (!wnd) return E_FAIL;
-        *n = render::readerOrder(render::currentPage(wnd)).n;
+        *n = LONG(render::readerOrder(render::currentPage(wnd)).size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT v, IDispatch** out) override {
@@ -149,7 +144,7 @@ struct clientAccessible final : IAccessible {
         if (!t.e) {
             if (GetFocus() == t.wnd) s |= STATE_SYSTEM_FOCUSED;
             if (!IsWindowEnabled(t.wnd)) s |= STATE_SYSTEM_UNAVAILABLE;
-        } else if (!usable(t.wnd, *t.e)) {
+        } else if (!usableNow(t.wnd, *t.e)) {
             s = STATE_SYSTEM_UNAVAILABLE;
         } else {
             if (ws().focus == t.e->id) s |= STATE_SYSTEM_FOCUSED;
@@ -200,15 +195,16 @@ struct clientAccessible final : IAccessible {
         y -= origin.y;
         const page p = render::currentPage(wnd);
         if (!holds(p.front().b, x, y)) return S_FALSE;   // the first element is the whole client area
-        for (const render::element& e : p)
-            if (render::isReaderChild(e) && holds(e.b, x, y)) return childIdTo(out, accessibleChild(p, e.id));
+        const render::readingOrder children = render::readerOrder(p);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (holds(children[i]->b, x, y)) return childIdTo(out, LONG(i + 1));
         return childIdTo(out, CHILDID_SELF);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT v) override {
         const accTarget t = resolve(v);
         if (FAILED(t.hr)) return t.hr;
         if (!t.e) return DISP_E_MEMBERNOTFOUND;
-        if (!usable(t.wnd, *t.e)) return E_FAIL;
+        if (!usableNow(t.wnd, *t.e)) return E_FAIL;
         PostMessageW(t.wnd, msgAccAction, WPARAM(t.e->id), 0);
         return S_OK;
     }
@@ -231,7 +227,7 @@ LRESULT accessibleClient(WPARAM wp) {
 
 LONG accessibleChild(const std::vector<render::element>& p, int id) {
     if (!id) return CHILDID_SELF;
-    return render::readerOrder(p).indexOf(id) + 1;   // not among them: -1 + 1, CHILDID_SELF
+    return render::placeOf(render::readerOrder(p), id) + 1;   // not among them: -1 + 1, CHILDID_SELF
 }
 
 }   // namespace wizard

@@ -7,21 +7,21 @@
 namespace wizard {
 
 void activate(int id, const std::vector<render::element>& page) {
-    if (id != idField && render::focusOrder(page).indexOf(id) >= 0) onClick(id);
+    if (id != idField && render::placeOf(render::focusOrder(page), id) >= 0) onClick(id);
 }
 
 bool onKey(key k, bool inField, const std::vector<render::element>& page) {
     WizardState& w = ws();
-    const render::focusList order = render::focusOrder(page);
+    const render::readingOrder order = render::focusOrder(page);
     const int current = inField ? idField : w.focus;
-    const int at = order.indexOf(current);   // -1: no mark on this page
+    const int at = render::placeOf(order, current);   // -1: no mark on this page
     switch (k) {
     case key::tab:
     case key::backTab: {
-        const int n = order.n;
+        const int n = static_cast<int>(order.size());
         if (!n) return true;
         const int step = k == key::tab ? 1 : n - 1;
-        w.focus = order.ids[at < 0 ? (k == key::tab ? 0 : n - 1) : (at + step) % n];
+        w.focus = order[at < 0 ? (k == key::tab ? 0 : n - 1) : (at + step) % n]->id;
         fx::focusChanged();
         return true;
     }

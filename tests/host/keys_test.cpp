@@ -21,10 +21,12 @@ namespace {
 // The client area the window has under Wine at 96 DPI, scaled.
 area at(std::int32_t dpi) { return {scale(594, dpi), scale(491, dpi), dpi}; }
 
-std::vector<int> orderOf(const pageView& v, area a = at(96)) {
-    const focusList l = focusOrder(pageElements(v, a));
-    return {l.ids, l.ids + l.n};
+std::vector<int> idsOf(const readingOrder& order) {
+    std::vector<int> ids;
+    for (const element* e : order) ids.push_back(e->id);
+    return ids;
 }
+std::vector<int> orderOf(const pageView& v, area a = at(96)) { return idsOf(focusOrder(pageElements(v, a))); }
 
 pageView viewOf(const expected::page& p) {
     pageView v;
@@ -90,8 +92,8 @@ TEST(FocusOrder, ScreenReadersChildrenComeInTheSameOrderGreyedButtonsToo) {
         {"stConfirm", {idUninstall, idCancel}},
     };
     for (const auto& [name, ids] : rows) {
-        const focusList l = readerOrder(pageElements(viewOf(expected::named(expected::pages96, name)), at(96)));
-        EXPECT_EQ(ids, std::vector<int>(l.ids, l.ids + l.n)) << name;
+        const std::vector<element> page = pageElements(viewOf(expected::named(expected::pages96, name)), at(96));
+        EXPECT_EQ(ids, idsOf(readerOrder(page))) << name;
     }
 }
 

@@ -199,7 +199,7 @@ TEST(Layout, HeadersAndHeadings) {
         EXPECT_EQ(r.f, p.body[0].f);
         EXPECT_EQ((box{24, 68, 546, r.headingH}), p.body[0].b);
         EXPECT_EQ(clrText, p.body[0].c);
-        EXPECT_EQ(dtVCenter, p.body[0].flags);
+        EXPECT_EQ(textAlign::middleLeft, p.body[0].align);
     }
 }
 
@@ -222,17 +222,17 @@ TEST(Layout, FolderPageBody) {
     EXPECT_EQ("✓", body[4].text);
     EXPECT_EQ((box{24, 214, 22, 22}), body[4].b);
     EXPECT_EQ(clrOnAccent, body[4].c);
-    EXPECT_EQ(dtCenter | dtVCenter, body[4].flags);
+    EXPECT_EQ(textAlign::centred, body[4].align);
     EXPECT_EQ(font::body, body[4].f);
     EXPECT_EQ("创建桌面快捷方式", body[5].text);
     EXPECT_EQ((box{56, 214, 360, 22}), body[5].b);
     EXPECT_EQ(kind::region, body[6].k);
     EXPECT_EQ("开始菜单快捷方式将始终创建。", body[7].text);
     EXPECT_EQ((box{24, 246, 546, 20}), body[7].b);
-    EXPECT_EQ(dtVCenter, body[7].flags);
+    EXPECT_EQ(textAlign::middleLeft, body[7].align);
     EXPECT_EQ("默认安装到当前用户目录，一般不需要管理员权限。", body[8].text);
     EXPECT_EQ((box{24, 270, 546, 36}), body[8].b);
-    EXPECT_EQ(dtTop, body[8].flags);
+    EXPECT_EQ(textAlign::topLeft, body[8].align);
     // Where the path field lies, for the focus order; nothing is drawn for it.
     EXPECT_EQ(kind::field, body[9].k);
     EXPECT_EQ((box{28, 168, 430, 26}), body[9].b);
@@ -268,7 +268,7 @@ TEST(Layout, ProgressPagesAndRunningPage) {
     ASSERT_EQ(4u, body.size());
     EXPECT_EQ(v.installDir, body[3].text);
     EXPECT_EQ((box{24, 172, 546, 20}), body[3].b);
-    EXPECT_EQ(dtTop, body[3].flags);
+    EXPECT_EQ(textAlign::topLeft, body[3].align);
     EXPECT_EQ(0u, body[3].pathAt);   // all of it is the folder, shortened when it does not fit
     EXPECT_EQ(v.installDir.size(), body[3].pathLen);
 

@@ -1,0 +1,168 @@
+// The page table: for each page of each mode its subtitle, its body and its footer buttons.
+#include "render/builder.hpp"
+
+namespace render {
+
+namespace {
+
+// The bar and the status line under it, shared by stInstalling and stRemoving.
+void progressRows(builder& b) {
+    b.bar(b.row(118, 16));
+    b.line(b.row(144, 22), b.v.statusText, font::small, clrMuted, textAlign::middleLeft);
+}
+
+void welcomeBody(builder& b) { b.wrap(b.rowDown(68, 124), welcomeText(), font::small, clrText); }
+
+void folderBody(builder& b) {
+    const bool ticked = b.v.desktopShortcut;
+    b.line(b.row(68, 24), "选择安装文件夹", font::title, clrText, textAlign::middleLeft);
+    b.wrap(b.row(98, 40), "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", font::small, clrMuted);
+    b.button(b.at(468, 166, 88, 30), "浏览", wizard::idBrowse, true, false);   // enabled whatever busy says
+    b.round(b.at(24, 214, 22, 22), 6, ticked ? clrAccent : clrTrack);
+    if (ticked) b.line(b.at(24, 214, 22, 22), "✓", font::body, clrOnAccent, textAlign::centred);
+    b.line(b.at(56, 214, 360, 22), "创建桌面快捷方式", font::body, clrText, textAlign::middleLeft);
+    // Covers the box and the start of its label only (right edge 304, not the label's 416).
+    b.region(b.at(24, 214, 280, 22), wizard::idDesktop, "创建桌面快捷方式", ticked);
+    b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, textAlign::middleLeft);
+    b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, textAlign::topLeft);
+    b.field(b.at(pathField.x, pathField.y, pathField.w, pathField.h), wizard::idField);
+}
+
+void installingBody(builder& b) {
+    b.line(b.row(68, 26), "正在安装", font::title, clrText, textAlign::middleLeft);
+    progressRows(b);
+    if (b.v.installDir.empty()) return;
+    b.line(b.row(172, 20), b.v.installDir, font::small, clrMuted, textAlign::topLeft);
+    b.pathIn(0, b.v.installDir.size());
+}
+
+void doneBody(builder& b) {
+    b.line(b.row(68, 32), "安装完成", font::big, clrText, textAlign::middleLeft);
+    // Down to the footer, as on stExisting: a long folder wraps over several lines, and the
+    // sentence after it must still show whole (a box of 80, then 120, cut it off).
+    std::uint32_t at = 0;
+    b.wrap(b.rowDown(116, 176), doneText(b.v.installDir, &at), font::body, clrText);
+    b.pathIn(at, b.v.installDir.size());
+}
+
+void existingBody(builder& b) {
+    b.line(b.row(68, 28), "检测到已安装的程序", font::title, clrText, textAlign::middleLeft);
+    std::uint32_t at = 0;
+    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir, &at), font::body, clrText);
+    b.pathIn(at, b.v.existingDir.size());
+}
+
+void runningBody(builder& b) {
+    b.line(b.row(68, 28), "原程序正在运行", font::title, clrText, textAlign::middleLeft);
+    b.wrap(b.rowDown(104, 164),
+           b.v.stopping ? "正在退出已安装的程序…"
+                        : "检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n"
+                          "请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie 和设置会保留。",
+           font::body, clrText);
+}
+
+void confirmBody(builder& b) {
+    b.line(b.row(68, 26), "卸载确认", font::title, clrText, textAlign::middleLeft);
+    // The folder it will remove from, named before anything is removed.
+    std::uint32_t at = 0;
+    b.wrap(b.rowDown(104, 164), confirmText(b.v.installDir, &at), font::body, clrText);
+    b.pathIn(at, b.v.installDir.size());
+}
+
+void removingBody(builder& b) {
+    b.line(b.row(68, 26), "正在卸载", font::title, clrText, textAlign::middleLeft);
+    progressRows(b);
+}
+
+void removedBody(builder& b) {
+    b.line(b.row(68, 32), "卸载完成", font::big, clrText, textAlign::middleLeft);
+    // Down to where the other pages' texts end: room for three paths that were left.
+    b.wrap(b.rowDown(116, 176), removedText(b.v.leftBehind), font::body, clrText);
+}
+
+// When a footer button is enabled.
+enum class enabledWhen { idle, never, always, idleAndNotStopping };
+
+bool enabledNow(enabledWhen w, const pageView& v) {
+    switch (w) {
+    case enabledWhen::idle: return !v.busy;
+    case enabledWhen::never: return false;
+    case enabledWhen::always: return true;
+    case enabledWhen::idleAndNotStopping: return !v.busy && !v.stopping;
+    }
+    return false;
+}
+
+struct footButton {
+    std::string_view label;
+    int id;
+    std::int32_t width;   // at 96 DPI
+    enabledWhen enabled;
+    bool primary;
+};
+
+constexpr footButton cancel{"取消", wizard::idCancel, 88, enabledWhen::idle, false};
+// The progress pages' Cancel: shown, never enabled.
+constexpr footButton greyedCancel{"取消", wizard::idCancel, 88, enabledWhen::never, false};
+// The running application's page: neither Cancel nor Stop while it is being stopped.
+constexpr footButton cancelUnlessStopping{"取消", wizard::idCancel, 88, enabledWhen::idleAndNotStopping, false};
+constexpr footButton stop{"停止", wizard::idStop, 88, enabledWhen::idleAndNotStopping, true};
+constexpr footButton next{"下一步", wizard::idNext, 88, enabledWhen::idle, true};
+constexpr footButton back{"上一步", wizard::idBack, 88, enabledWhen::idle, false};
+constexpr footButton finish{"完成", wizard::idFinish, 88, enabledWhen::always, true};
+constexpr footButton overwrite{"覆盖安装", wizard::idOverwrite, 108, enabledWhen::idle, false};
+constexpr footButton update{"更新", wizard::idUpdate, 88, enabledWhen::idle, true};
+constexpr footButton uninstall{"卸载", wizard::idUninstall, 88, enabledWhen::idle, true};
+
+struct pageRow {
+    std::string_view subtitle;
+    void (*body)(builder&);
+    const footButton* buttons[3];   // from the right; fewer end with null
+};
+
+constexpr pageRow installPages[wizard::installPageCount] = {
+    /* stWelcome */ {"安装说明", welcomeBody, {&cancel, &next}},
+    /* stFolder */ {"选择安装文件夹", folderBody, {&cancel, &next, &back}},
+    /* stInstalling */ {"安装进度", installingBody, {&greyedCancel}},
+    /* stDone */ {"完成", doneBody, {&finish}},
+    /* stExisting */ {"检测到已安装", existingBody, {&cancel, &overwrite, &update}},
+    /* stAppRunning */ {"程序正在运行", runningBody, {&cancelUnlessStopping, &stop}},
+};
+
+constexpr pageRow uninstallPages[wizard::uninstallPageCount] = {
+    /* stConfirm */ {"卸载向导", confirmBody, {&cancel, &uninstall}},
+    /* stRemoving */ {"卸载向导", removingBody, {&greyedCancel}},
+    /* stRemoved */ {"卸载向导", removedBody, {&finish}},
+};
+
+// The row of the current page; none for a number outside the mode's pages.
+const pageRow* rowOf(const pageView& v) {
+    if (v.state < 0) return nullptr;
+    if (v.uninstallMode) return v.state < wizard::uninstallPageCount ? &uninstallPages[v.state] : nullptr;
+    return v.state < wizard::installPageCount ? &installPages[v.state] : nullptr;
+}
+
+}   // namespace
+
+std::string_view subtitleOf(const pageView& v) {
+    if (const pageRow* r = rowOf(v)) return r->subtitle;
+    return v.uninstallMode ? "卸载向导" : "安装向导";
+}
+
+void addBody(builder& b) {
+    if (const pageRow* r = rowOf(b.v)) r->body(b);
+}
+
+void addButtons(builder& b) {
+    const pageRow* r = rowOf(b.v);
+    if (!r) return;
+    std::int32_t right = b.W - b.s(20);
+    for (const footButton* f : r->buttons) {
+        if (!f) break;
+        const std::int32_t w = b.s(f->width);
+        b.button({right - w, b.H - b.s(44), w, b.s(32)}, f->label, f->id, enabledNow(f->enabled, b.v), f->primary);
+        right -= w + b.s(10);
+    }
+}
+
+}   // namespace render
