@@ -113,7 +113,7 @@ file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cp
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
 function(orvik_setup_program name rc payload_dir payload_target)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h")
+    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/titles.h")
   add_executable(${name} WIN32 ${main_sources} ${rc})
   add_dependencies(${name} ${payload_target})
   target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})

@@ -5,10 +5,7 @@
 
 namespace render {
 
-using wizard::ws;
-
-pageView snapshot() {
-    const wizard::WizardState& w = ws();
+pageView snapshot(const state::WizardState& w) {
     pageView v;
     v.uninstallMode = w.uninstallMode;
     v.state = w.state;
@@ -26,8 +23,9 @@ pageView snapshot() {
 }
 
 const char* headerTitle(const pageView& v) {
-    // The version is the build's setting (product.h), as in the version resource.
-    return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION;
+    // The window's title, the installer's with the version: the build's setting (product.h), as
+    // in the version resource.
+    return v.uninstallMode ? ORVIK_UNINSTALLER_TITLE : ORVIK_INSTALLER_TITLE "  v" ORVIK_VERSION;
 }
 
 const char* welcomeText() {
@@ -199,17 +197,17 @@ void folderBody(builder& b) {
     const bool ticked = b.v.desktopShortcut;
     b.line(b.row(68, 24), "选择安装文件夹", font::title, clrText, dtVCenter);
     b.wrap(b.row(98, 40), "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", font::small, clrMuted);
-    b.button(b.at(468, 166, 88, 30), "浏览", wizard::idBrowse, true, false);   // enabled whatever busy says
+    b.button(b.at(468, 166, 88, 30), "浏览", state::idBrowse, true, false);   // enabled whatever busy says
     b.round(b.at(24, 214, 22, 22), 6, ticked ? clrAccent : clrTrack);
     if (ticked) b.line(b.at(24, 214, 22, 22), "✓", font::body, clrOnAccent, dtCenter | dtVCenter);
     b.line(b.at(56, 214, 360, 22), "创建桌面快捷方式", font::body, clrText, dtVCenter);
     // Covers the box and the start of its label only (right edge 304, not the label's 416).
-    b.region(wizard::idDesktop, b.at(24, 214, 280, 22));
+    b.region(state::idDesktop, b.at(24, 214, 280, 22));
     b.out.back().text = "创建桌面快捷方式";   // its accessible name
     b.out.back().checked = ticked;
     b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, dtVCenter);
     b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, dtTop);
-    b.add(kind::field, b.at(pathField.x, pathField.y, pathField.w, pathField.h)).id = wizard::idField;
+    b.add(kind::field, b.at(pathField.x, pathField.y, pathField.w, pathField.h)).id = state::idField;
 }
 
 void installingBody(builder& b) {
@@ -295,16 +293,16 @@ enum : std::uint8_t {
 };
 constexpr footButton buttons[] = {
     {},
-    {"取消", wizard::idCancel, 88, when::idle, false},
-    {"取消", wizard::idCancel, 88, when::never, false},
-    {"下一步", wizard::idNext, 88, when::idle, true},
-    {"上一步", wizard::idBack, 88, when::idle, false},
-    {"完成", wizard::idFinish, 88, when::always, true},
-    {"覆盖安装", wizard::idOverwrite, 108, when::idle, false},
-    {"更新", wizard::idUpdate, 88, when::idle, true},
-    {"取消", wizard::idCancel, 88, when::idleNotStopping, false},
-    {"停止", wizard::idStop, 88, when::idleNotStopping, true},
-    {"卸载", wizard::idUninstall, 88, when::idle, true},
+    {"取消", state::idCancel, 88, when::idle, false},
+    {"取消", state::idCancel, 88, when::never, false},
+    {"下一步", state::idNext, 88, when::idle, true},
+    {"上一步", state::idBack, 88, when::idle, false},
+    {"完成", state::idFinish, 88, when::always, true},
+    {"覆盖安装", state::idOverwrite, 108, when::idle, false},
+    {"更新", state::idUpdate, 88, when::idle, true},
+    {"取消", state::idCancel, 88, when::idleNotStopping, false},
+    {"停止", state::idStop, 88, when::idleNotStopping, true},
+    {"卸载", state::idUninstall, 88, when::idle, true},
 };
 
 // One row per page: its subtitle, its body and its footer buttons (from the right).
@@ -314,7 +312,7 @@ struct pageRow {
     std::uint8_t buttons[3];
 };
 
-constexpr pageRow installPages[wizard::installPageCount] = {
+constexpr pageRow installPages[state::installPageCount] = {
     /* stWelcome */ {"安装说明", welcomeBody, {cancel, next}},
     /* stFolder */ {"选择安装文件夹", folderBody, {cancel, next, back}},
     /* stInstalling */ {"安装进度", installingBody, {cancelNever}},
@@ -323,17 +321,16 @@ constexpr pageRow installPages[wizard::installPageCount] = {
     /* stAppRunning */ {"程序正在运行", runningBody, {cancelRunning, stop}},
 };
 
-constexpr pageRow uninstallPages[wizard::uninstallPageCount] = {
+constexpr pageRow uninstallPages[state::uninstallPageCount] = {
     /* stConfirm */ {"卸载向导", confirmBody, {cancel, uninstall}},
     /* stRemoving */ {"卸载向导", removingBody, {cancelNever}},
     /* stRemoved */ {"卸载向导", removedBody, {finish}},
 };
 
-// The row of the current page; none for a number outside the mode's pages.
+// The row of the current page; none for a page of the other mode.
 const pageRow* rowOf(const pageView& v) {
-    if (v.state < 0) return nullptr;
-    if (v.uninstallMode) return v.state < wizard::uninstallPageCount ? &uninstallPages[v.state] : nullptr;
-    return v.state < wizard::installPageCount ? &installPages[v.state] : nullptr;
+    if (v.state.ofUninstall() != v.uninstallMode) return nullptr;
+    return v.uninstallMode ? &uninstallPages[v.state.number()] : &installPages[v.state.number()];
 }
 
 bool isEnabled(when w, const pageView& v) {
@@ -429,7 +426,7 @@ int enabledPrimary(const std::vector<element>& page) {
     return 0;
 }
 
-void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out) {
+void collectHits(const std::vector<element>& page, std::vector<state::hit>& out) {
     out.clear();
     // A disabled button records nothing: a click on it finds no region.
     for (const element& e : page)
