@@ -1,6 +1,6 @@
 // The wizard's record, its pages, action ids and worker messages. It sits below the wizard and
-// the painter, which are handed the one record of the process and read it; the workers see it
-// only through the sink that reports to the window.
+// the painter, which are handed the one record of the process and read it; the install and
+// uninstall workers see it only through the sink that reports to the window.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -31,6 +31,7 @@ using enum installPage;
 using enum uninstallPage;
 inline constexpr int installPageCount = 6;
 inline constexpr int uninstallPageCount = 3;
+static_assert(int(stAppRunning) + 1 == installPageCount && int(stRemoved) + 1 == uninstallPageCount);
 
 // A page of either mode. It equals only the same page of the same mode; no integer converts to
 // it, and it converts to no integer.
