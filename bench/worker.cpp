@@ -32,6 +32,10 @@ namespace {
 
 using bench::nowMs;
 
+// The wizard's record that the rules are handed, as the program's: static, since the workers
+// report to it from threads that nobody joins.
+constinit state::WizardState record;
+
 std::string out;   // result lines
 void put(const char* key, double v) { out += std::string(key) + " " + bench::fmt(v) + "\n"; }
 void putText(const char* key, const std::string& text) {
@@ -50,18 +54,18 @@ constexpr UINT_PTR timeoutTimer = 1;
 
 LRESULT CALLBACK wndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
-    case wizard::msgProgress: {
+    case state::msgProgress: {
         // Each step announces itself before its work, so the gap to the next announcement is the
         // step. Posts from one thread arrive in order: the n-th message is the n-th step.
         std::string key = "step" + std::to_string(++steps);
         put(key.c_str(), nowMs() - t0);
         return 0;
     }
-    case wizard::msgDone:
-    case wizard::msgFailed:
+    case state::msgDone:
+    case state::msgFailed:
         put("work", nowMs() - t0);
         finished = true;
-        failed = m == wizard::msgFailed;
+        failed = m == state::msgFailed;
         PostQuitMessage(0);
         return 0;
     case WM_TIMER:
@@ -92,22 +96,22 @@ int finish(const std::wstring& result) {
     if (!finished)
         putText("error", "timeout: no final message within 120 s");
     else if (failed)
-        putText("error", "msgFailed: " + wizard::ws().errorText.get());
+        putText("error", "msgFailed: " + record.errorText.get());
     return writeResult(result) && finished && !failed ? 0 : 1;
 }
 
 int benchInstall(HWND wnd, const std::wstring& folder, const std::wstring& result) {
-    wizard::WizardState& s = wizard::ws();
-    s.mainWnd.store(reinterpret_cast<wizard::handle>(wnd));
+    state::WizardState& s = record;
+    s.mainWnd.store(reinterpret_cast<state::handle>(wnd));
     s.uninstallMode = false;
-    s.state = wizard::stFolder;   // where Next calls the gate
+    s.state = state::stFolder;   // where Next calls the gate
     s.installDir.set(bench::utf8(folder));
     s.statusText.set("准备安装…");
     SetTimer(wnd, timeoutTimer, 120000, nullptr);
     t0 = nowMs();
-    wizard::beginInstall();   // the gate: waits for the running-application check, starts the worker
+    wizard::beginInstall(s);   // the gate: waits for the running-application check, starts the worker
     put("gate", nowMs() - t0);
-    if (s.state != wizard::stInstalling) {
+    if (s.state != state::stInstalling) {
         putText("error", "the gate did not start the install (application running?)");
         writeResult(result);
         return 1;
@@ -117,15 +121,15 @@ int benchInstall(HWND wnd, const std::wstring& folder, const std::wstring& resul
 }
 
 int benchUninstall(HWND wnd, const std::wstring& result) {
-    wizard::WizardState& s = wizard::ws();
-    s.mainWnd.store(reinterpret_cast<wizard::handle>(wnd));
+    state::WizardState& s = record;
+    s.mainWnd.store(reinterpret_cast<state::handle>(wnd));
     s.uninstallMode = true;
-    s.state = wizard::stConfirm;
+    s.state = state::stConfirm;
     SetTimer(wnd, timeoutTimer, 120000, nullptr);
     t0 = nowMs();
-    wizard::startUninstall();   // the action behind 卸载: sets the folder, starts the worker
+    wizard::startUninstall(s);   // the action behind 卸载: sets the folder, starts the worker
     put("gate", nowMs() - t0);
-    if (s.state != wizard::stRemoving) {
+    if (s.state != state::stRemoving) {
         putText("error", "startUninstall did not start the worker");
         writeResult(result);
         return 1;

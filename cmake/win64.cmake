@@ -113,7 +113,7 @@ file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cp
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
 function(orvik_setup_program name rc payload_dir payload_target)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h")
+    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/titles.h")
   add_executable(${name} WIN32 ${main_sources} ${rc})
   add_dependencies(${name} ${payload_target})
   target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})
@@ -192,9 +192,10 @@ set_tests_properties(wine_down PROPERTIES FIXTURES_CLEANUP wine)
 # name) take turns under ctest -j, and so do those that make windows or shell links: beside the
 # application's test windows their calls wait (paints took 21 s instead of 3, shortcuts 44 s
 # instead of 1). The others run side by side. The registration record is no such thing: each
-# test keeps it below a scratch key of its own.
+# test keeps it below a scratch key of its own. The wizard's tests also look for its error boxes
+# by their title, which a box of another test program would answer too.
 set(userwide_tests appcontrol_test install_test launch_test locations_test uninstall_test
-                   harness_test window_test paint_test fault_guard_test shortcut_test)
+                   harness_test window_test keyboard_test paint_test fault_guard_test shortcut_test)
 file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(src IN LISTS win_tests)
   get_filename_component(name ${src} NAME_WE)
@@ -230,7 +231,8 @@ foreach(dpi 144 192)
   set_tests_properties(wine_down_${dpi} PROPERTIES FIXTURES_CLEANUP wine_${dpi})
   foreach(name paint_test window_test keyboard_test)
     add_test(NAME win_${name}_${dpi} COMMAND ${wine_dpi} $<TARGET_FILE:win_${name}> --gtest_brief=1)
-    set_tests_properties(win_${name}_${dpi} PROPERTIES FIXTURES_REQUIRED wine_${dpi} TIMEOUT 300)
+    set_tests_properties(win_${name}_${dpi} PROPERTIES FIXTURES_REQUIRED wine_${dpi} TIMEOUT 300
+                         RESOURCE_LOCK wine_user_${dpi})
   endforeach()
 endforeach()
 

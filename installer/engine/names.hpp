@@ -2,6 +2,7 @@
 #pragma once
 #include <string_view>
 
+#include "engine/titles.h"
 #include "product.h"   // version and publisher: build settings (cmake/product.cmake)
 
 namespace engine {
@@ -18,6 +19,9 @@ inline constexpr std::string_view uninstallFlag = "--uninstall";
 inline constexpr std::string_view quietFlag = "--quiet";
 inline constexpr std::string_view appVersion = ORVIK_VERSION;
 inline constexpr std::string_view publisher = ORVIK_PUBLISHER;
-inline constexpr std::string_view errorCaption = "Orvik-gauge仪表 安装程序";
+inline constexpr std::string_view installerTitle = ORVIK_INSTALLER_TITLE;
+inline constexpr std::string_view uninstallerTitle = ORVIK_UNINSTALLER_TITLE;
+// Every box carries the installer's title, the uninstaller's too.
+inline constexpr std::string_view errorCaption = installerTitle;
 
 }   // namespace engine

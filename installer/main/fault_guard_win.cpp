@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "engine/exitcodes.hpp"
+#include "engine/titles.h"
+#include "state/state.hpp"
 #include "wizard/window_win.hpp"
 
 namespace fault {
@@ -11,6 +13,10 @@ namespace {
 
 DWORD uiThread = 0;
 bool quietRun = false;
+const state::WizardState* wizardRecord = nullptr;
+
+// The installer's title, the caption of every box, as UTF-16 from the start.
+constexpr wchar_t caption[] = L"" ORVIK_INSTALLER_TITLE;
 volatile LONG reporting = 0;
 
 // A fault may be an allocation failure: the message is built in fixed storage.
@@ -49,9 +55,10 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* info) {
 
 }   // namespace
 
-void arm(bool quiet) {
+void arm(bool quiet, const state::WizardState* wizard) {
     uiThread = GetCurrentThreadId();
     quietRun = quiet;
+    wizardRecord = wizard;
     SetUnhandledExceptionFilter(onCrash);
 }
 
@@ -69,7 +76,7 @@ void report(const char* description) {
     size_t n = 0;
     append(n, L"启动失败: ");
     appendUtf8(n, description ? description : "");
-    wizard::alertWide(L"Orvik-gauge仪表 安装程序", message);
+    wizard::alertWide(wizardRecord ? reinterpret_cast<HWND>(wizardRecord->mainWnd.load()) : nullptr, caption, message);
     // No destructors after a fault: the state may be broken.
     TerminateProcess(GetCurrentProcess(), 0);
     ExitProcess(0);   // not reached

@@ -18,6 +18,14 @@
 #include "wizard/effects.hpp"
 #include "wizard/window_win.hpp"
 
+namespace {
+// The wizard's one record, handed to the window, which hands it on to what reads or changes it.
+// It lives here, with static storage, because main fills it before the window exists and the
+// window's tasks (threads that nobody joins) may report to it until the process ends; constant
+// initialisation puts it in place before any code runs, so no thread ever sees it being built.
+constinit state::WizardState wizardRecord;
+}   // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // Before anything else: DLLs from the system folder only. A DLL planted beside the downloaded
     // setup program must never be picked up.
@@ -25,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     const engine::switches sw = engine::commandSwitches();
     // The window, its queue and every window call stay on this thread, the one that runs main.
     // A quiet run's work runs here too, and a fault there must end it without a box.
-    fault::arm(sw.quiet && !sw.help);
+    fault::arm(sw.quiet && !sw.help, &wizardRecord);
     if (!sw.log.empty()) engine::openLog(sw.log);
 
     if (sw.help) {
@@ -37,8 +45,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     // The wizard ignores what it does not understand.
     engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 卸载程序" : " 安装程序"});
-    wizard::WizardState& w = wizard::ws();
+    state::WizardState& w = wizardRecord;
     w.uninstallMode = sw.uninstall;
+    if (w.uninstallMode) w.state = state::stConfirm;
     w.desktopShortcut = sw.desktopShortcut;
     if (sw.dir) {   // Next checks it as any typed folder
         const std::string typed = platform::trimSpace(*sw.dir);
@@ -49,7 +58,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
             w.installFound = true;
             w.existingDir = std::move(found->dir);
             w.existingVersion = std::move(found->version);
-            w.state = wizard::stExisting;
+            w.state = state::stExisting;
         }
     }
     // The manifest asks for per-monitor awareness (the window scales itself); where it is not
@@ -62,17 +71,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         // for removal, and the message says where the installation is.
         if (platform::Status no =
                 removal::checkInstallation(platform::folderPart(engine::exePath()), HKEY_CURRENT_USER)) {
-            wizard::fx::alert(engine::errorCaption, no->message);
+            wizard::effects::alert(w, engine::errorCaption, no->message);
             return 0;
         }
     }
 
-    if (platform::Status err = wizard::openWindow()) {
-        wizard::fx::alert(engine::errorCaption, err->message);
+    if (platform::Status err = wizard::openWindow(w)) {
+        wizard::effects::alert(w, engine::errorCaption, err->message);
         wizard::freeResources();
         return 0;
     }
-    wizard::messageLoop();
+    wizard::messageLoop(w);
     // Icon, cursor, class and COM go with the process.
     wizard::freeResources();
     // Our own file could not go while the finished page was open: start the folder's removal

@@ -25,7 +25,7 @@ lookup findExact(IKnownFolderManager* manager, const std::string& dir) {
 }
 }   // namespace
 
-bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&)) {
+bool isShellKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&)) {
     comApartment com;   // the manager is a COM object; callers run on threads of their own
     IKnownFolderManager* manager = nullptr;
     if (FAILED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,

@@ -6,6 +6,6 @@ namespace platform {
 
 // Whether dir is one of the known folders that the shell lists (those without a path aside), by
 // the caller's path equality.
-bool isKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&));
+bool isShellKnownFolder(const std::string& dir, bool (*same)(const std::string&, const std::string&));
 
 }   // namespace platform

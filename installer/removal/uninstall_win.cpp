@@ -87,10 +87,11 @@ bool holdsLink(const std::string& dir) {
     return false;
 }
 
-// The folders of the user that must never go, by the shell (every known folder it lists:
-// Music and Downloads as much as the desktop) and by the environment.
-bool isKnownFolder(const std::string& dir) {
-    if (platform::isKnownFolder(dir, engine::samePath)) return true;
+// The folders of the user that must never go: every known folder the shell lists (Music and
+// Downloads as much as the desktop) and the profile's folders that the environment names (the
+// profile itself, its desktop, the local and the roaming application data).
+bool isKnownOrProfileFolder(const std::string& dir) {
+    if (platform::isShellKnownFolder(dir, engine::samePath)) return true;
     std::string profile = platform::getEnv("USERPROFILE");
     const std::string folders[] = {
         profile,
@@ -139,7 +140,7 @@ uninstallFacts gatherFacts(const std::string& dir, HKEY registryRoot) {
     uninstallFacts f;
     f.dir = dir;
     f.folder.isLink = isLink(attributesOf(dir));
-    f.folder.isKnownFolder = isKnownFolder(dir);
+    f.folder.isKnownFolder = isKnownOrProfileFolder(dir);
     f.installation = engine::installationFactsOf(dir, registryRoot);
     f.recordedDir = engine::recordedInstallDir(registryRoot);
     f.holdsLink = holdsLink(dir);

@@ -53,7 +53,7 @@ int enabledPrimary(const std::vector<element>& page) {
     return 0;
 }
 
-void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out) {
+void collectHits(const std::vector<element>& page, std::vector<state::hit>& out) {
     out.clear();
     // A disabled button records nothing: a click on it finds no region.
     for (const element& e : page)

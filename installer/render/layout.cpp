@@ -9,10 +9,7 @@
 
 namespace render {
 
-using wizard::ws;
-
-pageView snapshot() {
-    const wizard::WizardState& w = ws();
+pageView snapshot(const state::WizardState& w) {
     pageView v;
     v.uninstallMode = w.uninstallMode;
     v.state = w.state;
@@ -30,8 +27,9 @@ pageView snapshot() {
 }
 
 std::string_view headerTitle(const pageView& v) {
-    // The version is the build's setting (product.h), as in the version resource.
-    return v.uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序  v" ORVIK_VERSION;
+    // The window's title, the installer's with the version: the build's setting (product.h), as
+    // in the version resource.
+    return v.uninstallMode ? ORVIK_UNINSTALLER_TITLE : ORVIK_INSTALLER_TITLE "  v" ORVIK_VERSION;
 }
 
 namespace {

@@ -22,12 +22,12 @@ namespace render {
 
 // ---- A page as a whole (layout.cpp) ------------------------------------------------------------
 
-// What a paint reads of the state record. Tasks write some of these fields while a paint may
+// What a paint reads of a state record. Tasks write some of these fields while a paint may
 // run, so a paint takes them once, as whole values, and draws header, body and footer from
 // the same moment (a footer with Stop enabled under a body that says "stopping" cannot happen).
 struct pageView {
     bool uninstallMode = false;
-    std::int64_t state = 0;
+    state::page state = state::stWelcome;
     bool busy = false;
     bool stopping = false;
     bool desktopShortcut = true;
@@ -36,7 +36,7 @@ struct pageView {
 
     std::string installDir, existingDir, existingVersion, statusText, leftBehind;
 };
-pageView snapshot();
+pageView snapshot(const state::WizardState& w);
 
 std::string_view headerTitle(const pageView& v);
 
@@ -71,7 +71,7 @@ std::string_view pageName(const std::vector<element>& page);
 int enabledPrimary(const std::vector<element>& page);
 // The clickable regions of a page, in its order (body before footer): its usable elements.
 // Replaces the contents of out, keeping its storage.
-void collectHits(const std::vector<element>& page, std::vector<wizard::hit>& out);
+void collectHits(const std::vector<element>& page, std::vector<state::hit>& out);
 
 // ---- The composed texts of the pages (texts.cpp) -----------------------------------------------
 

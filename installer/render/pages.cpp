@@ -17,15 +17,15 @@ void folderBody(builder& b) {
     const bool ticked = b.v.desktopShortcut;
     b.line(b.row(68, 24), "选择安装文件夹", font::title, clrText, textAlign::middleLeft);
     b.wrap(b.row(98, 40), "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", font::small, clrMuted);
-    b.button(b.at(468, 166, 88, 30), "浏览", wizard::idBrowse, true, false);   // enabled whatever busy says
+    b.button(b.at(468, 166, 88, 30), "浏览", state::idBrowse, true, false);   // enabled whatever busy says
     b.round(b.at(24, 214, 22, 22), 6, ticked ? clrAccent : clrTrack);
     if (ticked) b.line(b.at(24, 214, 22, 22), "✓", font::body, clrOnAccent, textAlign::centred);
     b.line(b.at(56, 214, 360, 22), "创建桌面快捷方式", font::body, clrText, textAlign::middleLeft);
     // Covers the box and the start of its label only (right edge 304, not the label's 416).
-    b.region(b.at(24, 214, 280, 22), wizard::idDesktop, "创建桌面快捷方式", ticked);
+    b.region(b.at(24, 214, 280, 22), state::idDesktop, "创建桌面快捷方式", ticked);
     b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, textAlign::middleLeft);
     b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, textAlign::topLeft);
-    b.field(b.at(pathField.x, pathField.y, pathField.w, pathField.h), wizard::idField);
+    b.field(b.at(pathField.x, pathField.y, pathField.w, pathField.h), state::idField);
 }
 
 void installingBody(builder& b) {
@@ -101,18 +101,18 @@ struct footButton {
     bool primary;
 };
 
-constexpr footButton cancel{"取消", wizard::idCancel, 88, enabledWhen::idle, false};
+constexpr footButton cancel{"取消", state::idCancel, 88, enabledWhen::idle, false};
 // The progress pages' Cancel: shown, never enabled.
-constexpr footButton greyedCancel{"取消", wizard::idCancel, 88, enabledWhen::never, false};
+constexpr footButton greyedCancel{"取消", state::idCancel, 88, enabledWhen::never, false};
 // The running application's page: neither Cancel nor Stop while it is being stopped.
-constexpr footButton cancelUnlessStopping{"取消", wizard::idCancel, 88, enabledWhen::idleAndNotStopping, false};
-constexpr footButton stop{"停止", wizard::idStop, 88, enabledWhen::idleAndNotStopping, true};
-constexpr footButton next{"下一步", wizard::idNext, 88, enabledWhen::idle, true};
-constexpr footButton back{"上一步", wizard::idBack, 88, enabledWhen::idle, false};
-constexpr footButton finish{"完成", wizard::idFinish, 88, enabledWhen::always, true};
-constexpr footButton overwrite{"覆盖安装", wizard::idOverwrite, 108, enabledWhen::idle, false};
-constexpr footButton update{"更新", wizard::idUpdate, 88, enabledWhen::idle, true};
-constexpr footButton uninstall{"卸载", wizard::idUninstall, 88, enabledWhen::idle, true};
+constexpr footButton cancelUnlessStopping{"取消", state::idCancel, 88, enabledWhen::idleAndNotStopping, false};
+constexpr footButton stop{"停止", state::idStop, 88, enabledWhen::idleAndNotStopping, true};
+constexpr footButton next{"下一步", state::idNext, 88, enabledWhen::idle, true};
+constexpr footButton back{"上一步", state::idBack, 88, enabledWhen::idle, false};
+constexpr footButton finish{"完成", state::idFinish, 88, enabledWhen::always, true};
+constexpr footButton overwrite{"覆盖安装", state::idOverwrite, 108, enabledWhen::idle, false};
+constexpr footButton update{"更新", state::idUpdate, 88, enabledWhen::idle, true};
+constexpr footButton uninstall{"卸载", state::idUninstall, 88, enabledWhen::idle, true};
 
 struct pageRow {
     std::string_view subtitle;
@@ -120,7 +120,7 @@ struct pageRow {
     const footButton* buttons[3];   // from the right; fewer end with null
 };
 
-constexpr pageRow installPages[wizard::installPageCount] = {
+constexpr pageRow installPages[state::installPageCount] = {
     /* stWelcome */ {"安装说明", welcomeBody, {&cancel, &next}},
     /* stFolder */ {"选择安装文件夹", folderBody, {&cancel, &next, &back}},
     /* stInstalling */ {"安装进度", installingBody, {&greyedCancel}},
@@ -129,17 +129,16 @@ constexpr pageRow installPages[wizard::installPageCount] = {
     /* stAppRunning */ {"程序正在运行", runningBody, {&cancelUnlessStopping, &stop}},
 };
 
-constexpr pageRow uninstallPages[wizard::uninstallPageCount] = {
+constexpr pageRow uninstallPages[state::uninstallPageCount] = {
     /* stConfirm */ {"卸载向导", confirmBody, {&cancel, &uninstall}},
     /* stRemoving */ {"卸载向导", removingBody, {&greyedCancel}},
     /* stRemoved */ {"卸载向导", removedBody, {&finish}},
 };
 
-// The row of the current page; none for a number outside the mode's pages.
+// The row of the current page; none for a page of the other mode.
 const pageRow* rowOf(const pageView& v) {
-    if (v.state < 0) return nullptr;
-    if (v.uninstallMode) return v.state < wizard::uninstallPageCount ? &uninstallPages[v.state] : nullptr;
-    return v.state < wizard::installPageCount ? &installPages[v.state] : nullptr;
+    if (v.state.ofUninstall() != v.uninstallMode) return nullptr;
+    return v.uninstallMode ? &uninstallPages[v.state.number()] : &installPages[v.state.number()];
 }
 
 }   // namespace

@@ -30,9 +30,11 @@ area areaOf(HWND wnd) {
 }
 }   // namespace
 
-std::vector<element> currentPage(HWND wnd) { return pageElements(snapshot(), areaOf(wnd)); }
+std::vector<element> currentPage(const state::WizardState& w, HWND wnd) {
+    return pageElements(snapshot(w), areaOf(wnd));
+}
 
-void paintWizard(HWND wnd, HDC dc) {
+void paintWizard(state::WizardState& w, HWND wnd, HDC dc) {
     const area a = areaOf(wnd);
     const std::int32_t W = a.w, H = a.h;
 
@@ -44,9 +46,9 @@ void paintWizard(HWND wnd, HDC dc) {
     HGDIOBJ prevBmp = SelectObject(mem.get(), bmp.get());
 
     // One reading of the fields the tasks write, for header, body and footer alike.
-    const pageView v = snapshot();
+    const pageView v = snapshot(w);
     const std::vector<element> page = pageElements(v, a);
-    collectHits(page, wizard::ws().hits);
+    collectHits(page, w.hits);
     for (const element& e : page) drawElement(mem.get(), e, v.progress);
 
     BitBlt(dc, 0, 0, W, H, mem.get(), 0, 0, SRCCOPY);

@@ -1,26 +1,59 @@
-// The one process-wide wizard record, its page numbers, action ids and worker messages. It sits
-// below the wizard and the painter, which both read it; the workers never see it.
+// The wizard's record, its pages, action ids and worker messages. It sits below the wizard and
+// the painter, which are handed the one record of the process and read it; the install and
+// uninstall workers see it only through the sink that reports to the window.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/lock.hpp"
 
-namespace wizard {
+namespace state {
 
-// The pages of each mode, numbered from 0 in each; `state` holds one of the current mode's.
-enum installPage : std::int64_t {
-    stWelcome,
-    stFolder,
-    stInstalling,
-    stDone,
-    stExisting,
-    stAppRunning,
-    installPageCount,
+// The pages of each mode, numbered from 0 in each. The two lists are types of their own, so a
+// page of one mode is never taken for the other mode's page of the same number.
+enum class installPage : std::uint8_t {
+    stWelcome = 0,
+    stFolder = 1,
+    stInstalling = 2,
+    stDone = 3,
+    stExisting = 4,
+    stAppRunning = 5,
 };
-enum uninstallPage : std::int64_t { stConfirm, stRemoving, stRemoved, uninstallPageCount };
+enum class uninstallPage : std::uint8_t {
+    stConfirm = 0,
+    stRemoving = 1,
+    stRemoved = 2,
+};
+using enum installPage;
+using enum uninstallPage;
+inline constexpr int installPageCount = 6;
+inline constexpr int uninstallPageCount = 3;
+static_assert(int(stAppRunning) + 1 == installPageCount && int(stRemoved) + 1 == uninstallPageCount);
+
+// A page of either mode. It equals only the same page of the same mode; no integer converts to
+// it, and it converts to no integer.
+class page {
+public:
+    constexpr page(installPage p) : uninstall_(false), number_(static_cast<std::uint8_t>(p)) {}
+    constexpr page(uninstallPage p) : uninstall_(true), number_(static_cast<std::uint8_t>(p)) {}
+    constexpr bool ofUninstall() const { return uninstall_; }
+    // Its place in its mode's list: the index into a table of that mode's pages.
+    constexpr int number() const { return number_; }
+    bool operator==(const page&) const = default;
+
+private:
+    bool uninstall_;
+    std::uint8_t number_;
+};
+
+// The install page that p is; none for a page of the uninstall.
+constexpr std::optional<installPage> asInstallPage(page p) {
+    if (p.ofUninstall()) return std::nullopt;
+    return static_cast<installPage>(p.number());
+}
 
 // Action ids of the clickable regions.
 inline constexpr int idNext = 1;
@@ -64,9 +97,11 @@ struct WizardState {
     std::atomic<bool> stopping{false};
     std::atomic<bool> desktopShortcut{true};
 
-    // Page and progress. progress is written by the workers while the UI thread paints.
-    std::int64_t state = 0;
-    std::int64_t resumeState = 0;
+    // Page and progress. progress is written by the workers while the UI thread paints. The
+    // uninstall opens on stConfirm: whoever sets uninstallMode sets the page with it.
+    page state = stWelcome;
+    // The page that a Cancel on stAppRunning goes back to.
+    installPage resumeState = stWelcome;
     std::atomic<std::int64_t> progress{0};
 
     // Texts that tasks write while the UI thread paints: behind one lock, read as copies.
@@ -88,7 +123,7 @@ struct WizardState {
     // The element a press of the left button began on (0: none) and the page it was on (UI thread
     // only): a release acts only on the same element of the same page.
     int pressedId = 0;
-    std::int64_t pressedState = 0;
+    page pressedState = stWelcome;
 
     // Long-lived handles.
     handle hInstance = 0;
@@ -98,7 +133,4 @@ struct WizardState {
     handle appIcon = 0;
 };
 
-// The one record of the process.
-WizardState& ws();
-
-}   // namespace wizard
+}   // namespace state

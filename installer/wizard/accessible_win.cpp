@@ -16,11 +16,14 @@
 
 namespace wizard {
 
+using state::WizardState;
+
 namespace {
 
 using page = std::vector<render::element>;
 
-HWND accWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
+// The window of the record the object reads: none before the first request, or once it is gone.
+HWND accWindow(const WizardState* w) { return w ? reinterpret_cast<HWND>(w->mainWnd.load()) : nullptr; }
 
 // Child id n is the n-th child in reading order (from 1), the order of Tab.
 const render::element* accChildAt(const page& p, LONG id) {
@@ -48,15 +51,15 @@ struct accTarget {
     page p;
     const render::element* e = nullptr;
 };
-accTarget resolve(const VARIANT& v) {
+accTarget resolve(const WizardState* w, const VARIANT& v) {
     accTarget t;
-    t.wnd = accWindow();
+    t.wnd = accWindow(w);
     if (!t.wnd) {
         t.hr = E_FAIL;   // the window is gone; a reader may still hold the object
     } else if (v.vt != VT_I4) {
         t.hr = E_INVALIDARG;
     } else {
-        t.p = render::currentPage(t.wnd);
+        t.p = render::currentPage(*w, t.wnd);
         if (v.lVal != CHILDID_SELF && !(t.e = accChildAt(t.p, v.lVal))) t.hr = E_INVALIDARG;
     }
     return t;
@@ -68,7 +71,11 @@ bool holds(const render::box& b, LONG x, LONG y) { return b.x <= x && x < b.x + 
 bool usableNow(HWND wnd, const render::element& e) { return IsWindowEnabled(wnd) && render::isUsable(e); }
 
 struct clientAccessible final : IAccessible {
-    // One object for the whole process, living as long as it: counting changes nothing.
+    // One object for the whole process, living as long as it: counting changes nothing. It reads
+    // the record of the window that asked for it last (a process has one window), given with each
+    // WM_GETOBJECT; a reader may hold it after the window is gone, when the record's window is 0.
+    const WizardState* record = nullptr;
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
             *out = this;
@@ -92,7 +99,7 @@ struct clientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** out) override {
         *out = nullptr;
-        HWND wnd = accWindow();
+        HWND wnd = accWindow(record);
         if (!wnd) return E_FAIL;
         static auto* fromWindow =
             platform::systemFunction<decltype(AccessibleObjectFromWindow)>(L"oleacc.dll", "AccessibleObjectFromWindow");
@@ -101,20 +108,20 @@ struct clientAccessible final : IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* n) override {
         *n = 0;
-        HWND wnd = accWindow();
+        HWND wnd = accWindow(record);
         if (!wnd) return E_FAIL;
-        *n = LONG(render::readerOrder(render::currentPage(wnd)).size());
+        *n = LONG(render::readerOrder(render::currentPage(*record, wnd)).size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT v, IDispatch** out) override {
         *out = nullptr;
-        const accTarget t = resolve(v);
+        const accTarget t = resolve(record, v);
         if (FAILED(t.hr)) return t.hr;
         return t.e ? S_FALSE : E_INVALIDARG;   // the children are simple elements
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT v, BSTR* out) override {
         *out = nullptr;
-        const accTarget t = resolve(v);
+        const accTarget t = resolve(record, v);
         if (FAILED(t.hr)) return t.hr;
         // The client area is named by its page, so a page change is a change of its name.
         *out = bstrOf(t.e ? std::string_view(t.e->text) : render::pageName(t.p));
@@ -130,7 +137,7 @@ struct clientAccessible final : IAccessible {
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* out) override { return none(out); }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT v, VARIANT* out) override {
         out->vt = VT_EMPTY;
-        const accTarget t = resolve(v);
+        const accTarget t = resolve(record, v);
         if (FAILED(t.hr)) return t.hr;
         return childIdTo(out, !t.e                             ? ROLE_SYSTEM_CLIENT
                               : t.e->k == render::kind::region ? ROLE_SYSTEM_CHECKBUTTON
@@ -138,7 +145,7 @@ struct clientAccessible final : IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT v, VARIANT* out) override {
         out->vt = VT_EMPTY;
-        const accTarget t = resolve(v);
+        const accTarget t = resolve(record, v);
         if (FAILED(t.hr)) return t.hr;
         LONG s = STATE_SYSTEM_FOCUSABLE;
         if (!t.e) {
@@ -147,7 +154,7 @@ struct clientAccessible final : IAccessible {
         } else if (!usableNow(t.wnd, *t.e)) {
             s = STATE_SYSTEM_UNAVAILABLE;
         } else {
-            if (ws().focus == t.e->id) s |= STATE_SYSTEM_FOCUSED;
+            if (record->focus == t.e->id) s |= STATE_SYSTEM_FOCUSED;
             if (t.e->checked) s |= STATE_SYSTEM_CHECKED;
         }
         if (t.e && t.e->primary) s |= STATE_SYSTEM_DEFAULT;
@@ -155,9 +162,9 @@ struct clientAccessible final : IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override {
         out->vt = VT_EMPTY;
-        HWND wnd = accWindow();
+        HWND wnd = accWindow(record);
         if (!wnd || GetFocus() != wnd) return S_FALSE;   // the path field or another window has it
-        return childIdTo(out, accessibleChild(render::currentPage(wnd), ws().focus));
+        return childIdTo(out, accessibleChild(render::currentPage(*record, wnd), record->focus));
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override {
         out->vt = VT_EMPTY;
@@ -169,7 +176,7 @@ struct clientAccessible final : IAccessible {
     HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT v) override {
         *x = *y = *w = *h = 0;
-        const accTarget t = resolve(v);
+        const accTarget t = resolve(record, v);
         if (FAILED(t.hr)) return t.hr;
         const render::box b = t.e ? t.e->b : t.p.front().b;   // the background: the whole client area
         POINT at{b.x, b.y};
@@ -187,13 +194,13 @@ struct clientAccessible final : IAccessible {
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* out) override {
         out->vt = VT_EMPTY;
-        HWND wnd = accWindow();
+        HWND wnd = accWindow(record);
         if (!wnd) return E_FAIL;
         POINT origin{0, 0};
         ClientToScreen(wnd, &origin);
         x -= origin.x;
         y -= origin.y;
-        const page p = render::currentPage(wnd);
+        const page p = render::currentPage(*record, wnd);
         if (!holds(p.front().b, x, y)) return S_FALSE;   // the first element is the whole client area
         const render::readingOrder children = render::readerOrder(p);
         for (std::size_t i = 0; i < children.size(); ++i)
@@ -201,7 +208,7 @@ struct clientAccessible final : IAccessible {
         return childIdTo(out, CHILDID_SELF);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT v) override {
-        const accTarget t = resolve(v);
+        const accTarget t = resolve(record, v);
         if (FAILED(t.hr)) return t.hr;
         if (!t.e) return DISP_E_MEMBERNOTFOUND;
         if (!usableNow(t.wnd, *t.e)) return E_FAIL;
@@ -219,9 +226,10 @@ clientAccessible theClient;
 // oleacc is no KnownDLL: it comes from the system folder at the first request, never as an import
 // that the loader would look for beside the program. Without it the system's default object
 // answers (0).
-LRESULT accessibleClient(WPARAM wp) {
+LRESULT accessibleClient(WizardState& w, WPARAM wp) {
     platform::stayInApartment();   // the object is handed over as a COM object
     static auto* fromObject = platform::systemFunction<decltype(LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+    theClient.record = &w;
     return fromObject ? fromObject(__uuidof(IAccessible), wp, &theClient) : 0;
 }
 

@@ -25,10 +25,12 @@
 #include "wizard/folder_choice.hpp"
 #include "wizard/rules.hpp"
 
-namespace wizard::fx {
+namespace wizard::effects {
+
+using state::WizardState;
 
 namespace {
-HWND edit() { return reinterpret_cast<HWND>(ws().pathEdit); }
+HWND edit(const WizardState& w) { return reinterpret_cast<HWND>(w.pathEdit); }
 
 // A task runs on a thread of its own that nobody joins; it reports only by posting.
 platform::Status startThread(LPTHREAD_START_ROUTINE body, void* input) {
@@ -42,42 +44,49 @@ platform::Status startThread(LPTHREAD_START_ROUTINE body, void* input) {
 }
 
 // A worker's inputs travel with it on the heap and go with it: nothing of the UI thread's stack
-// is shared with a thread that nobody joins.
+// is shared with a thread that nobody joins. It reports to the record, which lives as long as
+// the process.
 template <typename Job, void (*run)(const Job&, const engine::sink&)>
-platform::Status startWorker(Job* job) {
+platform::Status startWorker(WizardState& w, Job job) {
+    struct input {
+        Job job;
+        WizardState* record;
+    };
+    auto* in = new input{std::move(job), &w};
     platform::Status s = startThread(
         [](void* p) -> DWORD {
-            std::unique_ptr<Job> j(static_cast<Job*>(p));
-            const engine::sink window = taskSink();
-            run(*j, engine::loggedSink(&window));
+            std::unique_ptr<input> i(static_cast<input*>(p));
+            const engine::sink window = taskSink(*i->record);
+            run(i->job, engine::loggedSink(&window));
             return 0;
         },
-        job);
-    if (s) delete job;
+        in);
+    if (s) delete in;
     return s;
 }
 }   // namespace
 
-std::string getEditText() {
-    if (!edit()) return {};
-    int n = GetWindowTextLengthW(edit());
+std::string getEditText(const WizardState& w) {
+    HWND e = edit(w);
+    if (!e) return {};
+    int n = GetWindowTextLengthW(e);
     if (n < 0) n = 0;
     std::wstring buf(size_t(n) + 2, L'\0');
-    GetWindowTextW(edit(), buf.data(), n + 2);
+    GetWindowTextW(e, buf.data(), n + 2);
     buf.resize(wcsnlen(buf.c_str(), buf.size()));
     return platform::trimSpace(platform::toUtf8(buf));
 }
 
-void setEditText(std::string_view text) {
-    if (edit()) SetWindowTextW(edit(), platform::utf16Ptr(text).c_str());
+void setEditText(const WizardState& w, std::string_view text) {
+    if (HWND e = edit(w)) SetWindowTextW(e, platform::utf16Ptr(text).c_str());
 }
 
-void browseFolder() {
+void browseFolder(const WizardState& w) {
     platform::stayInApartment();   // the dialog is made of the shell's COM objects
     wchar_t display[MAX_PATH] = {};
     std::wstring title = platform::utf16Ptr("选择安装文件夹");
     BROWSEINFOW bi{};
-    bi.hwndOwner = reinterpret_cast<HWND>(ws().mainWnd.load());
+    bi.hwndOwner = reinterpret_cast<HWND>(w.mainWnd.load());
     bi.pszDisplayName = display;
     bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;   // 0x41
@@ -89,7 +98,7 @@ void browseFolder() {
     if (!ok) return;
     std::string chosen = platform::toUtf8(path);
     if (chosen.empty()) return;
-    setEditText(withProductFolder(chosen));
+    setEditText(w, withProductFolder(chosen));
 }
 
 platform::Status checkFolder(const std::string& dir) { return engine::checkInstallDir(dir); }
@@ -101,8 +110,8 @@ std::string exeFolder() { return platform::folderPart(engine::exePath()); }
 
 std::optional<std::string> fullPath(const std::string& dir) { return platform::fullPath(dir); }
 
-void launchApp() {
-    std::string dir = ws().installDir.get();
+void launchApp(const WizardState& w) {
+    std::string dir = w.installDir.get();
     engine::launch l;
     l.name = engine::appPath(dir);
     l.program = engine::findProgram(l.name);
@@ -110,23 +119,22 @@ void launchApp() {
     engine::start(l);   // not examined: the window closes either way
 }
 
-platform::Status startInstallTask() {
-    const WizardState& w = ws();
+platform::Status startInstallTask(WizardState& w) {
     return startWorker<install::job, install::runInstall>(
-        new install::job{w.installDir.get(), w.desktopShortcut.load(), engine::appPayload()});
+        w, install::job{w.installDir.get(), w.desktopShortcut.load(), engine::appPayload()});
 }
 
-platform::Status startUninstallTask() {
-    return startWorker<removal::job, removal::runUninstall>(new removal::job{ws().installDir.get()});
+platform::Status startUninstallTask(WizardState& w) {
+    return startWorker<removal::job, removal::runUninstall>(w, removal::job{w.installDir.get()});
 }
 
-platform::Status startStopTask() {
+platform::Status startStopTask(WizardState& w) {
     return startThread(
-        [](void*) -> DWORD {
-            stopTask();
+        [](void* record) -> DWORD {
+            stopTask(*static_cast<WizardState*>(record));
             return 0;
         },
-        nullptr);
+        &w);
 }
 
-}   // namespace wizard::fx
+}   // namespace wizard::effects

@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "render/layout.hpp"
+#include "state/state.hpp"
 
 namespace wizard {
 
 enum class key { tab, backTab, enter, space, escape };
 
-// Carries out a key on the page as it is now (the elements of the current state and window).
+// Carries out a key on the page as it is now (the elements of w's page in its window).
 // inField: the path field has the keyboard focus (Enter there means Next, Space types a space).
 // Returns false for a key that is not the wizard's: Space in the path field.
-bool onKey(key k, bool inField, const std::vector<render::element>& page);
+bool onKey(state::WizardState& w, key k, bool inField, const std::vector<render::element>& page);
 
 // Carries out the element with the id if it takes the focus on the page (for a button: it is
 // enabled), as a click on it would; the path field has no action. For keys and screen readers.
-void activate(int id, const std::vector<render::element>& page);
+void activate(state::WizardState& w, int id, const std::vector<render::element>& page);
 
 }   // namespace wizard

@@ -14,255 +14,249 @@
 
 namespace wizard {
 
+using namespace state;
+
 namespace {
 constexpr const char* preparingInstall = "准备安装…";
 constexpr const char* preparingUpdate = "准备更新…";
 constexpr const char* preparingUninstall = "准备卸载…";
 constexpr const char* stopFailedText = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
 
-void reportProgress(void*, std::int64_t percent, std::string_view text) {
-    WizardState& w = ws();
+// The sink's context is the record of the window it reports to.
+WizardState& recordOf(void* context) { return *static_cast<WizardState*>(context); }
+
+void reportProgress(void* context, std::int64_t percent, std::string_view text) {
+    WizardState& w = recordOf(context);
     w.progress.store(percent);
     w.statusText.set(std::string(text));
-    fx::post(msgProgress);
+    effects::post(w, msgProgress);
 }
-void reportFinished(void*) { fx::post(msgDone); }
-void reportLeft(void*, std::string_view path) {
-    WizardState& w = ws();
+void reportFinished(void* context) { effects::post(recordOf(context), msgDone); }
+void reportLeft(void* context, std::string_view path) {
+    WizardState& w = recordOf(context);
     std::string all = w.leftBehind.get();
     if (!all.empty()) all += '\n';
     all += path;
     w.leftBehind.set(std::move(all));
 }
-void reportFailed(void*, engine::exitCode, std::string_view text) {
-    ws().errorText.set(std::string(text));
-    fx::post(msgFailed);
+void reportFailed(void* context, engine::exitCode, std::string_view text) {
+    WizardState& w = recordOf(context);
+    w.errorText.set(std::string(text));
+    effects::post(w, msgFailed);
 }
 
 // A task whose thread could not start fails as one that ran: the box, busy cleared, the page of
 // a failure. Otherwise busy would stay set and the window could never be closed.
-void whenNotStarted(platform::Status s) {
+void whenNotStarted(WizardState& w, platform::Status s) {
     if (!s) return;
-    ws().errorText.set(std::move(s->message));
-    onFailed();
+    w.errorText.set(std::move(s->message));
+    onFailed(w);
 }
 
 // Every page change that lands on stFolder brings the path field back at its place.
-void enterFolderPage() {
-    ws().state = stFolder;
-    fx::showEdit(true);
-    fx::layoutEdit();
-    fx::invalidate();
+void enterFolderPage(WizardState& w) {
+    w.state = stFolder;
+    effects::showEdit(w, true);
+    effects::layoutEdit(w);
+    effects::invalidate(w);
 }
 }   // namespace
 
-void onClick(int id) {
+void onClick(WizardState& w, int id) {
     switch (id) {
-    case idNext: goNext(); break;
-    case idBack: goBack(); break;
-    case idCancel: goCancel(); break;
-    case idBrowse: fx::browseFolder(); break;   // changes only the path field's text
-    case idDesktop: toggleDesktop(); break;
-    case idFinish: goFinish(); break;
-    case idUninstall: startUninstall(); break;
-    case idUpdate: startUpdate(); break;
-    case idOverwrite: startOverwrite(); break;
-    case idStop: doStop(); break;
+    case idNext: goNext(w); break;
+    case idBack: goBack(w); break;
+    case idCancel: goCancel(w); break;
+    case idBrowse: effects::browseFolder(w); break;   // changes only the path field's text
+    case idDesktop: toggleDesktop(w); break;
+    case idFinish: goFinish(w); break;
+    case idUninstall: startUninstall(w); break;
+    case idUpdate: startUpdate(w); break;
+    case idOverwrite: startOverwrite(w); break;
+    case idStop: doStop(w); break;
     default: break;
     }
 }
 
-void goNext() {
-    WizardState& w = ws();
+void goNext(WizardState& w) {
     if (w.uninstallMode || w.busy) return;
     if (w.state == stWelcome) {
-        enterFolderPage();
+        enterFolderPage(w);
     } else if (w.state == stFolder) {
-        std::string text = fx::getEditText();
+        std::string text = effects::getEditText(w);
         if (std::string_view problem = engine::installDirProblem(text); !problem.empty()) {
-            fx::alert(engine::errorCaption, problem);
+            effects::alert(w, engine::errorCaption, problem);
             return;
         }
         // A name the system would change or refuse is found here, before any folder is made.
-        if (platform::Status bad = fx::checkFolder(text)) {
-            fx::alert(engine::errorCaption, bad->message);
+        if (platform::Status bad = effects::checkFolder(text)) {
+            effects::alert(w, engine::errorCaption, bad->message);
             return;
         }
         // Everything written names one real folder, whatever the current folder is later: the
         // text is made a full path here, and the field shows the folder that is used.
-        std::optional<std::string> dir = fx::fullPath(text);
+        std::optional<std::string> dir = effects::fullPath(text);
         if (!dir) {
-            fx::alert(engine::errorCaption, std::string(engine::unusableDirText) + text);
+            effects::alert(w, engine::errorCaption, std::string(engine::unusableDirText) + text);
             return;
         }
-        if (*dir != text) fx::setEditText(*dir);
+        if (*dir != text) effects::setEditText(w, *dir);
         w.installDir.set(std::move(*dir));
         w.statusText.set(preparingInstall);
-        beginInstall();
+        beginInstall(w);
     }
 }
 
-void goBack() {
-    WizardState& w = ws();
+void goBack(WizardState& w) {
     if (w.uninstallMode || w.busy || w.state != stFolder) return;
     w.state = w.installFound ? stExisting : stWelcome;
-    fx::showEdit(false);
-    fx::invalidate();
+    effects::showEdit(w, false);
+    effects::invalidate(w);
 }
 
-void goCancel() {
-    WizardState& w = ws();
+void goCancel(WizardState& w) {
     if (w.busy) return;
     if (w.state != stAppRunning) {
-        fx::destroyWindow();
+        effects::destroyWindow(w);
         return;
     }
     if (w.resumeState == stFolder) {
         w.state = stFolder;
-        fx::showEdit(true);
-        fx::layoutEdit();
+        effects::showEdit(w, true);
+        effects::layoutEdit(w);
     } else {
         w.state = stExisting;
-        fx::showEdit(false);
+        effects::showEdit(w, false);
     }
-    fx::invalidate();
+    effects::invalidate(w);
 }
 
-void toggleDesktop() {
-    WizardState& w = ws();
+void toggleDesktop(WizardState& w) {
     w.desktopShortcut = !w.desktopShortcut;
-    fx::invalidate();
-    fx::tickChanged();
+    effects::invalidate(w);
+    effects::tickChanged(w);
 }
 
-void goFinish() {
+void goFinish(WizardState& w) {
     // Offered only on the finished pages, where no task runs; busy is not consulted.
-    if (!ws().uninstallMode) fx::launchApp();
-    fx::destroyWindow();
+    if (!w.uninstallMode) effects::launchApp(w);
+    effects::destroyWindow(w);
 }
 
-void startUninstall() {
-    WizardState& w = ws();
+void startUninstall(WizardState& w) {
     if (w.busy) return;
     // The folder it runs from: the worker removes from it only when it is an installation of ours.
-    w.installDir.set(fx::exeFolder());
+    w.installDir.set(effects::exeFolder());
     w.state = stRemoving;
     w.progress = 0;
     w.statusText.set(preparingUninstall);
     w.leftBehind.set({});
     w.busy = true;
-    fx::invalidate();
-    whenNotStarted(fx::startUninstallTask());
+    effects::invalidate(w);
+    whenNotStarted(w, effects::startUninstallTask(w));
 }
 
-void startUpdate() {
-    WizardState& w = ws();
+void startUpdate(WizardState& w) {
     if (w.busy || w.existingDir.empty()) return;
     // A record written by an older version may name the folder relative to some current folder.
-    w.installDir.set(fx::fullPath(w.existingDir).value_or(w.existingDir));
+    w.installDir.set(effects::fullPath(w.existingDir).value_or(w.existingDir));
     w.statusText.set(preparingUpdate);
-    beginInstall();
+    beginInstall(w);
 }
 
-void startOverwrite() {
-    WizardState& w = ws();
+void startOverwrite(WizardState& w) {
     if (w.busy) return;
     // installDir stays: the following Next takes the folder from the path field.
     w.state = stFolder;
-    if (!w.existingDir.empty()) fx::setEditText(w.existingDir);
-    fx::showEdit(true);
-    fx::layoutEdit();
-    fx::invalidate();
+    if (!w.existingDir.empty()) effects::setEditText(w, w.existingDir);
+    effects::showEdit(w, true);
+    effects::layoutEdit(w);
+    effects::invalidate(w);
 }
 
-void doStop() {
-    WizardState& w = ws();
+void doStop(WizardState& w) {
     if (w.busy || w.stopping) return;
     w.stopping = true;
     w.busy = true;
-    fx::invalidate();
-    whenNotStarted(fx::startStopTask());
+    effects::invalidate(w);
+    whenNotStarted(w, effects::startStopTask(w));
 }
 
-void beginInstall() {
-    WizardState& w = ws();
-    if (fx::appRunning()) {
+void beginInstall(WizardState& w) {
+    if (effects::appRunning()) {
         // Coming back here from stAppRunning itself (after a Stop) keeps the page saved first.
-        if (w.state != stAppRunning) w.resumeState = w.state;
+        // Only install mode installs: the page it leaves is an install page.
+        if (const auto left = asInstallPage(w.state); left && *left != stAppRunning) w.resumeState = *left;
         if (w.resumeState == stInstalling) w.resumeState = stExisting;
         w.state = stAppRunning;
-        fx::showEdit(false);
-        fx::invalidate();
+        effects::showEdit(w, false);
+        effects::invalidate(w);
         return;
     }
-    fx::showEdit(false);
+    effects::showEdit(w, false);
     w.state = stInstalling;
     w.progress = 0;
     if (w.statusText.get().empty()) w.statusText.set(preparingInstall);
     w.busy = true;
-    fx::invalidate();
-    whenNotStarted(fx::startInstallTask());
+    effects::invalidate(w);
+    whenNotStarted(w, effects::startInstallTask(w));
 }
 
-void onProgress() { fx::invalidate(); }
+void onProgress(WizardState& w) { effects::invalidate(w); }
 
-void onDone() {
-    WizardState& w = ws();
+void onDone(WizardState& w) {
     w.busy = false;
     if (w.uninstallMode)
         w.state = stRemoved;
     else
         w.state = stDone;
-    fx::invalidate();
+    effects::invalidate(w);
 }
 
-void onFailed() {
-    WizardState& w = ws();
+void onFailed(WizardState& w) {
     // Both flags go first, so a repaint while the box is open already offers the buttons again.
     w.busy = false;
     w.stopping = false;
-    fx::alert(engine::errorCaption, w.errorText.get());
+    effects::alert(w, engine::errorCaption, w.errorText.get());
     if (w.state == stAppRunning) {
-        fx::invalidate();
+        effects::invalidate(w);
         return;
     }
     if (w.uninstallMode) {
         // A removal refused (the folder is no installation of ours now) or not started: the
         // question is offered again.
         w.state = stConfirm;
-        fx::invalidate();
+        effects::invalidate(w);
         return;
     }
-    enterFolderPage();
+    enterFolderPage(w);
 }
 
-void onStopped() {
-    WizardState& w = ws();
+void onStopped(WizardState& w) {
     w.busy = false;
     w.stopping = false;
-    beginInstall();
+    beginInstall(w);
 }
 
-void onCloseRequest() {
+void onCloseRequest(WizardState& w) {
     // While a task runs the window must outlive it: the task posts to mainWnd.
-    if (ws().busy) return;
-    fx::destroyWindow();
+    if (w.busy) return;
+    effects::destroyWindow(w);
 }
 
-void onDestroyed() { ws().mainWnd = 0; }
+void onDestroyed(WizardState& w) { w.mainWnd = 0; }
 
-engine::sink taskSink() { return {nullptr, reportProgress, reportFinished, reportFailed, reportLeft}; }
+engine::sink taskSink(WizardState& w) { return {&w, reportProgress, reportFinished, reportFailed, reportLeft}; }
 
-void stopTask() {
-    WizardState& w = ws();
-    bool gone = fx::stopRunningApp();
+void stopTask(WizardState& w) {
+    bool gone = effects::stopRunningApp();
     w.stopping = false;
     if (gone) {
-        fx::post(msgStopped);
+        effects::post(w, msgStopped);
         return;
     }
     w.errorText.set(stopFailedText);
-    fx::post(msgFailed);
+    effects::post(w, msgFailed);
 }
 
 }   // namespace wizard

@@ -3,34 +3,35 @@
 #pragma once
 
 #include "engine/sink.hpp"
+#include "state/state.hpp"
 
 namespace wizard {
 
-void onClick(int id);
-void goNext();
-void goBack();
-void goCancel();
-void goFinish();
-void toggleDesktop();
-void startUninstall();
-void startUpdate();
-void startOverwrite();
-void doStop();
-void beginInstall();
+void onClick(state::WizardState& w, int id);
+void goNext(state::WizardState& w);
+void goBack(state::WizardState& w);
+void goCancel(state::WizardState& w);
+void goFinish(state::WizardState& w);
+void toggleDesktop(state::WizardState& w);
+void startUninstall(state::WizardState& w);
+void startUpdate(state::WizardState& w);
+void startOverwrite(state::WizardState& w);
+void doStop(state::WizardState& w);
+void beginInstall(state::WizardState& w);
 
 // Worker messages, the close request and the window's destruction.
-void onProgress();
-void onDone();
-void onFailed();
-void onStopped();
-void onCloseRequest();
-void onDestroyed();
+void onProgress(state::WizardState& w);
+void onDone(state::WizardState& w);
+void onFailed(state::WizardState& w);
+void onStopped(state::WizardState& w);
+void onCloseRequest(state::WizardState& w);
+void onDestroyed(state::WizardState& w);
 
-// How the install and uninstall workers report to the window: progress and statusText, or
-// errorText, written before msgProgress, msgDone or msgFailed is posted.
-engine::sink taskSink();
+// How the install and uninstall workers report to the window of w: progress and statusText, or
+// errorText, written before msgProgress, msgDone or msgFailed is posted. w is the sink's context.
+engine::sink taskSink(state::WizardState& w);
 
-// Body of the stop task (runs on its own thread).
-void stopTask();
+// Body of the stop task (runs on its own thread); it reports to w.
+void stopTask(state::WizardState& w);
 
 }   // namespace wizard

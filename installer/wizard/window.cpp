@@ -1,16 +1,19 @@
 #include "wizard/window.hpp"
 
+#include "engine/names.hpp"
 #include "render/layout.hpp"
 #include "state/state.hpp"
 
 namespace wizard {
+
+using namespace state;
 
 // The page list's path field (keys, screen readers) is this window's.
 static_assert(editId == idField && editX == render::pathField.x && editY == render::pathField.y &&
               editW == render::pathField.w && editH == render::pathField.h);
 
 std::string_view windowTitle(bool uninstallMode) {
-    return uninstallMode ? "Orvik-gauge仪表 卸载程序" : "Orvik-gauge仪表 安装程序";
+    return uninstallMode ? engine::uninstallerTitle : engine::installerTitle;
 }
 
 render::box editBox(std::int32_t dpi) {
@@ -27,26 +30,24 @@ point pointFromLParam(std::intptr_t lParam) {
     return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
 }
 
-int hitTest(std::int32_t x, std::int32_t y) {
-    for (const hit& h : ws().hits)
+int hitTest(const WizardState& w, std::int32_t x, std::int32_t y) {
+    for (const hit& h : w.hits)
         if (h.r.left <= x && x < h.r.right && h.r.top <= y && y < h.r.bottom) return h.id;
     return 0;
 }
 
-void pressAt(std::int32_t x, std::int32_t y) {
-    WizardState& w = ws();
-    w.pressedId = hitTest(x, y);
+void pressAt(WizardState& w, std::int32_t x, std::int32_t y) {
+    w.pressedId = hitTest(w, x, y);
     w.pressedState = w.state;
 }
 
-int releaseAt(std::int32_t x, std::int32_t y) {
-    WizardState& w = ws();
+int releaseAt(WizardState& w, std::int32_t x, std::int32_t y) {
     const int pressed = w.pressedId;
     w.pressedId = 0;
-    if (!pressed || w.pressedState != w.state || hitTest(x, y) != pressed) return 0;
+    if (!pressed || w.pressedState != w.state || hitTest(w, x, y) != pressed) return 0;
     return pressed;
 }
 
-void forgetPress() { ws().pressedId = 0; }
+void forgetPress(WizardState& w) { w.pressedId = 0; }
 
 }   // namespace wizard

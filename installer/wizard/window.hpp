@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "render/layout.hpp"
+#include "state/state.hpp"
 
 namespace wizard {
 
@@ -20,6 +21,7 @@ inline constexpr int editId = 100;
 // The path field's place and size in the client area at a DPI.
 render::box editBox(std::int32_t dpi);
 
+// The window's title in the mode (engine/titles.h).
 std::string_view windowTitle(bool uninstallMode);
 
 struct point {
@@ -36,18 +38,18 @@ point centredOrigin(std::int32_t screenW, std::int32_t screenH, std::int32_t dpi
 // number (a release left of or above the client area arrives as 0xFFFF and means -1).
 point pointFromLParam(std::intptr_t lParam);
 
-// The action id of the first region of the last paint that holds the point (left and top
+// The action id of the first region of w's last paint that holds the point (left and top
 // inside, right and bottom outside); 0 when none does.
-int hitTest(std::int32_t x, std::int32_t y);
+int hitTest(const state::WizardState& w, std::int32_t x, std::int32_t y);
 
 // A click is a press and a release on the same element of the same page, as on any Windows
 // button. The press notes the element under the point (none: 0) and the page.
-void pressAt(std::int32_t x, std::int32_t y);
+void pressAt(state::WizardState& w, std::int32_t x, std::int32_t y);
 // The action id of the release: the element pressed, when the release lands on it and its page is
 // still the one of the press; 0 otherwise (a release alone, one elsewhere, one on a page that
 // came meanwhile). The press is over either way.
-int releaseAt(std::int32_t x, std::int32_t y);
+int releaseAt(state::WizardState& w, std::int32_t x, std::int32_t y);
 // The press no longer counts: the mouse went to another window (a box opened over this one).
-void forgetPress();
+void forgetPress(state::WizardState& w);
 
 }   // namespace wizard

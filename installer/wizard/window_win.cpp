@@ -19,26 +19,28 @@
 
 namespace wizard {
 
+using namespace state;
+
 namespace {
-HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
-HWND pathEdit() { return reinterpret_cast<HWND>(ws().pathEdit); }
+HWND mainWindow(const WizardState& w) { return reinterpret_cast<HWND>(w.mainWnd.load()); }
+HWND pathEdit(const WizardState& w) { return reinterpret_cast<HWND>(w.pathEdit); }
 template <typename T>
 handle asHandle(T h) {
     return reinterpret_cast<handle>(h);
 }
 
 // A click takes the keyboard's focus mark away (a page drawn without it, as before any key).
-void dropFocusMark() {
-    if (!ws().focus) return;
-    ws().focus = 0;
-    fx::invalidate();
+void dropFocusMark(WizardState& w) {
+    if (!w.focus) return;
+    w.focus = 0;
+    effects::invalidate(w);
 }
 
 // The window at another DPI: fonts for it, the path field's font and place, the window's size.
 // Without a suggested rectangle the window is centred again on the primary screen.
-void applyDpi(HWND wnd, std::int32_t dpi, const RECT* suggested) {
+void applyDpi(WizardState& w, HWND wnd, std::int32_t dpi, const RECT* suggested) {
     render::createFonts(dpi);
-    if (HWND e = pathEdit())
+    if (HWND e = pathEdit(w))
         SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(render::fontOf(render::font::body)), 1);
     RECT r;
     if (suggested) {
@@ -48,29 +50,36 @@ void applyDpi(HWND wnd, std::int32_t dpi, const RECT* suggested) {
         r = {at.x, at.y, at.x + render::scale(windowWidth, dpi), at.y + render::scale(windowHeight, dpi)};
     }
     SetWindowPos(wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    fx::layoutEdit();
-    fx::invalidate();
+    effects::layoutEdit(w);
+    effects::invalidate(w);
 }
 }   // namespace
 
 LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    // The record arrives as the creation parameter and stays in the window's user data.
+    if (msg == WM_NCCREATE)
+        SetWindowLongPtrW(wnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lp)->lpCreateParams));
+    auto* record = reinterpret_cast<WizardState*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (!record) return DefWindowProcW(wnd, msg, wp, lp);
+    WizardState& w = *record;
     switch (msg) {
     case WM_DESTROY:
-        onDestroyed();
+        onDestroyed(w);
         PostQuitMessage(0);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(wnd, &ps);
-        render::paintWizard(wnd, dc);
+        render::paintWizard(w, wnd, dc);
         EndPaint(wnd, &ps);
         return 0;
     }
-    case WM_CLOSE: onCloseRequest(); return 0;   // refused while busy
-    case WM_ERASEBKGND: return 1;                // the painter covers every pixel: no flicker
+    case WM_CLOSE: onCloseRequest(w); return 0;   // refused while busy
+    case WM_ERASEBKGND: return 1;                 // the painter covers every pixel: no flicker
     case WM_SETCURSOR:
         // For every window and hit-test code: the class has the arrow, the frame needs no other.
-        if (handle c = ws().arrowCursor) SetCursor(reinterpret_cast<HCURSOR>(c));
+        if (handle c = w.arrowCursor) SetCursor(reinterpret_cast<HCURSOR>(c));
         return 1;
     case WM_CTLCOLOREDIT: {
         HDC dc = reinterpret_cast<HDC>(wp);
@@ -81,56 +90,55 @@ LRESULT CALLBACK wndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN: {
         const point p = pointFromLParam(lp);
-        pressAt(p.x, p.y);
+        pressAt(w, p.x, p.y);
         // As a Windows button: the release comes here wherever the pointer is by then.
-        if (ws().pressedId) SetCapture(wnd);
+        if (w.pressedId) SetCapture(wnd);
         return 0;
     }
     case WM_LBUTTONUP: {
-        dropFocusMark();
+        dropFocusMark(w);
         // Only a release on the element pressed, on the page of the press, clicks it: a press on
         // a greyed Cancel must not become a click on the Finish drawn there next.
         const point p = pointFromLParam(lp);
-        const int id = releaseAt(p.x, p.y);
+        const int id = releaseAt(w, p.x, p.y);
         if (GetCapture() == wnd) ReleaseCapture();
-        if (id) onClick(id);
+        if (id) onClick(w, id);
         return 0;
     }
     case WM_CAPTURECHANGED:   // a box or another window took the mouse: the press is void
-        if (reinterpret_cast<HWND>(lp) != wnd) forgetPress();
+        if (reinterpret_cast<HWND>(lp) != wnd) forgetPress(w);
         return 0;
     case WM_PARENTNOTIFY:   // a press in the path field
-        if (LOWORD(wp) == WM_LBUTTONDOWN) dropFocusMark();
+        if (LOWORD(wp) == WM_LBUTTONDOWN) dropFocusMark(w);
         return DefWindowProcW(wnd, msg, wp, lp);
     case WM_COMMAND:   // the path field lost the focus: its mark goes with it
-        if (HIWORD(wp) == EN_KILLFOCUS && ws().focus == idField) dropFocusMark();
+        if (HIWORD(wp) == EN_KILLFOCUS && w.focus == idField) dropFocusMark(w);
         return DefWindowProcW(wnd, msg, wp, lp);
     case WM_GETOBJECT:
-        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleClient(wp);
+        if (static_cast<LONG>(lp) == OBJID_CLIENT) return accessibleClient(w, wp);
         return DefWindowProcW(wnd, msg, wp, lp);
     case msgAccAction:
         // Posted before a modal box opened and delivered by the box's loop: the window is disabled
         // behind it, and a reader's action waits no more than a click does.
-        if (IsWindowEnabled(wnd)) activate(static_cast<int>(wp), render::currentPage(wnd));
+        if (IsWindowEnabled(wnd)) activate(w, static_cast<int>(wp), render::currentPage(w, wnd));
         return 0;
     case WM_DPICHANGED:
         // Moved to a screen of another DPI (or its scale changed): the same size in logical units.
-        applyDpi(wnd, LOWORD(wp), reinterpret_cast<const RECT*>(lp));
+        applyDpi(w, wnd, LOWORD(wp), reinterpret_cast<const RECT*>(lp));
         return 0;
-    case msgProgress: onProgress(); return 0;
-    case msgDone: onDone(); return 0;
-    case msgFailed: onFailed(); return 0;
-    case msgStopped: onStopped(); return 0;
+    case msgProgress: onProgress(w); return 0;
+    case msgDone: onDone(w); return 0;
+    case msgFailed: onFailed(w); return 0;
+    case msgStopped: onStopped(w); return 0;
     default: return DefWindowProcW(wnd, msg, wp, lp);
     }
 }
 
-void alertWide(const wchar_t* caption, const wchar_t* text) {
-    MessageBoxW(mainWindow(), text, caption, MB_OK | MB_ICONERROR);
+void alertWide(HWND owner, const wchar_t* caption, const wchar_t* text) {
+    MessageBoxW(owner, text, caption, MB_OK | MB_ICONERROR);
 }
 
-HICON loadAppIcon() {
-    WizardState& w = ws();
+HICON loadAppIcon(WizardState& w) {
     if (w.appIcon) return reinterpret_cast<HICON>(w.appIcon);
     HICON icon = nullptr;
     if (w.hInstance) {
@@ -156,16 +164,15 @@ HICON loadAppIcon() {
     return icon;
 }
 
-void applyWindowIcon(HWND wnd) {
+void applyWindowIcon(WizardState& w, HWND wnd) {
     if (!wnd) return;
-    HICON icon = loadAppIcon();
+    HICON icon = loadAppIcon(w);
     if (!icon) return;
     SendMessageW(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-platform::Status openWindow() {
-    WizardState& w = ws();
+platform::Status openWindow(WizardState& w) {
     auto inst = GetModuleHandleW(nullptr);
     w.hInstance = asHandle(inst);
     w.arrowCursor = asHandle(LoadCursorW(nullptr, IDC_ARROW));
@@ -173,7 +180,7 @@ platform::Status openWindow() {
     const auto dpi = static_cast<std::int32_t>(GetDpiForSystem());
     render::createBrushes();
     render::createFonts(dpi);
-    HICON icon = loadAppIcon();
+    HICON icon = loadAppIcon(w);
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -188,19 +195,19 @@ platform::Status openWindow() {
     if (!RegisterClassExW(&wc)) return platform::fail("窗口类注册失败");
 
     const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
-    // Visible from its creation: no separate show call.
+    // Visible from its creation: no separate show call. The record goes with it to its procedure.
     HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(windowTitle(w.uninstallMode)).c_str(), windowStyle,
                                at.x, at.y, render::scale(windowWidth, dpi), render::scale(windowHeight, dpi), nullptr,
-                               nullptr, inst, nullptr);
+                               nullptr, inst, &w);
     if (!wnd) {
         const DWORD err = GetLastError();
         return platform::fail("窗口创建失败: " + platform::systemMessage(err));
     }
     w.mainWnd = asHandle(wnd);
-    applyWindowIcon(wnd);
+    applyWindowIcon(w, wnd);
     // The system's DPI is the primary screen's at sign-in: its scale may have changed since.
     if (const auto own = static_cast<std::int32_t>(GetDpiForWindow(wnd)); own && own != dpi)
-        applyDpi(wnd, own, nullptr);
+        applyDpi(w, wnd, own, nullptr);
 
     if (w.uninstallMode) {
         w.installDir.set(platform::folderPart(engine::exePath()));
@@ -213,23 +220,23 @@ platform::Status openWindow() {
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
     if (HFONT body = render::fontOf(render::font::body); edit && body)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(body), 1);
-    fx::showEdit(false);
+    effects::showEdit(w, false);
     return {};
 }
 
-void messageLoop() {
+void messageLoop(WizardState& w) {
     MSG m{};
     // 0 is the quit message, -1 an error: both end the loop.
     while (static_cast<std::int32_t>(GetMessageW(&m, nullptr, 0, 0)) > 0) {
-        if (handleKeyMessage(m)) continue;
+        if (handleKeyMessage(w, m)) continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
 }
 
-bool handleKeyMessage(const MSG& m) {
-    HWND wnd = mainWindow();
-    const bool inField = m.hwnd && m.hwnd == pathEdit();
+bool handleKeyMessage(WizardState& w, const MSG& m) {
+    HWND wnd = mainWindow(w);
+    const bool inField = m.hwnd && m.hwnd == pathEdit(w);
     if (m.message != WM_KEYDOWN || !wnd || (m.hwnd != wnd && !inField)) return false;
     key k;
     switch (m.wParam) {
@@ -241,67 +248,69 @@ bool handleKeyMessage(const MSG& m) {
     }
     // A held key repeats its press: the mark moves on, but an action runs once per press.
     if (k != key::tab && k != key::backTab && (m.lParam & (1 << 30))) return k != key::space || !inField;
-    return onKey(k, inField, render::currentPage(wnd));
+    return onKey(w, k, inField, render::currentPage(w, wnd));
 }
 
 void freeResources() { render::deleteGdiObjects(); }
 
 }   // namespace wizard
 
-namespace wizard::fx {
+namespace wizard::effects {
 
-void showEdit(bool show) {
-    if (HWND e = pathEdit()) ShowWindow(e, show ? SW_SHOW : SW_HIDE);
+using namespace state;
+
+void showEdit(const WizardState& w, bool show) {
+    if (HWND e = pathEdit(w)) ShowWindow(e, show ? SW_SHOW : SW_HIDE);
 }
 
-void layoutEdit() {
+void layoutEdit(const WizardState& w) {
     const render::box b = editBox(render::drawDpi());
-    if (HWND e = pathEdit()) SetWindowPos(e, HWND_TOP, b.x, b.y, b.w, b.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (HWND e = pathEdit(w)) SetWindowPos(e, HWND_TOP, b.x, b.y, b.w, b.h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void focusChanged() {
-    HWND wnd = mainWindow(), e = pathEdit();
+void focusChanged(const WizardState& w) {
+    HWND wnd = mainWindow(w), e = pathEdit(w);
     if (!wnd) return;
-    const int id = ws().focus;
+    const int id = w.focus;
     if (id == idField && e) {
         SetFocus(e);   // the field announces itself
     } else {
         SetFocus(wnd);   // from the path field; nothing happens when the window has it
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, wnd, OBJID_CLIENT, accessibleChild(render::currentPage(wnd), id));
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, wnd, OBJID_CLIENT, accessibleChild(render::currentPage(w, wnd), id));
     }
-    invalidate();
+    invalidate(w);
 }
 
-void tickChanged() {
-    if (HWND wnd = mainWindow())
+void tickChanged(const WizardState& w) {
+    if (HWND wnd = mainWindow(w))
         NotifyWinEvent(EVENT_OBJECT_STATECHANGE, wnd, OBJID_CLIENT,
-                       accessibleChild(render::currentPage(wnd), idDesktop));
+                       accessibleChild(render::currentPage(w, wnd), idDesktop));
 }
 
-void invalidate() {
-    HWND wnd = mainWindow();
+void invalidate(const WizardState& w) {
+    HWND wnd = mainWindow(w);
     if (!wnd) return;
     InvalidateRect(wnd, nullptr, TRUE);
     // Every rule that changes the page repaints it: screen readers hear of the new page here, as
     // a new name of the client area (named by its page).
-    static std::int64_t announced = -1;
-    if (ws().state != announced) {
-        if (announced >= 0) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, wnd, OBJID_CLIENT, CHILDID_SELF);
-        announced = ws().state;
+    static std::optional<state::page> announced;
+    if (w.state != announced) {
+        if (announced) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, wnd, OBJID_CLIENT, CHILDID_SELF);
+        announced = w.state;
     }
 }
 
-void destroyWindow() {
-    if (HWND wnd = mainWindow()) DestroyWindow(wnd);
+void destroyWindow(const WizardState& w) {
+    if (HWND wnd = mainWindow(w)) DestroyWindow(wnd);
 }
 
-void post(unsigned msg) {
-    if (HWND wnd = mainWindow()) PostMessageW(wnd, msg, 0, 0);
+void post(const WizardState& w, unsigned msg) {
+    if (HWND wnd = mainWindow(w)) PostMessageW(wnd, msg, 0, 0);
 }
 
-void alert(std::string_view caption, std::string_view text) {
+void alert(const WizardState& w, std::string_view caption, std::string_view text) {
     engine::logLine(text);   // every error the wizard shows
-    alertWide(platform::utf16Ptr(caption).c_str(), platform::utf16Ptr(text).c_str());
+    alertWide(mainWindow(w), platform::utf16Ptr(caption).c_str(), platform::utf16Ptr(text).c_str());
 }
 
-}   // namespace wizard::fx
+}   // namespace wizard::effects

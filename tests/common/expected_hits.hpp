@@ -14,17 +14,17 @@ namespace expected {
 struct page {
     const char* name;
     bool uninstallMode;
-    std::int64_t state;
+    state::page state;
     bool busy, stopping;
-    std::vector<wizard::hit> hits;   // in recording order: body, then footer
+    std::vector<state::hit> hits;   // in recording order: body, then footer
 };
 
 // A DPI, its client area and the rectangles its pages are made of.
 struct geometry {
     std::int32_t dpi, clientW, clientH;
-    wizard::rect browse, desktop;        // the folder page's body
-    wizard::rect right, second, third;   // footer buttons of 88, from the right
-    wizard::rect overwrite, update;      // the existing-installation page's 108 and 88
+    state::rect browse, desktop;        // the folder page's body
+    state::rect right, second, third;   // footer buttons of 88, from the right
+    state::rect overwrite, update;      // the existing-installation page's 108 and 88
 };
 
 inline const geometry at96{96,
@@ -61,7 +61,7 @@ inline const geometry at192{192,
 inline const geometry& geometryAt(std::int32_t dpi) { return dpi >= 192 ? at192 : dpi >= 144 ? at144 : at96; }
 
 inline std::vector<page> pages(const geometry& g) {
-    using namespace wizard;
+    using namespace state;
     const hit browse{idBrowse, g.browse}, desktop{idDesktop, g.desktop};
     // One case a line.
     // clang-format off
@@ -93,13 +93,14 @@ inline const std::vector<page> pages96 = pages(at96);
 inline const page& named(const std::vector<page>& table, const std::string& name) {
     for (const page& p : table)
         if (p.name == name) return p;
-    static const page none{"(no such page)", false, -1, false, false, {}};
+    // An uninstall page in install mode: no page of the table, and nothing to click.
+    static const page none{"(no such page)", false, state::stConfirm, false, false, {}};
     return none;
 }
 
-inline std::string describe(const std::vector<wizard::hit>& hs) {
+inline std::string describe(const std::vector<state::hit>& hs) {
     std::string s;
-    for (const wizard::hit& h : hs)
+    for (const state::hit& h : hs)
         s += "{" + std::to_string(h.id) + ": " + std::to_string(h.r.left) + "," + std::to_string(h.r.top) + "," +
              std::to_string(h.r.right) + "," + std::to_string(h.r.bottom) + "} ";
     return s;

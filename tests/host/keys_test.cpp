@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "expected_hits.hpp"
-#include "fx_recorder.hpp"
+#include "effects_recorder.hpp"
 #include "render/layout.hpp"
 #include "wizard/keys.hpp"
 #include "state/state.hpp"
@@ -13,10 +13,14 @@
 #include "wizard/window.hpp"
 
 using namespace render;
+using namespace state;
 using namespace wizard;
 using Fx = std::vector<std::string>;
 
 namespace {
+
+// The record the keys are handed here.
+WizardState record;
 
 // The client area the window has under Wine at 96 DPI, scaled.
 area at(std::int32_t dpi) { return {scale(594, dpi), scale(491, dpi), dpi}; }
@@ -38,17 +42,17 @@ pageView viewOf(const expected::page& p) {
 }
 
 // The record on a page, the recorder emptied; keys then act on the page the state gives.
-void arrange(bool uninstallMode, std::int64_t state, bool busy = false, int focus = 0) {
-    resetForTest();
-    fxrec::reset();
-    fxrec::editText = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
-    WizardState& w = ws();
+void arrange(bool uninstallMode, page state, bool busy = false, int focus = 0) {
+    resetForTest(record);
+    recorded::reset();
+    recorded::editText = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
+    WizardState& w = record;
     w.uninstallMode = uninstallMode;
     w.state = state;
     w.busy = busy;
     w.focus = focus;
 }
-bool press(key k, bool inField = false) { return onKey(k, inField, pageElements(snapshot(), at(96))); }
+bool press(key k, bool inField = false) { return onKey(record, k, inField, pageElements(snapshot(record), at(96))); }
 
 }   // namespace
 
@@ -146,50 +150,50 @@ TEST(Keys, TabAndShiftTabWalkTheOrderAndWrapAround) {
     const std::vector<int> forward = {idField, idBrowse, idDesktop, idBack, idNext, idCancel, idField};
     for (int id : forward) {
         EXPECT_TRUE(press(key::tab));
-        EXPECT_EQ(id, ws().focus);
+        EXPECT_EQ(id, record.focus);
     }
-    EXPECT_EQ(Fx(7, "focusChanged"), fxrec::calls);
+    EXPECT_EQ(Fx(7, "focusChanged"), recorded::calls);
     for (int id : {idCancel, idNext, idBack}) {
         press(key::backTab);
-        EXPECT_EQ(id, ws().focus);
+        EXPECT_EQ(id, record.focus);
     }
     // No mark on the page (none yet, or one left from another page): Tab takes the first,
     // Shift+Tab the last.
     for (int from : {0, idFinish}) {
         arrange(false, stWelcome, false, from);
         press(key::tab);
-        EXPECT_EQ(idNext, ws().focus);
+        EXPECT_EQ(idNext, record.focus);
         arrange(false, stWelcome, false, from);
         press(key::backTab);
-        EXPECT_EQ(idCancel, ws().focus);
+        EXPECT_EQ(idCancel, record.focus);
     }
     // The path field has the keyboard's focus (say, after a click into it): Tab goes on from it.
     arrange(false, stFolder);
     press(key::tab, true);
-    EXPECT_EQ(idBrowse, ws().focus);
+    EXPECT_EQ(idBrowse, record.focus);
     press(key::backTab, true);
-    EXPECT_EQ(idCancel, ws().focus);
+    EXPECT_EQ(idCancel, record.focus);
     // Disabled buttons are passed over: while busy the folder page cycles through its body.
     arrange(false, stFolder, true, idDesktop);
     press(key::tab);
-    EXPECT_EQ(idField, ws().focus);
+    EXPECT_EQ(idField, record.focus);
     // A page without focusable elements keeps the mark and still takes the key.
     arrange(false, stInstalling, true, idNext);
     EXPECT_TRUE(press(key::tab));
-    EXPECT_EQ(idNext, ws().focus);
-    EXPECT_TRUE(fxrec::calls.empty());
+    EXPECT_EQ(idNext, record.focus);
+    EXPECT_TRUE(recorded::calls.empty());
 }
 
 TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
     struct row {
         const char* name;
         bool uninstallMode;
-        std::int64_t state;
+        page state;
         bool busy;
         int focus;
         key k;
         bool inField;
-        std::int64_t wantState;
+        page wantState;
         Fx wantFx;
         bool used = true;
     };
@@ -231,12 +235,12 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
     // clang-format on
     for (const row& r : rows) {
         arrange(r.uninstallMode, r.state, r.busy, r.focus);
-        const bool ticked = ws().desktopShortcut;
+        const bool ticked = record.desktopShortcut;
         EXPECT_EQ(r.used, press(r.k, r.inField)) << r.name;
-        EXPECT_EQ(r.wantState, ws().state) << r.name;
-        EXPECT_EQ(r.wantFx, fxrec::calls) << r.name;
-        EXPECT_EQ(r.focus, ws().focus) << r.name;   // acting never moves the mark
-        EXPECT_EQ(r.k == key::space && r.focus == idDesktop ? !ticked : ticked, ws().desktopShortcut) << r.name;
+        EXPECT_EQ(r.wantState, record.state) << r.name;
+        EXPECT_EQ(r.wantFx, recorded::calls) << r.name;
+        EXPECT_EQ(r.focus, record.focus) << r.name;   // acting never moves the mark
+        EXPECT_EQ(r.k == key::space && r.focus == idDesktop ? !ticked : ticked, record.desktopShortcut) << r.name;
     }
 }
 
@@ -244,11 +248,11 @@ TEST(Keys, ActivateOnlyWhatTakesTheFocusNow) {
     // A screen reader's action arrives later than it was asked for: it counts only for an element
     // of the page as it is then, like a key.
     arrange(false, stWelcome, true);
-    activate(idNext, pageElements(snapshot(), at(96)));
-    EXPECT_EQ(stWelcome, ws().state);
-    activate(idField, pageElements(snapshot(), at(96)));
-    EXPECT_TRUE(fxrec::calls.empty());
-    ws().busy = false;
-    activate(idNext, pageElements(snapshot(), at(96)));
-    EXPECT_EQ(stFolder, ws().state);
+    activate(record, idNext, pageElements(snapshot(record), at(96)));
+    EXPECT_EQ(stWelcome, record.state);
+    activate(record, idField, pageElements(snapshot(record), at(96)));
+    EXPECT_TRUE(recorded::calls.empty());
+    record.busy = false;
+    activate(record, idNext, pageElements(snapshot(record), at(96)));
+    EXPECT_EQ(stFolder, record.state);
 }

@@ -9,10 +9,14 @@
 #include "product.h"   // the expected version: the build setting
 
 using namespace render;
+using namespace state;
 using namespace wizard;
 
 namespace {
-pageView viewOf(bool uninstallMode, std::int64_t state, bool busy = false, bool stopping = false) {
+// The record that the hit test and the snapshot are handed here.
+WizardState record;
+
+pageView viewOf(bool uninstallMode, page state, bool busy = false, bool stopping = false) {
     pageView v;
     v.uninstallMode = uninstallMode;
     v.state = state;
@@ -20,8 +24,8 @@ pageView viewOf(bool uninstallMode, std::int64_t state, bool busy = false, bool 
     v.stopping = stopping;
     return v;
 }
-pageView install(std::int64_t state) { return viewOf(false, state); }
-pageView uninstall(std::int64_t state) { return viewOf(true, state); }
+pageView install(page state) { return viewOf(false, state); }
+pageView uninstall(page state) { return viewOf(true, state); }
 
 // A page split at its bands: the five header elements, the body, the footer's buttons.
 struct parts {
@@ -111,8 +115,11 @@ TEST(Layout, AtHigherDpiEveryRegionIsScaled) {
     EXPECT_EQ((box{36, 216, 819, 33}), progress[7].b);
 }
 
-TEST(Layout, PageNumbersOutsideTheModeShowOnlyTheBands) {
-    for (pageView v : {install(installPageCount), install(-1), uninstall(uninstallPageCount), uninstall(-1)}) {
+// A page of the other mode is none of this mode's, whatever its number: the uninstall's second
+// page is not the install's folder page.
+TEST(Layout, PagesOfTheOtherModeShowOnlyTheBands) {
+    for (pageView v : {install(stConfirm), install(stRemoving), install(stRemoved), uninstall(stWelcome),
+                       uninstall(stFolder), uninstall(stAppRunning)}) {
         parts p = split(v);
         EXPECT_EQ(v.uninstallMode ? "卸载向导" : "安装向导", p.header[4].text) << v.state;
         EXPECT_TRUE(p.body.empty()) << v.state;
@@ -403,55 +410,55 @@ TEST(ProgressBar, FillWidthAndLabel) {
 }
 
 TEST(HitTest, EdgesOrderAndEmptyList) {
-    resetForTest();
-    EXPECT_EQ(0, hitTest(0, 0));   // before the first paint
-    ws().hits = {{idBrowse, {10, 20, 30, 40}}, {idDesktop, {10, 20, 50, 60}}};
-    EXPECT_EQ(idBrowse, hitTest(10, 20));   // left and top are inside
-    EXPECT_EQ(idBrowse, hitTest(29, 39));
-    EXPECT_EQ(idDesktop, hitTest(30, 20));   // right is outside the first, inside the second
-    EXPECT_EQ(idDesktop, hitTest(10, 40));   // bottom likewise
-    EXPECT_EQ(0, hitTest(50, 59));
-    EXPECT_EQ(0, hitTest(49, 60));
-    EXPECT_EQ(0, hitTest(9, 20));
-    EXPECT_EQ(0, hitTest(-1, -1));
-    ws().hits = {{idCancel, {-5, -5, 5, 5}}};
-    EXPECT_EQ(idCancel, hitTest(-1, 0));
+    resetForTest(record);
+    EXPECT_EQ(0, hitTest(record, 0, 0));   // before the first paint
+    record.hits = {{idBrowse, {10, 20, 30, 40}}, {idDesktop, {10, 20, 50, 60}}};
+    EXPECT_EQ(idBrowse, hitTest(record, 10, 20));   // left and top are inside
+    EXPECT_EQ(idBrowse, hitTest(record, 29, 39));
+    EXPECT_EQ(idDesktop, hitTest(record, 30, 20));   // right is outside the first, inside the second
+    EXPECT_EQ(idDesktop, hitTest(record, 10, 40));   // bottom likewise
+    EXPECT_EQ(0, hitTest(record, 50, 59));
+    EXPECT_EQ(0, hitTest(record, 49, 60));
+    EXPECT_EQ(0, hitTest(record, 9, 20));
+    EXPECT_EQ(0, hitTest(record, -1, -1));
+    record.hits = {{idCancel, {-5, -5, 5, 5}}};
+    EXPECT_EQ(idCancel, hitTest(record, -1, 0));
 }
 
 TEST(HitTest, AClickIsAPressAndAReleaseOnTheSameElementOfTheSamePage) {
-    resetForTest();
-    ws().state = stFolder;
-    ws().hits = {{idBrowse, {10, 20, 30, 40}}, {idNext, {100, 20, 130, 40}}};
-    EXPECT_EQ(0, releaseAt(12, 22));   // a release alone
-    pressAt(12, 22);
-    EXPECT_EQ(idBrowse, releaseAt(29, 39));   // anywhere on the element pressed
-    EXPECT_EQ(0, releaseAt(12, 22));          // one release per press
-    pressAt(12, 22);
-    EXPECT_EQ(0, releaseAt(110, 30));   // pressed on Browse, released on Next
-    pressAt(5, 5);
-    EXPECT_EQ(0, releaseAt(12, 22));   // pressed beside every element
-    pressAt(12, 22);
-    EXPECT_EQ(0, releaseAt(50, 30));   // dragged off: nothing, and the press is over
-    EXPECT_EQ(0, releaseAt(12, 22));
-    pressAt(110, 30);
-    forgetPress();   // a box took the mouse meanwhile
-    EXPECT_EQ(0, releaseAt(110, 30));
+    resetForTest(record);
+    record.state = stFolder;
+    record.hits = {{idBrowse, {10, 20, 30, 40}}, {idNext, {100, 20, 130, 40}}};
+    EXPECT_EQ(0, releaseAt(record, 12, 22));   // a release alone
+    pressAt(record, 12, 22);
+    EXPECT_EQ(idBrowse, releaseAt(record, 29, 39));   // anywhere on the element pressed
+    EXPECT_EQ(0, releaseAt(record, 12, 22));          // one release per press
+    pressAt(record, 12, 22);
+    EXPECT_EQ(0, releaseAt(record, 110, 30));   // pressed on Browse, released on Next
+    pressAt(record, 5, 5);
+    EXPECT_EQ(0, releaseAt(record, 12, 22));   // pressed beside every element
+    pressAt(record, 12, 22);
+    EXPECT_EQ(0, releaseAt(record, 50, 30));   // dragged off: nothing, and the press is over
+    EXPECT_EQ(0, releaseAt(record, 12, 22));
+    pressAt(record, 110, 30);
+    forgetPress(record);   // a box took the mouse meanwhile
+    EXPECT_EQ(0, releaseAt(record, 110, 30));
 
     // A press on a greyed Cancel (no region) while the install runs, released on the Finish that
     // the next page draws at the same place.
-    ws().state = stInstalling;
-    ws().hits = {};
-    pressAt(110, 30);
-    ws().state = stDone;
-    ws().hits = {{idFinish, {100, 20, 130, 40}}};
-    EXPECT_EQ(0, releaseAt(110, 30));
+    record.state = stInstalling;
+    record.hits = {};
+    pressAt(record, 110, 30);
+    record.state = stDone;
+    record.hits = {{idFinish, {100, 20, 130, 40}}};
+    EXPECT_EQ(0, releaseAt(record, 110, 30));
     // Next pressed on the folder page, which a key took back to the welcome page before the
     // release: that page's Next lies at the same place, but it was not pressed.
-    ws().state = stFolder;
-    ws().hits = {{idNext, {100, 20, 130, 40}}};
-    pressAt(110, 30);
-    ws().state = stWelcome;
-    EXPECT_EQ(0, releaseAt(110, 30));
+    record.state = stFolder;
+    record.hits = {{idNext, {100, 20, 130, 40}}};
+    pressAt(record, 110, 30);
+    record.state = stWelcome;
+    EXPECT_EQ(0, releaseAt(record, 110, 30));
 }
 
 TEST(HitTest, ClickCoordinatesAreSigned16Bit) {
@@ -470,10 +477,10 @@ TEST(HitTest, ClickCoordinatesAreSigned16Bit) {
     for (const row& r : rows) EXPECT_EQ(r.p, pointFromLParam(r.lParam)) << std::hex << r.lParam;
 
     // A release whose low 16 bits are all set is tested at x = -1.
-    resetForTest();
-    ws().hits = {{idNext, {-1, 0, 0, 1}}};
+    resetForTest(record);
+    record.hits = {{idNext, {-1, 0, 0, 1}}};
     point p = pointFromLParam(0xFFFF);
-    EXPECT_EQ(idNext, hitTest(p.x, p.y));
+    EXPECT_EQ(idNext, hitTest(record, p.x, p.y));
 }
 
 TEST(Window, CentredWithTruncatingDivisionAndTitles) {
@@ -493,10 +500,10 @@ TEST(Window, CentredWithTruncatingDivisionAndTitles) {
 }
 
 TEST(Snapshot, TakesTheFieldsTheTasksWrite) {
-    resetForTest();
-    WizardState& w = ws();
+    resetForTest(record);
+    WizardState& w = record;
     w.uninstallMode = true;
-    w.state = 1;
+    w.state = stRemoving;
     w.busy = true;
     w.stopping = true;
     w.desktopShortcut = false;
@@ -505,9 +512,9 @@ TEST(Snapshot, TakesTheFieldsTheTasksWrite) {
     w.statusText.set("正在删除…");
     w.existingDir = "E:\\y";
     w.existingVersion = "0.9";
-    pageView v = snapshot();
+    pageView v = snapshot(record);
     EXPECT_TRUE(v.uninstallMode);
-    EXPECT_EQ(1, v.state);
+    EXPECT_EQ(stRemoving, v.state);
     EXPECT_TRUE(v.busy);
     EXPECT_TRUE(v.stopping);
     EXPECT_FALSE(v.desktopShortcut);

@@ -11,15 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "fx_recorder.hpp"
+#include "effects_recorder.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
 #include "wizard/rules.hpp"
 
+using namespace state;
 using namespace wizard;
 using Fx = std::vector<std::string>;
 
 namespace {
+
+// The record the rules are handed here.
+WizardState record;
 
 const std::string caption = "Orvik-gauge仪表 安装程序";
 const std::string emptyPath = "请选择安装文件夹。";
@@ -30,11 +34,11 @@ std::string alertOf(const std::string& text) { return "alert(" + caption + "|" +
 // What the record and the path field hold before the event.
 struct Given {
     bool uninstallMode = false;
-    std::int64_t state = stWelcome;
+    page state = stWelcome;
     bool busy = false;
     bool stopping = false;
     bool installFound = false;
-    std::int64_t resumeState = 0;
+    installPage resumeState = stWelcome;
     std::string existingDir;
     std::string editText = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     std::deque<bool> running;   // answers of appRunning, in order; false once used up
@@ -58,10 +62,11 @@ Event click(int id) { return {Ev::click, id}; }
 
 // What changes; every field left out must be as it was given.
 struct Want {
-    std::int64_t state;
+    page state;
     Fx fx;
     std::optional<bool> busy, stopping, desktop;
-    std::optional<std::int64_t> resumeState, progress;
+    std::optional<installPage> resumeState;
+    std::optional<std::int64_t> progress;
     std::optional<std::string> installDir, statusText, errorText, editText;
     std::optional<handle> mainWnd;
 };
@@ -75,7 +80,9 @@ struct Case {
 
 // The observable record, for one comparison that names every difference.
 struct Snapshot {
-    std::int64_t state, resumeState, progress;
+    page state;
+    installPage resumeState;
+    std::int64_t progress;
     bool busy, stopping, desktop;
     std::string installDir, statusText, errorText, editText;
     handle mainWnd;
@@ -89,7 +96,7 @@ std::ostream& operator<<(std::ostream& o, const Snapshot& s) {
 }
 
 Snapshot snapshot() {
-    WizardState& w = ws();
+    const WizardState& w = record;
     return {w.state,
             w.resumeState,
             w.progress.load(),
@@ -99,16 +106,16 @@ Snapshot snapshot() {
             w.installDir.get(),
             w.statusText.get(),
             w.errorText.get(),
-            fxrec::editText,
+            recorded::editText,
             w.mainWnd.load()};
 }
 
 constexpr handle theWindow = 0x1234;
 
 void arrange(const Given& g) {
-    resetForTest();
-    fxrec::reset();
-    WizardState& w = ws();
+    resetForTest(record);
+    recorded::reset();
+    WizardState& w = record;
     w.uninstallMode = g.uninstallMode;
     w.state = g.state;
     w.busy = g.busy;
@@ -122,24 +129,24 @@ void arrange(const Given& g) {
     w.progress = g.progress;
     w.desktopShortcut = g.desktop;
     w.mainWnd = theWindow;
-    fxrec::editText = g.editText;
-    fxrec::appRunning = g.running;
-    fxrec::stopSucceeds = g.stopOk;
-    fxrec::startFailure = g.startFailure;
-    fxrec::folderFault = g.folderFault;
-    fxrec::fullPaths = g.fullPaths;
+    recorded::editText = g.editText;
+    recorded::appRunning = g.running;
+    recorded::stopSucceeds = g.stopOk;
+    recorded::startFailure = g.startFailure;
+    recorded::folderFault = g.folderFault;
+    recorded::fullPaths = g.fullPaths;
 }
 
 void fire(Event e) {
     switch (e.kind) {
-    case Ev::click: onClick(e.id); break;
-    case Ev::gate: beginInstall(); break;
-    case Ev::progress: onProgress(); break;
-    case Ev::done: onDone(); break;
-    case Ev::failed: onFailed(); break;
-    case Ev::stopped: onStopped(); break;
-    case Ev::close: onCloseRequest(); break;
-    case Ev::destroyed: onDestroyed(); break;
+    case Ev::click: onClick(record, e.id); break;
+    case Ev::gate: beginInstall(record); break;
+    case Ev::progress: onProgress(record); break;
+    case Ev::done: onDone(record); break;
+    case Ev::failed: onFailed(record); break;
+    case Ev::stopped: onStopped(record); break;
+    case Ev::close: onCloseRequest(record); break;
+    case Ev::destroyed: onDestroyed(record); break;
     }
 }
 
@@ -428,106 +435,106 @@ TEST(WizardRules, TableOfTransitions) {
         SCOPED_TRACE(c.name);
         arrange(c.given);
         fire(c.event);
-        EXPECT_EQ(c.want.fx, fxrec::calls);
+        EXPECT_EQ(c.want.fx, recorded::calls);
         EXPECT_EQ(expected(c.given, c.want), snapshot());
-        EXPECT_TRUE(fxrec::posts.empty());
+        EXPECT_TRUE(recorded::posts.empty());
     }
 }
 
 // A few roads through several events, where what one rule leaves behind matters to the next.
 TEST(WizardRules, TickBoxSurvivesBackAndNext) {
     arrange({});
-    onClick(idNext);
-    onClick(idDesktop);
-    EXPECT_FALSE(ws().desktopShortcut.load());
-    onClick(idBack);
-    onClick(idNext);
-    EXPECT_EQ(stFolder, ws().state);
-    EXPECT_FALSE(ws().desktopShortcut.load());
-    onClick(idDesktop);
-    EXPECT_TRUE(ws().desktopShortcut.load());
+    onClick(record, idNext);
+    onClick(record, idDesktop);
+    EXPECT_FALSE(record.desktopShortcut.load());
+    onClick(record, idBack);
+    onClick(record, idNext);
+    EXPECT_EQ(stFolder, record.state);
+    EXPECT_FALSE(record.desktopShortcut.load());
+    onClick(record, idDesktop);
+    EXPECT_TRUE(record.desktopShortcut.load());
 }
 
 TEST(WizardRules, OverwriteThenNextTakesTheFolderFromTheField) {
     arrange({.state = stExisting, .installFound = true, .existingDir = "C:\\old"});
-    onClick(idOverwrite);
-    EXPECT_EQ("C:\\before", ws().installDir.get());
-    fxrec::editText = "E:\\new";   // the user types over it
-    onClick(idNext);
-    EXPECT_EQ(stInstalling, ws().state);
-    EXPECT_EQ("E:\\new", ws().installDir.get());
+    onClick(record, idOverwrite);
+    EXPECT_EQ("C:\\before", record.installDir.get());
+    recorded::editText = "E:\\new";   // the user types over it
+    onClick(record, idNext);
+    EXPECT_EQ(stInstalling, record.state);
+    EXPECT_EQ("E:\\new", record.installDir.get());
     // Back from a later stFolder leads to stExisting, not stWelcome
     arrange({.state = stExisting, .installFound = true, .existingDir = "C:\\old"});
-    onClick(idOverwrite);
-    onClick(idBack);
-    EXPECT_EQ(stExisting, ws().state);
+    onClick(record, idOverwrite);
+    onClick(record, idBack);
+    EXPECT_EQ(stExisting, record.state);
 }
 
 TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     arrange({.state = stFolder, .editText = "D:\\Apps", .running = {true, true, false}});
-    onClick(idNext);   // running: diverted
-    ASSERT_EQ(stAppRunning, ws().state);
-    onClick(idStop);
-    ASSERT_TRUE(ws().busy.load());
-    onClick(idStop);   // a second click while the task runs is refused
-    onClick(idCancel);
-    EXPECT_EQ(stAppRunning, ws().state);
+    onClick(record, idNext);   // running: diverted
+    ASSERT_EQ(stAppRunning, record.state);
+    onClick(record, idStop);
+    ASSERT_TRUE(record.busy.load());
+    onClick(record, idStop);   // a second click while the task runs is refused
+    onClick(record, idCancel);
+    EXPECT_EQ(stAppRunning, record.state);
 
     bool stoppingAtPost = true;
-    fxrec::onPost = [&](handle, unsigned) { stoppingAtPost = ws().stopping.load(); };
-    stopTask();
+    recorded::onPost = [&](handle, unsigned) { stoppingAtPost = record.stopping.load(); };
+    stopTask(record);
     EXPECT_FALSE(stoppingAtPost) << "stopping must be cleared before the message is posted";
-    ASSERT_EQ(1u, fxrec::posts.size());
-    EXPECT_EQ(std::make_pair(theWindow, msgStopped), fxrec::posts[0]);
+    ASSERT_EQ(1u, recorded::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgStopped), recorded::posts[0]);
 
-    onStopped();   // still running: the page stays, buttons enabled again
-    EXPECT_EQ(stAppRunning, ws().state);
-    EXPECT_EQ(stFolder, ws().resumeState);
-    EXPECT_FALSE(ws().busy.load());
-    EXPECT_FALSE(ws().stopping.load());
+    onStopped(record);   // still running: the page stays, buttons enabled again
+    EXPECT_EQ(stAppRunning, record.state);
+    EXPECT_EQ(stFolder, record.resumeState);
+    EXPECT_FALSE(record.busy.load());
+    EXPECT_FALSE(record.stopping.load());
 
-    onClick(idStop);
-    stopTask();
-    onStopped();   // gone now: the install starts where Next chose
-    EXPECT_EQ(stInstalling, ws().state);
-    EXPECT_EQ(stFolder, ws().resumeState);
-    EXPECT_EQ("D:\\Apps", ws().installDir.get());
-    EXPECT_EQ("准备安装…", ws().statusText.get());
+    onClick(record, idStop);
+    stopTask(record);
+    onStopped(record);   // gone now: the install starts where Next chose
+    EXPECT_EQ(stInstalling, record.state);
+    EXPECT_EQ(stFolder, record.resumeState);
+    EXPECT_EQ("D:\\Apps", record.installDir.get());
+    EXPECT_EQ("准备安装…", record.statusText.get());
     EXPECT_EQ((Fx{"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)",
                   "invalidate",                                                  // Next
                   "invalidate", "startStopTask",                                 // Stop
                   "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",   // stopped, still running
                   "invalidate", "startStopTask", "stopRunningApp",               // Stop again
                   "appRunning", "showEdit(0)", "invalidate", "startInstallTask"}),
-              fxrec::calls);
+              recorded::calls);
 }
 
 TEST(WizardRules, StopThatFailsSetsTheTextBeforeItPosts) {
     arrange({.state = stAppRunning, .resumeState = stExisting, .stopOk = false});
-    onClick(idStop);
+    onClick(record, idStop);
     std::string textAtPost;
-    fxrec::onPost = [&](handle, unsigned) { textAtPost = ws().errorText.get(); };
-    stopTask();
+    recorded::onPost = [&](handle, unsigned) { textAtPost = record.errorText.get(); };
+    stopTask(record);
     EXPECT_EQ(stopFailed, textAtPost);
-    EXPECT_FALSE(ws().stopping.load());
-    EXPECT_TRUE(ws().busy.load()) << "only the UI thread clears busy";
-    ASSERT_EQ(1u, fxrec::posts.size());
-    EXPECT_EQ(std::make_pair(theWindow, msgFailed), fxrec::posts[0]);
+    EXPECT_FALSE(record.stopping.load());
+    EXPECT_TRUE(record.busy.load()) << "only the UI thread clears busy";
+    ASSERT_EQ(1u, recorded::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgFailed), recorded::posts[0]);
 
-    onFailed();
-    EXPECT_EQ(stAppRunning, ws().state);
-    onClick(idCancel);   // Cancel is offered again and returns to where the Update came from
-    EXPECT_EQ(stExisting, ws().state);
+    onFailed(record);
+    EXPECT_EQ(stAppRunning, record.state);
+    onClick(record, idCancel);   // Cancel is offered again and returns to where the Update came from
+    EXPECT_EQ(stExisting, record.state);
 }
 
 TEST(WizardRules, StopTaskPostsWhateverMainWndHolds) {
     for (bool ok : {true, false}) {
         arrange({.state = stAppRunning, .stopOk = ok});
-        onClick(idStop);
-        ws().mainWnd = 0;
-        stopTask();
-        ASSERT_EQ(1u, fxrec::posts.size());
-        EXPECT_EQ(std::make_pair(handle(0), ok ? msgStopped : msgFailed), fxrec::posts[0]);
+        onClick(record, idStop);
+        record.mainWnd = 0;
+        stopTask(record);
+        ASSERT_EQ(1u, recorded::posts.size());
+        EXPECT_EQ(std::make_pair(handle(0), ok ? msgStopped : msgFailed), recorded::posts[0]);
     }
 }
 
@@ -537,11 +544,11 @@ TEST(WizardRules, StopTaskPostsWhateverMainWndHolds) {
 TEST(WizardRules, TaskSinkWritesTheRecordBeforeItPosts) {
     arrange({.state = stInstalling, .busy = true});
     std::vector<std::string> seen;
-    fxrec::onPost = [&](std::uintptr_t wnd, unsigned msg) {
-        seen.push_back(std::to_string(wnd) + " " + std::to_string(msg) + " " + std::to_string(ws().progress.load()) +
-                       " " + ws().statusText.get() + " | " + ws().errorText.get());
+    recorded::onPost = [&](std::uintptr_t wnd, unsigned msg) {
+        seen.push_back(std::to_string(wnd) + " " + std::to_string(msg) + " " + std::to_string(record.progress.load()) +
+                       " " + record.statusText.get() + " | " + record.errorText.get());
     };
-    const engine::sink out = taskSink();
+    const engine::sink out = taskSink(record);
     out.progress(out.context, 28, "正在写入程序文件…");
     out.failed(out.context, engine::exitCode::writeFailed, "无法写入程序文件：\nD:\\x");
     out.progress(out.context, 100, "安装完成");
@@ -553,23 +560,23 @@ TEST(WizardRules, TaskSinkWritesTheRecordBeforeItPosts) {
                   "4660 32770 100 安装完成 | 无法写入程序文件：\nD:\\x",
               }),
               seen);
-    EXPECT_EQ(stInstalling, ws().state);
-    EXPECT_TRUE(ws().busy.load());
-    EXPECT_TRUE(fxrec::calls.empty());
+    EXPECT_EQ(stInstalling, record.state);
+    EXPECT_TRUE(record.busy.load());
+    EXPECT_TRUE(recorded::calls.empty());
 }
 
 // What the removal could not delete is in the record, one path a line, when msgDone arrives; a
 // new removal starts without the last one's.
 TEST(WizardRules, TheRemovalsLeftoversAreInTheRecordWhenItIsDone) {
     arrange({.uninstallMode = true, .state = stConfirm});
-    ws().leftBehind.set("C:\\stale");
-    onClick(idUninstall);
-    EXPECT_EQ("", ws().leftBehind.get());
+    record.leftBehind.set("C:\\stale");
+    onClick(record, idUninstall);
+    EXPECT_EQ("", record.leftBehind.get());
     std::string atDone = "no msgDone";
-    fxrec::onPost = [&](std::uintptr_t, unsigned msg) {
-        if (msg == msgDone) atDone = ws().leftBehind.get();
+    recorded::onPost = [&](std::uintptr_t, unsigned msg) {
+        if (msg == msgDone) atDone = record.leftBehind.get();
     };
-    const engine::sink out = taskSink();
+    const engine::sink out = taskSink(record);
     out.step(80, "正在删除程序文件…");
     out.leftBehind("C:\\P\\Orvik-gauge仪表\\Orvik-gauge仪表.exe");
     out.leftBehind("C:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk");
@@ -579,29 +586,30 @@ TEST(WizardRules, TheRemovalsLeftoversAreInTheRecordWhenItIsDone) {
 
 TEST(WizardRules, FailedInstallStartedByUpdateLandsOnTheFolderPage) {
     arrange({.state = stExisting, .installFound = true, .existingDir = "C:\\old"});
-    onClick(idUpdate);
-    ASSERT_EQ(stInstalling, ws().state);
-    onFailed();
-    EXPECT_EQ(stFolder, ws().state);
-    EXPECT_FALSE(ws().busy.load());
+    onClick(record, idUpdate);
+    ASSERT_EQ(stInstalling, record.state);
+    onFailed(record);
+    EXPECT_EQ(stFolder, record.state);
+    EXPECT_FALSE(record.busy.load());
     // the field holds what it held before (the default folder), not existingDir
-    EXPECT_EQ("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", fxrec::editText);
-    EXPECT_EQ("C:\\old", ws().installDir.get()) << "nothing is rolled back";
-    EXPECT_EQ("准备更新…", ws().statusText.get());
+    EXPECT_EQ("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", recorded::editText);
+    EXPECT_EQ("C:\\old", record.installDir.get()) << "nothing is rolled back";
+    EXPECT_EQ("准备更新…", record.statusText.get());
 }
 
 // Tasks read the record as soon as they start, and a repaint can come while the error box is
 // open: what matters is the record at the moment of the effect, not only afterwards.
 TEST(WizardRules, RecordIsReadyWhenTheEffectHappens) {
     struct Seen {
-        std::int64_t state, progress;
+        page state;
+        std::int64_t progress;
         bool busy, stopping;
         std::string installDir, statusText;
     };
     std::vector<std::pair<std::string, Seen>> seen;
     auto watch = [&](const std::string& entry) {
         if (entry.rfind("start", 0) == 0 || entry.rfind("alert", 0) == 0) {
-            WizardState& w = ws();
+            const WizardState& w = record;
             seen.push_back({entry,
                             {w.state, w.progress.load(), w.busy.load(), w.stopping.load(), w.installDir.get(),
                              w.statusText.get()}});
@@ -609,20 +617,20 @@ TEST(WizardRules, RecordIsReadyWhenTheEffectHappens) {
     };
 
     arrange({.state = stFolder, .editText = "D:\\Apps"});
-    fxrec::onCall = watch;
-    onClick(idNext);
+    recorded::onCall = watch;
+    onClick(record, idNext);
     arrange({.uninstallMode = true, .state = stConfirm});
-    fxrec::onCall = watch;
-    onClick(idUninstall);
+    recorded::onCall = watch;
+    onClick(record, idUninstall);
     arrange({.state = stAppRunning});
-    fxrec::onCall = watch;
-    onClick(idStop);
+    recorded::onCall = watch;
+    onClick(record, idStop);
     arrange({.state = stAppRunning, .busy = true, .stopping = true});
-    fxrec::onCall = watch;
-    onFailed();
+    recorded::onCall = watch;
+    onFailed(record);
     arrange({.state = stInstalling, .busy = true});
-    fxrec::onCall = watch;
-    onFailed();
+    recorded::onCall = watch;
+    onFailed(record);
 
     ASSERT_EQ(5u, seen.size());
     auto& [install, i] = seen[0];
@@ -637,7 +645,7 @@ TEST(WizardRules, RecordIsReadyWhenTheEffectHappens) {
     EXPECT_TRUE(u.busy);
     EXPECT_EQ(stRemoving, u.state);
     EXPECT_EQ(0, u.progress);
-    EXPECT_EQ(fxrec::exeFolder, u.installDir);
+    EXPECT_EQ(recorded::exeFolder, u.installDir);
     EXPECT_EQ("准备卸载…", u.statusText);
     auto& [stop, s] = seen[2];
     EXPECT_EQ("startStopTask", stop);

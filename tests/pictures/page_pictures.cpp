@@ -17,9 +17,13 @@
 #include "state/state.hpp"
 #include "wizard/window_win.hpp"
 
+using namespace state;
 using namespace wizard;
 
 namespace {
+
+// The record of the one window that draws every picture.
+WizardState record;
 
 // A user's default folder, the same on every machine.
 constexpr char folder[] = "C:\\Users\\linwei\\AppData\\Local\\Programs\\Orvik-gauge仪表";
@@ -27,7 +31,7 @@ constexpr char folder[] = "C:\\Users\\linwei\\AppData\\Local\\Programs\\Orvik-ga
 struct picture {
     const char* name;
     bool uninstallMode;
-    std::int64_t page;
+    state::page page;
     bool busy;
     std::int64_t progress;
     const char* status;   // the line under the bar: a step the workers report at that progress
@@ -46,7 +50,7 @@ const picture pictures[] = {
 
 // The state record as the window shows the picture's page.
 void setState(const picture& p) {
-    WizardState& w = ws();
+    WizardState& w = record;
     w.uninstallMode = p.uninstallMode;
     w.state = p.page;
     w.busy = p.busy;
@@ -77,11 +81,11 @@ std::vector<std::uint32_t> draw(HWND wnd, const picture& p, int W, int H) {
     std::vector<std::uint32_t> out;
     if (dc && bmp) {
         HGDIOBJ prev = SelectObject(dc, bmp);
-        render::paintWizard(wnd, dc);
+        render::paintWizard(record, wnd, dc);
         if (!p.uninstallMode && p.page == stFolder) {
             // Shown and painted on the (private) screen, then copied with its frame: Wine's
             // WM_PRINT leaves out the frame that the client edge draws.
-            HWND edit = reinterpret_cast<HWND>(ws().pathEdit);
+            HWND edit = reinterpret_cast<HWND>(record.pathEdit);
             ShowWindow(edit, SW_SHOWNA);
             RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
             RECT r{};
@@ -143,13 +147,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     // One install-mode window for every picture: its path field is the folder page's.
-    ws().uninstallMode = false;
-    if (platform::Status err = openWindow()) {
+    record.uninstallMode = false;
+    if (platform::Status err = openWindow(record)) {
         std::fprintf(stderr, "the window did not open: %s\n", err->message.c_str());
         return 1;
     }
-    HWND wnd = reinterpret_cast<HWND>(ws().mainWnd.load());
-    SetWindowTextW(reinterpret_cast<HWND>(ws().pathEdit), platform::utf16Ptr(folder).c_str());
+    HWND wnd = reinterpret_cast<HWND>(record.mainWnd.load());
+    SetWindowTextW(reinterpret_cast<HWND>(record.pathEdit), platform::utf16Ptr(folder).c_str());
     RECT client{};
     GetClientRect(wnd, &client);
     const int W = client.right, H = client.bottom;

@@ -21,24 +21,28 @@
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
 
+using namespace state;
 using namespace wizard;
 
 namespace {
+
+// The record of the window under test; static, as the program's, since the window keeps it.
+WizardState record;
 
 // The display's DPI: every place below is written at 96 and scaled as the layout scales it, so
 // the checks hold in a prefix of any DPI.
 const int dpi = static_cast<int>(GetDpiForSystem());
 int s(int n) { return render::scale(n, dpi); }
 
-HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
-HWND pathField() { return reinterpret_cast<HWND>(ws().pathEdit); }
+HWND mainWindow() { return reinterpret_cast<HWND>(record.mainWnd.load()); }
+HWND pathField() { return reinterpret_cast<HWND>(record.pathEdit); }
 
 // The program's loop, one message at a time, until the queue is empty.
 void pump() {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) continue;   // the loop of main is not running here
-        if (handleKeyMessage(m)) continue;
+        if (handleKeyMessage(record, m)) continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
@@ -78,7 +82,7 @@ struct canvas {
         bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<std::uint32_t*>(p);
         prev = SelectObject(dc, bmp);
-        render::paintWizard(wnd, dc);
+        render::paintWizard(record, wnd, dc);
         GdiFlush();
     }
     ~canvas() {
@@ -96,9 +100,10 @@ constexpr COLORREF accent = RGB(74, 213, 229), background = RGB(5, 31, 56), pane
                    buttonFace = RGB(24, 74, 98);
 
 void open(bool uninstallMode) {
-    resetForTest();
-    ws().uninstallMode = uninstallMode;
-    platform::Status err = openWindow();
+    resetForTest(record);
+    record.uninstallMode = uninstallMode;
+    if (uninstallMode) record.state = stConfirm;
+    platform::Status err = openWindow(record);
     ASSERT_FALSE(err) << err->message;
     ASSERT_TRUE(mainWindow());
     pump();
@@ -181,11 +186,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(mainWindow());
         SetWindowPos(mainWindow(), nullptr, 0, 0, s(600), s(520), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ws().state = stWelcome;
-        ws().busy = false;
-        ws().stopping = false;
-        ws().desktopShortcut = true;
-        ws().focus = 0;
+        record.state = stWelcome;
+        record.busy = false;
+        record.stopping = false;
+        record.desktopShortcut = true;
+        record.focus = 0;
         ShowWindow(pathField(), SW_HIDE);
         SetFocus(mainWindow());
         pump();
@@ -197,9 +202,9 @@ protected:
 TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     HWND w = mainWindow();
     press(w, VK_RETURN);   // no mark: the primary, Next
-    ASSERT_EQ(stFolder, ws().state);
+    ASSERT_EQ(stFolder, record.state);
     EXPECT_TRUE(IsWindowVisible(pathField()));
-    EXPECT_EQ(0, ws().focus);
+    EXPECT_EQ(0, record.focus);
     // The ring: 1 (scaled) wide, 3 (scaled) outside the element's box.
     const int d = s(3), t = s(1);
     const RECT field{s(28) - d, s(168) - d, s(28) + s(430) + d, s(168) + s(26) + d};
@@ -211,7 +216,7 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     }
 
     press(w, VK_TAB);   // first in reading order: the path field, which takes the keyboard's focus
-    EXPECT_EQ(idField, ws().focus);
+    EXPECT_EQ(idField, record.focus);
     EXPECT_EQ(pathField(), GetFocus());
     {
         canvas c(w);
@@ -224,7 +229,7 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     }
 
     press(pathField(), VK_TAB);   // from the field the keys are the field's window's
-    EXPECT_EQ(idBrowse, ws().focus);
+    EXPECT_EQ(idBrowse, record.focus);
     EXPECT_EQ(w, GetFocus());
     {
         canvas c(w);
@@ -238,41 +243,41 @@ TEST_F(Keyboard, KeysWalkThePagesAndTheRingFollows) {
     }
 
     press(w, VK_TAB);
-    EXPECT_EQ(idDesktop, ws().focus);
+    EXPECT_EQ(idDesktop, record.focus);
     press(w, VK_SPACE);   // carries out the tick box
-    EXPECT_FALSE(ws().desktopShortcut.load());
+    EXPECT_FALSE(record.desktopShortcut.load());
     press(w, VK_SPACE, true);   // a held Space: once per press
-    EXPECT_FALSE(ws().desktopShortcut.load());
+    EXPECT_FALSE(record.desktopShortcut.load());
     press(w, VK_RETURN);
-    EXPECT_TRUE(ws().desktopShortcut.load());
+    EXPECT_TRUE(record.desktopShortcut.load());
 
     press(w, VK_TAB);   // Back
-    EXPECT_EQ(idBack, ws().focus);
+    EXPECT_EQ(idBack, record.focus);
     {
         canvas c(w);
         EXPECT_EQ(accent, c.at(backX(c.W) - d, c.H - s(28)));   // its ring, left of Back
         EXPECT_EQ(panel, c.at(nextX(c.W) - d, c.H - s(28)));    // none around Next
     }
     press(w, VK_RETURN);   // the marked Back, not the primary
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
     EXPECT_FALSE(IsWindowVisible(pathField()));
     press(w, VK_RETURN, true);   // held: nothing more
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
 
     // A click anywhere takes the mark away; the page is drawn as before any key.
-    ws().focus = idNext;
+    record.focus = idNext;
     PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(s(300), s(300)));
     pump();
-    EXPECT_EQ(0, ws().focus);
+    EXPECT_EQ(0, record.focus);
     canvas c(w);
     EXPECT_EQ(panel, c.at(nextX(c.W) - d, c.H - s(28)));
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
 }
 
 TEST_F(Keyboard, TheFieldKeepsItsTypingAndEnterThereIsNext) {
     HWND w = mainWindow();
     press(w, VK_RETURN);
-    ASSERT_EQ(stFolder, ws().state);
+    ASSERT_EQ(stFolder, record.state);
     SetWindowTextW(pathField(), L"");
     press(w, VK_TAB);
     ASSERT_EQ(pathField(), GetFocus());
@@ -294,33 +299,33 @@ TEST_F(Keyboard, TheFieldKeepsItsTypingAndEnterThereIsNext) {
         if (HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序")) PostMessageW(box, WM_CLOSE, 0, 0);
     });
     press(pathField(), VK_RETURN);
-    EXPECT_EQ(stFolder, ws().state);
+    EXPECT_EQ(stFolder, record.state);
     EXPECT_EQ(nullptr, FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序"));
 
     // The field losing the focus takes its ring along.
     press(w, VK_TAB);
     if (GetFocus() != pathField()) press(w, VK_TAB);
-    ASSERT_EQ(idField, ws().focus);
+    ASSERT_EQ(idField, record.focus);
     SetFocus(w);
     pump();
-    EXPECT_EQ(0, ws().focus);
+    EXPECT_EQ(0, record.focus);
     // A press in the field, as the system tells the parent of it, takes the mark away too.
-    ws().focus = idBrowse;
+    record.focus = idBrowse;
     SendMessageW(w, WM_PARENTNOTIFY, MAKEWPARAM(WM_LBUTTONDOWN, editId), MAKELPARAM(s(40), s(180)));
-    EXPECT_EQ(0, ws().focus);
+    EXPECT_EQ(0, record.focus);
 }
 
 TEST_F(Keyboard, NoKeyPassesAGuard) {
     HWND w = mainWindow();
-    ws().state = stInstalling;
-    ws().busy = true;
+    record.state = stInstalling;
+    record.busy = true;
     for (UINT vk : {VK_RETURN, VK_ESCAPE, VK_SPACE, VK_TAB}) press(w, vk);
-    EXPECT_EQ(stInstalling, ws().state);
+    EXPECT_EQ(stInstalling, record.state);
     EXPECT_TRUE(IsWindow(w));
-    EXPECT_EQ(0, ws().focus);   // nothing takes the focus on this page
+    EXPECT_EQ(0, record.focus);   // nothing takes the focus on this page
 
     // Alt+F4 asks to close, and is refused while busy, from the field as from the window.
-    ws().state = stFolder;
+    record.state = stFolder;
     ShowWindow(pathField(), SW_SHOW);
     for (HWND to : {w, pathField()}) {
         PostMessageW(to, WM_SYSKEYDOWN, VK_F4, 1 | LPARAM(KF_ALTDOWN) << 16);
@@ -328,19 +333,19 @@ TEST_F(Keyboard, NoKeyPassesAGuard) {
         EXPECT_TRUE(IsWindow(w));
         EXPECT_TRUE(IsWindow(pathField()));
     }
-    ws().state = stAppRunning;
-    ws().busy = false;
-    ws().stopping = true;   // Stop and Cancel both greyed
+    record.state = stAppRunning;
+    record.busy = false;
+    record.stopping = true;   // Stop and Cancel both greyed
     press(w, VK_RETURN);
     press(w, VK_ESCAPE);
-    EXPECT_EQ(stAppRunning, ws().state);
+    EXPECT_EQ(stAppRunning, record.state);
     EXPECT_TRUE(IsWindow(w));
 }
 
 TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     HWND w = mainWindow();
     press(w, VK_RETURN);
-    ASSERT_EQ(stFolder, ws().state);
+    ASSERT_EQ(stFolder, record.state);
     IAccessible* acc = clientObject();
     ASSERT_TRUE(acc);
     VARIANT v;
@@ -367,33 +372,33 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     EXPECT_EQ(want, childrenOf(acc));
 
     // Unticked, a mark on Next, then busy: the states follow the page.
-    ws().desktopShortcut = false;
+    record.desktopShortcut = false;
     press(w, VK_TAB);
     press(pathField(), VK_TAB);
     press(w, VK_TAB);
     press(w, VK_TAB);
     press(w, VK_TAB);
-    ASSERT_EQ(idNext, ws().focus);
+    ASSERT_EQ(idNext, record.focus);
     want[1].state = focusable;
     want[3].state |= STATE_SYSTEM_FOCUSED;
     EXPECT_EQ(want, childrenOf(acc));
     ASSERT_EQ(S_OK, acc->get_accFocus(&v));
     EXPECT_EQ(VT_I4, v.vt);
     EXPECT_EQ(4, v.lVal);
-    ws().busy = true;
+    record.busy = true;
     for (int i : {2, 3, 4}) want[i].state = STATE_SYSTEM_UNAVAILABLE | (i == 3 ? STATE_SYSTEM_DEFAULT : 0);
     EXPECT_EQ(want, childrenOf(acc));
     EXPECT_EQ(E_FAIL, acc->accDoDefaultAction(child(4)));   // a disabled button does nothing
-    ws().busy = false;
+    record.busy = false;
 
     // The default action goes through the window to the same rules: the tick box toggles, Back
     // goes back.
     EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(2)));
     pump();
-    EXPECT_TRUE(ws().desktopShortcut.load());
+    EXPECT_TRUE(record.desktopShortcut.load());
     EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(3)));
     pump();
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
     LONG n = 0;
     EXPECT_EQ(S_OK, acc->get_accChildCount(&n));
     EXPECT_EQ(2, n);
@@ -466,7 +471,7 @@ void askBehindTheBox(HWND, UINT, UINT_PTR id, DWORD) {
 TEST_F(Keyboard, BehindTheErrorBoxEveryChildIsUnavailableAndNoActionRuns) {
     HWND w = mainWindow();
     press(w, VK_RETURN);
-    ASSERT_EQ(stFolder, ws().state);
+    ASSERT_EQ(stFolder, record.state);
     SetWindowTextW(pathField(), L" ");   // Next then opens the box "请选择安装文件夹。"
     seen = {};
     SetTimer(nullptr, 0, 100, askBehindTheBox);
@@ -480,7 +485,7 @@ TEST_F(Keyboard, BehindTheErrorBoxEveryChildIsUnavailableAndNoActionRuns) {
     for (std::size_t i = 1; i < seen.states.size(); ++i)
         EXPECT_EQ(LONG(STATE_SYSTEM_UNAVAILABLE), seen.states[i] & ~LONG(STATE_SYSTEM_DEFAULT)) << i;
     EXPECT_EQ(E_FAIL, seen.back);
-    EXPECT_EQ(stFolder, ws().state);   // Back did not run behind the box
+    EXPECT_EQ(stFolder, record.state);   // Back did not run behind the box
     EXPECT_TRUE(IsWindowEnabled(w));
     IAccessible* acc = clientObject();
     ASSERT_TRUE(acc);
@@ -493,7 +498,7 @@ TEST_F(Keyboard, BehindTheErrorBoxEveryChildIsUnavailableAndNoActionRuns) {
 TEST_F(Keyboard, TheTickBoxAndEveryPageChangeAreAnnounced) {
     static std::vector<std::pair<DWORD, LONG>> events;   // event, child
     events.clear();
-    fx::invalidate();   // the page set by SetUp, as a rule would have left it
+    effects::invalidate(record);   // the page set by SetUp, as a rule would have left it
     pump();
     HWINEVENTHOOK hook = SetWinEventHook(
         EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
@@ -518,14 +523,14 @@ TEST_F(Keyboard, TheTickBoxAndEveryPageChangeAreAnnounced) {
     press(w, VK_TAB);
     press(pathField(), VK_TAB);
     press(w, VK_TAB);
-    ASSERT_EQ(idDesktop, ws().focus);
+    ASSERT_EQ(idDesktop, record.focus);
     press(w, VK_SPACE);
     IAccessible* acc = clientObject();
     ASSERT_TRUE(acc);
     EXPECT_EQ(S_OK, acc->accDoDefaultAction(child(2)));
     acc->Release();
     delivered();
-    EXPECT_FALSE(ws().desktopShortcut.load());   // three changes
+    EXPECT_FALSE(record.desktopShortcut.load());   // three changes
     SendMessageW(w, msgAccAction, idBack, 0);
     delivered();
     UnhookWinEvent(hook);

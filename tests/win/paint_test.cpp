@@ -13,9 +13,12 @@
 #include "test_state.hpp"
 
 using namespace render;
-using namespace wizard;
+using namespace state;
 
 namespace {
+
+// The record the painter is handed here.
+WizardState record;
 
 // A W x H 32-bit top-down bitmap selected into a memory context: the "screen" a paint lands on.
 struct canvas {
@@ -101,7 +104,7 @@ protected:
     const int W = g.clientW, H = g.clientH;
     void SetUp() override {
         ASSERT_EQ(g.dpi, dpi) << "a display of 96, 144 or 192 DPI";
-        resetForTest();
+        resetForTest(record);
         createFonts(dpi);   // as start-up makes them
     }
     void TearDown() override { deleteGdiObjects(); }
@@ -109,7 +112,7 @@ protected:
     void paint(canvas& c) {
         testWindow t(W, H);
         ASSERT_TRUE(t.wnd);
-        paintWizard(t.wnd, c.dc);
+        paintWizard(record, t.wnd, c.dc);
     }
 };
 
@@ -120,7 +123,7 @@ protected:
 TEST_F(Paint, EveryPageRecordsItsRegionsAndPaintsItsBands) {
     for (const expected::page& p : expected::pages(g)) {
         SCOPED_TRACE(p.name);
-        WizardState& w = ws();
+        WizardState& w = record;
         w.uninstallMode = p.uninstallMode;
         w.state = p.state;
         w.busy = p.busy;
@@ -154,7 +157,7 @@ TEST_F(Paint, EveryPageRecordsItsRegionsAndPaintsItsBands) {
 TEST_F(Paint, ButtonFacesByEnabledAndPrimary) {
     struct row {
         bool uninstallMode;
-        std::int64_t state;
+        page state;
         bool busy;
         std::vector<std::pair<int, colour>> faces;   // button x offset from the right edge, face
     };
@@ -170,14 +173,14 @@ TEST_F(Paint, ButtonFacesByEnabledAndPrimary) {
         {true, stRemoved, false, {{108, rgb::accent}}},
     };
     for (const row& r : rows) {
-        resetForTest();
+        resetForTest(record);
         createFonts(dpi);
-        ws().uninstallMode = r.uninstallMode;
-        ws().state = r.state;
-        ws().busy = r.busy;
+        record.uninstallMode = r.uninstallMode;
+        record.state = r.state;
+        record.busy = r.busy;
         canvas c(W, H);
         paint(c);
-        SCOPED_TRACE("mode " + std::to_string(r.uninstallMode) + " page " + std::to_string(r.state));
+        SCOPED_TRACE("mode " + std::to_string(r.uninstallMode) + " page " + ::testing::PrintToString(r.state));
         for (auto [off, face] : r.faces) {
             EXPECT_COLOUR(face, c, W - s(off) + s(4), H - s(28));    // left end of the face, mid-height
             EXPECT_COLOUR(face, c, W - s(off) + s(44), H - s(40));   // top edge of the face, above the label
@@ -197,20 +200,20 @@ TEST_F(Paint, ButtonFacesByEnabledAndPrimary) {
 }
 
 TEST_F(Paint, RunningPageGreysBothButtonsWhileStopping) {
-    ws().state = stAppRunning;
-    ws().busy = true;
-    ws().stopping = true;
+    record.state = stAppRunning;
+    record.busy = true;
+    record.stopping = true;
     canvas c(W, H);
     paint(c);
-    EXPECT_TRUE(ws().hits.empty());
+    EXPECT_TRUE(record.hits.empty());
     EXPECT_COLOUR(rgb::disabled, c, W - s(108) + s(4), H - s(28));
     EXPECT_COLOUR(rgb::disabled, c, W - s(206) + s(4), H - s(28));
 }
 
 TEST_F(Paint, TickBoxBothWaysAndBrowse) {
-    ws().state = stFolder;
+    record.state = stFolder;
     for (bool ticked : {true, false}) {
-        ws().desktopShortcut = ticked;
+        record.desktopShortcut = ticked;
         canvas c(W, H);
         paint(c);
         SCOPED_TRACE(ticked ? "ticked" : "unticked");
@@ -244,12 +247,12 @@ TEST_F(Paint, ProgressTrackAndFill) {
             if (dpi == 96) {
                 ASSERT_EQ(r.accentUpTo, upTo);
             }
-            resetForTest();
+            resetForTest(record);
             createFonts(dpi);
-            ws().uninstallMode = uninstall;
-            ws().state = uninstall ? std::int64_t(stRemoving) : std::int64_t(stInstalling);
-            ws().busy = true;
-            ws().progress = r.progress;
+            record.uninstallMode = uninstall;
+            record.state = uninstall ? page(stRemoving) : page(stInstalling);
+            record.busy = true;
+            record.progress = r.progress;
             canvas c(W, H);
             paint(c);
             SCOPED_TRACE("progress " + std::to_string(r.progress));
@@ -264,21 +267,22 @@ TEST_F(Paint, ProgressTrackAndFill) {
             }
             EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) - 1);      // just above the bar
             EXPECT_COLOUR(rgb::background, c, x0 + s(8), s(118) + barH);   // just below
-            EXPECT_TRUE(ws().hits.empty());
+            EXPECT_TRUE(record.hits.empty());
             deleteGdiObjects();
         }
 }
 
 TEST_F(Paint, FailedBufferKeepsTheLastRegions) {
-    ws().state = stWelcome;
+    record.state = stWelcome;
     canvas c(W, H);
     paint(c);
-    auto last = ws().hits;
+    auto last = record.hits;
     ASSERT_EQ(2u, last.size());
-    ws().state = stDone;
+    record.state = stDone;
     testWindow t(W, H);
-    paintWizard(t.wnd, reinterpret_cast<HDC>(std::uintptr_t(0xDEAD0)));   // no memory context can be made for it
-    EXPECT_EQ(last, ws().hits);
+    paintWizard(record, t.wnd,
+                reinterpret_cast<HDC>(std::uintptr_t(0xDEAD0)));   // no memory context can be made for it
+    EXPECT_EQ(last, record.hits);
 }
 
 TEST_F(Paint, EveryTextFitsItsBox) {

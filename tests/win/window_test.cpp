@@ -19,6 +19,7 @@
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
 
+using namespace state;
 using namespace wizard;
 
 // RECT is the platform's, in the global namespace: so are its comparison and printing.
@@ -31,7 +32,10 @@ std::ostream& operator<<(std::ostream& o, const RECT& r) {
 
 namespace {
 
-HWND mainWindow() { return reinterpret_cast<HWND>(ws().mainWnd.load()); }
+// The record of the window under test; static, as the program's, since the window keeps it.
+WizardState record;
+
+HWND mainWindow() { return reinterpret_cast<HWND>(record.mainWnd.load()); }
 
 // Dispatches what is queued for this thread until the condition holds or two seconds pass.
 template <typename F>
@@ -51,9 +55,10 @@ bool pumpUntil(F done) {
 }
 
 void open(bool uninstallMode) {
-    resetForTest();
-    ws().uninstallMode = uninstallMode;
-    platform::Status err = openWindow();
+    resetForTest(record);
+    record.uninstallMode = uninstallMode;
+    if (uninstallMode) record.state = stConfirm;
+    platform::Status err = openWindow(record);
     ASSERT_FALSE(err) << err->message;
     ASSERT_TRUE(mainWindow());
 }
@@ -105,7 +110,7 @@ std::vector<hit> expectedHits(const char* page, const expected::geometry& g = ex
 
 RECT editRect() {
     RECT r{};
-    GetWindowRect(reinterpret_cast<HWND>(ws().pathEdit), &r);
+    GetWindowRect(reinterpret_cast<HWND>(record.pathEdit), &r);
     MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
@@ -123,10 +128,10 @@ protected:
         ASSERT_TRUE(mainWindow());
         // Its own size again, whatever an earlier check made of it.
         SetWindowPos(mainWindow(), nullptr, 0, 0, own.windowW, own.windowH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ws().state = stWelcome;
-        ws().busy = false;
-        ws().stopping = false;
-        fx::showEdit(false);
+        record.state = stWelcome;
+        record.busy = false;
+        record.stopping = false;
+        effects::showEdit(record, false);
     }
 };
 
@@ -162,14 +167,14 @@ TEST_F(InstallWindow, ClassTitleStyleAndPlace) {
     EXPECT_GT(c.right, own.windowW * 5 / 6);
     EXPECT_GT(c.bottom, own.windowH * 4 / 5);
 
-    EXPECT_TRUE(ws().appIcon);
-    EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_BIG, 0)));
-    EXPECT_EQ(ws().appIcon, handle(SendMessageW(w, WM_GETICON, ICON_SMALL, 0)));
-    EXPECT_EQ(ws().appIcon, handle(loadAppIcon()));   // looked up once
+    EXPECT_TRUE(record.appIcon);
+    EXPECT_EQ(record.appIcon, handle(SendMessageW(w, WM_GETICON, ICON_BIG, 0)));
+    EXPECT_EQ(record.appIcon, handle(SendMessageW(w, WM_GETICON, ICON_SMALL, 0)));
+    EXPECT_EQ(record.appIcon, handle(loadAppIcon(record)));   // looked up once
 }
 
 TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
-    HWND e = reinterpret_cast<HWND>(ws().pathEdit);
+    HWND e = reinterpret_cast<HWND>(record.pathEdit);
     ASSERT_TRUE(e);
     EXPECT_EQ(e, GetDlgItem(mainWindow(), 100));
     wchar_t cls[16] = {};
@@ -188,35 +193,35 @@ TEST_F(InstallWindow, PathFieldIsHiddenWithTheDefaultFolder) {
 
     // Shown and put back at its place.
     SetWindowPos(e, nullptr, 0, 0, 10, 10, SWP_NOZORDER);
-    fx::showEdit(true);
-    fx::layoutEdit();
+    effects::showEdit(record, true);
+    effects::layoutEdit(record);
     EXPECT_TRUE(IsWindowVisible(e));
     EXPECT_EQ(own.edit, editRect());
-    fx::showEdit(false);
+    effects::showEdit(record, false);
     EXPECT_FALSE(IsWindowVisible(e));
 }
 
 TEST_F(InstallWindow, PaintRecordsThePageRegionsForTheClientArea) {
     repaint();
-    EXPECT_EQ(expectedHits("stWelcome"), ws().hits) << expected::describe(ws().hits);
-    ws().busy = true;
+    EXPECT_EQ(expectedHits("stWelcome"), record.hits) << expected::describe(record.hits);
+    record.busy = true;
     repaint();
-    EXPECT_EQ(expectedHits("stWelcome busy"), ws().hits);
+    EXPECT_EQ(expectedHits("stWelcome busy"), record.hits);
 }
 
 TEST_F(InstallWindow, AnswersToSystemMessages) {
     HWND w = mainWindow();
     EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)));
-    const handle cursor = ws().arrowCursor;
-    ws().arrowCursor = 0;
+    const handle cursor = record.arrowCursor;
+    record.arrowCursor = 0;
     EXPECT_EQ(1, SendMessageW(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
-    ws().arrowCursor = cursor;
+    record.arrowCursor = cursor;
 
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(1, SendMessageW(w, WM_ERASEBKGND, WPARAM(dc), 0));
     // The path field: light text on the panel colour, and a brush of that colour behind it.
-    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(w, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(ws().pathEdit)));
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(w, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(record.pathEdit)));
     LOGBRUSH lb{};
     ASSERT_TRUE(GetObjectW(brush, sizeof lb, &lb));
     EXPECT_EQ(RGB(5, 46, 79), lb.lbColor);
@@ -228,7 +233,7 @@ TEST_F(InstallWindow, AnswersToSystemMessages) {
 
 TEST_F(InstallWindow, AClickIsAPressAndAReleaseOnTheSameElementOfTheSamePage) {
     repaint();
-    const std::vector<hit> hs = ws().hits;
+    const std::vector<hit> hs = record.hits;
     ASSERT_EQ(2u, hs.size());
     ASSERT_EQ(idCancel, hs[0].id);
     ASSERT_EQ(idNext, hs[1].id);
@@ -245,13 +250,13 @@ TEST_F(InstallWindow, AClickIsAPressAndAReleaseOnTheSameElementOfTheSamePage) {
     SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));     // a release alone
     click(at(next.left, next.top), at(cancel.left, cancel.top));   // pressed on Next, released on Cancel
     EXPECT_TRUE(IsWindow(w));
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
     // A box or another window taking the mouse between press and release voids the press.
     SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(next.left, next.top));
     EXPECT_EQ(w, GetCapture());
     ReleaseCapture();
     SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
 
     // The press takes the mouse, as a Windows button's does, and the release lets it go: pressed
     // at the left and top of Next, released within it.
@@ -259,19 +264,19 @@ TEST_F(InstallWindow, AClickIsAPressAndAReleaseOnTheSameElementOfTheSamePage) {
     EXPECT_EQ(w, GetCapture());
     SendMessageW(w, WM_LBUTTONUP, 0, at(next.right - 1, next.bottom - 1));
     EXPECT_EQ(nullptr, GetCapture());
-    EXPECT_EQ(stFolder, ws().state);
-    EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(ws().pathEdit)));
+    EXPECT_EQ(stFolder, record.state);
+    EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(record.pathEdit)));
     repaint();
-    EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+    EXPECT_EQ(expectedHits("stFolder"), record.hits);
 
     // Pressed on the folder page's Next, then Back by a screen reader before the release: the
     // welcome page has its Next at the same place, but that one was not pressed.
     SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(next.left, next.top));
     SendMessageW(w, msgAccAction, idBack, 0);
-    ASSERT_EQ(stWelcome, ws().state);
+    ASSERT_EQ(stWelcome, record.state);
     repaint();
     SendMessageW(w, WM_LBUTTONUP, 0, at(next.left, next.top));
-    EXPECT_EQ(stWelcome, ws().state);
+    EXPECT_EQ(stWelcome, record.state);
 }
 
 TEST_F(InstallWindow, PressingTheGreyedCancelNeverFinishesOnTheNextPage) {
@@ -279,18 +284,18 @@ TEST_F(InstallWindow, PressingTheGreyedCancelNeverFinishesOnTheNextPage) {
     const rect right = expected::geometryAt(dpi).right;
     expectedHits("stDone");   // the client area the table's rectangles are for
     HWND w = mainWindow();
-    ws().state = stInstalling;
-    ws().busy = true;
+    record.state = stInstalling;
+    record.busy = true;
     repaint();
-    ASSERT_TRUE(ws().hits.empty());
+    ASSERT_TRUE(record.hits.empty());
     SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at(right.left + 5, right.top + 5));
     EXPECT_EQ(nullptr, GetCapture());   // nothing pressed, nothing held
     PostMessageW(w, msgDone, 0, 0);
-    ASSERT_TRUE(pumpUntil([] { return ws().state == stDone && !ws().hits.empty(); }));
-    ASSERT_EQ(expectedHits("stDone"), ws().hits);
+    ASSERT_TRUE(pumpUntil([] { return record.state == stDone && !record.hits.empty(); }));
+    ASSERT_EQ(expectedHits("stDone"), record.hits);
     SendMessageW(w, WM_LBUTTONUP, 0, at(right.left + 5, right.top + 5));
     EXPECT_TRUE(IsWindow(w)) << "the release alone finished the wizard";
-    EXPECT_EQ(stDone, ws().state);
+    EXPECT_EQ(stDone, record.state);
 }
 
 namespace {
@@ -330,17 +335,17 @@ TEST_F(InstallWindow, BadNamesAndMissingDrivesAreRefusedBeforeAnythingIsMade) {
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir);
-        ws().state = stFolder;
-        fx::showEdit(true);
-        fx::setEditText(c.dir);
+        record.state = stFolder;
+        effects::showEdit(record, true);
+        effects::setEditText(record, c.dir);
         boxTexts.clear();
         SetTimer(nullptr, 0, 100, readAndCloseTheBox);
         SendMessageW(w, msgAccAction, idNext, 0);   // Next, through the same rules as a click
-        EXPECT_EQ(stFolder, ws().state);
-        EXPECT_FALSE(ws().busy.load());
+        EXPECT_EQ(stFolder, record.state);
+        EXPECT_FALSE(record.busy.load());
         EXPECT_NE(boxTexts.end(), std::find(boxTexts.begin(), boxTexts.end(), platform::utf16Ptr(c.text)));
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
-        EXPECT_EQ(c.dir, fx::getEditText());   // kept for the user to mend
+        EXPECT_EQ(c.dir, effects::getEditText(record));   // kept for the user to mend
     }
 }
 
@@ -355,15 +360,15 @@ TEST_F(InstallWindow, MovedToAScreenOfAnotherDpiItKeepsItsLogicalSize) {
     const sizes& other = dpi == 96 ? sizesAt[1] : dpi == 144 ? sizesAt[2] : sizesAt[0];
     const int to = other.dpi;
     const RECT suggested{100, 20, 100 + other.windowW, 20 + other.windowH};
-    ws().state = stFolder;
-    fx::showEdit(true);
+    record.state = stFolder;
+    effects::showEdit(record, true);
     SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
     RECT now{};
     GetWindowRect(w, &now);
     EXPECT_EQ(suggested, now);
     // The path field: its place and font for the new DPI.
     EXPECT_EQ(other.edit, editRect());
-    HFONT body = reinterpret_cast<HFONT>(SendMessageW(reinterpret_cast<HWND>(ws().pathEdit), WM_GETFONT, 0, 0));
+    HFONT body = reinterpret_cast<HFONT>(SendMessageW(reinterpret_cast<HWND>(record.pathEdit), WM_GETFONT, 0, 0));
     EXPECT_EQ(render::fontOf(render::font::body), body);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ prev = SelectObject(dc, body);
@@ -374,37 +379,37 @@ TEST_F(InstallWindow, MovedToAScreenOfAnotherDpiItKeepsItsLogicalSize) {
     DeleteDC(dc);
     // The page and its regions at the new DPI.
     EXPECT_TRUE(pumpUntil([] { return !GetUpdateRect(mainWindow(), nullptr, FALSE); }));   // repainted
-    EXPECT_EQ(expectedHits("stFolder", expected::geometryAt(to)), ws().hits) << expected::describe(ws().hits);
+    EXPECT_EQ(expectedHits("stFolder", expected::geometryAt(to)), record.hits) << expected::describe(record.hits);
 
     // And back.
     SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&before));
     GetWindowRect(w, &now);
     EXPECT_EQ(before, now);
     EXPECT_EQ(own.edit, editRect());
-    EXPECT_EQ(expectedHits("stFolder"), ws().hits);
+    EXPECT_EQ(expectedHits("stFolder"), record.hits);
 }
 
 TEST_F(InstallWindow, ClassRegistrationFailureIsReported) {
-    const handle first = ws().mainWnd.load();
+    const handle first = record.mainWnd.load();
     // The class is still registered: a second start-up cannot register it and makes no window.
-    platform::Status err = openWindow();
+    platform::Status err = openWindow(record);
     ASSERT_TRUE(err);
     EXPECT_EQ("窗口类注册失败", err->message);
-    EXPECT_EQ(first, ws().mainWnd.load());
+    EXPECT_EQ(first, record.mainWnd.load());
 }
 
 TEST(Window, CloseIsRefusedWhileBusy) {
     open(false);
     HWND w = mainWindow();
-    ws().busy = true;
+    record.busy = true;
     SendMessageW(w, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(w));
-    EXPECT_EQ(handle(w), ws().mainWnd.load());
+    EXPECT_EQ(handle(w), record.mainWnd.load());
 
-    ws().busy = false;
+    record.busy = false;
     SendMessageW(w, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(0u, ws().mainWnd.load());
+    EXPECT_EQ(0u, record.mainWnd.load());
     MSG m;
     EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // ends the loop of main
     EXPECT_EQ(0u, m.wParam);
@@ -413,16 +418,16 @@ TEST(Window, CloseIsRefusedWhileBusy) {
 
 TEST(Window, PostedDoneMovesToTheFinishedPage) {
     open(false);
-    ws().state = stInstalling;
-    ws().busy = true;
+    record.state = stInstalling;
+    record.busy = true;
     repaint();
-    EXPECT_TRUE(ws().hits.empty());
+    EXPECT_TRUE(record.hits.empty());
     PostMessageW(mainWindow(), msgDone, 0, 0);
-    ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
-    EXPECT_EQ(stDone, ws().state);
+    ASSERT_TRUE(pumpUntil([] { return !record.busy.load(); }));
+    EXPECT_EQ(stDone, record.state);
     // msgDone asked for a repaint: the finished page's Finish is clickable.
-    EXPECT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
-    EXPECT_EQ(expectedHits("stDone"), ws().hits);
+    EXPECT_TRUE(pumpUntil([] { return !record.hits.empty(); }));
+    EXPECT_EQ(expectedHits("stDone"), record.hits);
     close();
 }
 
@@ -431,17 +436,17 @@ TEST(Window, UninstallModeHasNoPathFieldAndFinishesOnRemoved) {
     wchar_t text[64] = {};
     GetWindowTextW(mainWindow(), text, 64);
     EXPECT_STREQ(L"Orvik-gauge仪表 卸载程序", text);
-    EXPECT_EQ(0u, ws().pathEdit);
+    EXPECT_EQ(0u, record.pathEdit);
     EXPECT_EQ(nullptr, FindWindowExW(mainWindow(), nullptr, L"EDIT", nullptr));
-    EXPECT_FALSE(ws().installDir.get().empty());
-    EXPECT_EQ(platform::folderPart(engine::exePath()), ws().installDir.get());
+    EXPECT_FALSE(record.installDir.get().empty());
+    EXPECT_EQ(platform::folderPart(engine::exePath()), record.installDir.get());
 
-    ws().state = stRemoving;
-    ws().busy = true;
+    record.state = stRemoving;
+    record.busy = true;
     PostMessageW(mainWindow(), msgDone, 0, 0);
-    ASSERT_TRUE(pumpUntil([] { return !ws().busy.load(); }));
-    EXPECT_EQ(stRemoved, ws().state);
-    EXPECT_TRUE(pumpUntil([] { return !ws().hits.empty(); }));
-    EXPECT_EQ(expectedHits("stRemoved"), ws().hits);
+    ASSERT_TRUE(pumpUntil([] { return !record.busy.load(); }));
+    EXPECT_EQ(stRemoved, record.state);
+    EXPECT_TRUE(pumpUntil([] { return !record.hits.empty(); }));
+    EXPECT_EQ(expectedHits("stRemoved"), record.hits);
     close();
 }

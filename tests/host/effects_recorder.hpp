@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace fxrec {
+namespace recorded {
 
 // One entry per effect, e.g. "showEdit(1)", "alert(caption|text)", "setEditText(D:\\x)".
 extern std::vector<std::string> calls;
@@ -41,4 +41,4 @@ extern std::function<void(std::uintptr_t, unsigned)> onPost;
 // Empties the logs and puts the default answers back.
 void reset();
 
-}   // namespace fxrec
+}   // namespace recorded
