@@ -61,6 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
             w.state = state::stExisting;
         }
     }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // never undone: the process ends with it
     // The manifest asks for per-monitor awareness (the window scales itself); where it is not
     // read this gives the system's DPI at least. Never a bitmap stretched by the system.
     SetProcessDPIAware();

@@ -19,10 +19,4 @@ private:
     HRESULT hr_;
 };
 
-// The calling thread joins a single-threaded apartment for the rest of its life. The UI thread
-// joins only when something on it needs COM (the folder dialog, a screen reader's request): the
-// join costs tens of milliseconds that the window's start does not wait for. A further call only
-// counts up, and nothing is undone: the process ends with the apartment.
-inline void stayInApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-
 }   // namespace platform

@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <oleacc.h>
 
-#include "platform/com_win.hpp"
 #include "platform/syslib_win.hpp"
 #include "platform/wide_win.hpp"
 #include "render/paint_win.hpp"
@@ -227,7 +226,6 @@ clientAccessible theClient;
 // that the loader would look for beside the program. Without it the system's default object
 // answers (0).
 LRESULT accessibleClient(WizardState& w, WPARAM wp) {
-    platform::stayInApartment();   // the object is handed over as a COM object
     static auto* fromObject = platform::systemFunction<decltype(LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
     theClient.record = &w;
     return fromObject ? fromObject(__uuidof(IAccessible), wp, &theClient) : 0;

@@ -13,7 +13,6 @@
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
-#include "platform/com_win.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
@@ -82,7 +81,6 @@ void setEditText(const WizardState& w, std::string_view text) {
 }
 
 void browseFolder(const WizardState& w) {
-    platform::stayInApartment();   // the dialog is made of the shell's COM objects
     wchar_t display[MAX_PATH] = {};
     std::wstring title = platform::utf16Ptr("选择安装文件夹");
     BROWSEINFOW bi{};

@@ -179,10 +179,14 @@ box onScreen(RECT r) {
 
 class Keyboard : public ::testing::Test {
 protected:
-    // No apartment joined here, as main joins none: the window joins one when a screen reader
-    // first asks for its object, and the tests' own reader calls run in it from then on.
-    static void SetUpTestSuite() { open(false); }
-    static void TearDownTestSuite() { close(); }
+    static void SetUpTestSuite() {
+        ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));   // as main does
+        open(false);
+    }
+    static void TearDownTestSuite() {
+        close();
+        CoUninitialize();
+    }
     void SetUp() override {
         ASSERT_TRUE(mainWindow());
         SetWindowPos(mainWindow(), nullptr, 0, 0, s(600), s(520), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -545,7 +549,7 @@ TEST_F(Keyboard, TheTickBoxAndEveryPageChangeAreAnnounced) {
 TEST(KeyboardAccess, FromAnotherApartment) {
     // A screen reader calls from another process: the object is marshalled. Another thread of
     // this process, in the multithreaded apartment, takes the same path while this one pumps.
-    // This thread joins no apartment itself: the window does at the request.
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     open(true);
     struct result {
         HRESULT hr = E_FAIL;
@@ -585,4 +589,5 @@ TEST(KeyboardAccess, FromAnotherApartment) {
     EXPECT_EQ(L"卸载", r.name);
     EXPECT_EQ(LONG(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_DEFAULT), r.state);
     close();
+    CoUninitialize();
 }
