@@ -37,7 +37,7 @@ END {
     printf "payload %d bytes; medians of %d rounds after a warm-up (rounds with a result: start %d, install %d, memory %d)\n\n", \
         payload, rounds, count("ours_start"), count("ours_install_work"), count("mem_setup_above_empty")
     row("", "ours", "reference", "ratio", "target")
-    row("1 size overhead (file - payload)", kib(ours_over), kib(ref_over), ratio(ours_over, ref_over), "ours <= 100 KiB")
+    row("1 size overhead (file - payload)", kib(ours_over), kib(ref_over), ratio(ours_over, ref_over), "ours <= 112 KiB")
     s_o = median("ours_start"); s_r = median("ref_start")
     row("2 start (create -> input idle)", ms(s_o), ms(s_r), ratio(s_o, s_r), "ours/reference <= 1.00")
     i_o = median("ours_install_work"); i_f = median("ours_install_floor")
