@@ -6,8 +6,7 @@ start_win 'C:\Downloads\OrvikGaugeSetup.exe'
 locate_client "$title"
 expect_page welcome
 click_btn $NEXT; expect_page folder
-click 200 181                                   # into the path field
-xdotool key End shift+Home BackSpace; sleep 0.3
+type_folder ''
 click_btn $NEXT
 for i in $(seq 50); do
   [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] && break; sleep 0.2

@@ -17,9 +17,7 @@ start_win 'C:\Downloads\OrvikGaugeSetup.exe'
 locate_client "$installer_title"
 expect_page welcome
 click_btn $NEXT; expect_page folder
-click 200 181                                   # into the path field
-xdotool key End shift+Home BackSpace; sleep 0.2
-xdotool type --delay 20 'C:\Tools\Gauge'; sleep 0.3
+type_folder 'C:\Tools\Gauge'
 click_btn $NEXT
 for i in $(seq 100); do
   [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] && break; sleep 0.2

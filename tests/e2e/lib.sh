@@ -86,6 +86,14 @@ locate_client() {
 # Clicks at client coordinates of the wizard.
 click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; sleep 0.4; }
 
+# On the folder page: the path field's text replaced by the text given ("" leaves it empty).
+type_folder() {
+  click 200 181                                   # into the path field
+  xdotool key End shift+Home BackSpace; sleep 0.2
+  [ -z "$1" ] || xdotool type --delay 20 "$1"
+  sleep 0.3
+}
+
 # The colour of a client pixel, as #RRGGBB.
 pixel() {
   import -window root -crop "1x1+$((cx + $1))+$((cy + $2))" +repage -depth 8 txt:- 2>/dev/null |

@@ -15,9 +15,7 @@ start_win 'C:\Downloads\OrvikGaugeSetup.exe'
 locate_client "$installer_title"
 expect_page welcome
 click_btn $NEXT; expect_page folder
-click 200 181                                   # into the path field
-xdotool key End shift+Home BackSpace; sleep 0.2
-xdotool type --delay 20 'Gauge'; sleep 0.3
+type_folder 'Gauge'
 click_btn $NEXT
 expect_page done 60; shot 15-installed-relative
 gauge=$drive_c/Gauge

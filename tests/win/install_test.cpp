@@ -1,7 +1,6 @@
 // The install worker on its own, without a window: real files, shortcuts, registry and processes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -464,16 +463,8 @@ TEST_F(InstallWorker, AnInstallEndedMidWriteLeavesTheOldApplication) {
     ASSERT_FALSE(rec.reports.empty());
     EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
     EXPECT_EQ(payloadBytes(), bytesOf(app));
-    std::vector<std::string> left;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(w(dir + "\\*").c_str(), &fd);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    do {
-        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) left.push_back(u8(fd.cFileName));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}), left);
+    EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
+              namesIn(dir));
 }
 
 // A folder named as the product's own that holds the user's files stops the install before

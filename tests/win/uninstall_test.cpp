@@ -301,15 +301,7 @@ TEST_F(UninstallWorker, RemovesTheInstallationAndKeepsItsOwnRunningFile) {
     EXPECT_FALSE(exists(engine::appDataDir()));
     EXPECT_FALSE(registry.openRecord(KEY_READ));
 
-    WIN32_FIND_DATAW fd;
-    std::vector<std::string> left;
-    HANDLE h = FindFirstFileW(w(dir + "\\*").c_str(), &fd);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    do {
-        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) left.push_back(u8(fd.cFileName));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, left);
+    EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, namesIn(dir));
     EXPECT_EQ(DWORD(FILE_ATTRIBUTE_READONLY), GetFileAttributesW(own.c_str()) & FILE_ATTRIBUTE_READONLY);
 
     // No folder was named: the worker took the folder of its running file. The removal was

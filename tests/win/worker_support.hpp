@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -100,6 +101,20 @@ inline bool makeDir(const std::string& p) {
     return SHCreateDirectoryExW(nullptr, w(p).c_str(), nullptr) == ERROR_SUCCESS || isDir(p);
 }
 // Removes a scratch tree of a test (read-only entries included). Links are removed, never entered.
+// The names in a folder, sorted (none when it cannot be read).
+inline std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(w(dir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L"..")) names.push_back(u8(fd.cFileName));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 inline void removeAll(const std::string& p) {
     std::wstring wp = w(p);
     DWORD a = GetFileAttributesW(wp.c_str());
