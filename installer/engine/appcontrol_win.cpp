@@ -7,6 +7,7 @@
 
 #include "engine/launch_win.hpp"
 #include "engine/names.hpp"
+#include "platform/fullpath_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
@@ -67,7 +68,9 @@ std::uintptr_t findAppWindow() {
 }
 
 bool appRunning() {
-    if (findAppWindow()) return true;
+    // The process list first: an application without windows of the known classes shows there
+    // without a tool run; tasklist stays for what the list may not show.
+    if (findAppWindow() || imageListed()) return true;
     std::string out;
     launch l = hiddenCmd("tasklist", {"/FI", "IMAGENAME eq " + std::string(productExe), "/NH"});
     if (runWithOutput(l, out)) return false;
@@ -75,6 +78,24 @@ bool appRunning() {
 }
 
 bool appRunningBySnapshot() { return findAppWindow() || imageListed(); }
+
+bool appFileRunning(const std::string& path) {
+    const std::wstring image = platform::toWide(productExe);
+    const std::string full = platform::fullPath(path).value_or(path);
+    platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe)) {
+        if (CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+        platform::unique_kernel p(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID));
+        std::wstring buf(32768, L'\0');
+        DWORD n = DWORD(buf.size());
+        if (p && QueryFullProcessImageNameW(p.get(), 0, buf.data(), &n) &&
+            platform::equalFold(platform::toUtf8(std::wstring_view(buf.data(), n)), full))
+            return true;
+    }
+    return false;
+}
 
 bool stopRunningApp(bool (*running)()) {
     postClose(reinterpret_cast<HWND>(findAppWindow()));

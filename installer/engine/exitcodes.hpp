@@ -20,6 +20,7 @@ enum class exitCode : int {
     shortcutFailed = 10,      // a Start menu or desktop shortcut could not be made   winget: custom
     recordFailed = 11,        // the uninstall record could not be written            winget: custom
     damagedSetup = 12,        // empty payload, or the setup program cannot read itself winget: contactSupport
+    leftBehind = 13,          // an uninstall ran to its end but left something named  winget: custom
 };
 
 }   // namespace engine

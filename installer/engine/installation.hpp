@@ -13,9 +13,16 @@ enum class fileKind {
     none,          // nothing
     ours,          // a copy of this setup program, by its version resource (any version)
     foreign,       // another program: a program file whose version resource is not ours
-    notAProgram,   // a file that is no program at all (empty, or cut short)
+    notAProgram,   // a file that is no program at all (empty, cut short, or the user's)
     notAFile,      // a folder, or a link
+    unknown,       // a file that cannot be read (held without sharing, no access)
 };
+
+// Only our own file may be overwritten or deleted under our name: another program's, a file that
+// is no program and one that cannot be read are kept (a folder or link is no file to keep).
+inline bool keptUnderOurName(fileKind k) {
+    return k == fileKind::foreign || k == fileKind::notAProgram || k == fileKind::unknown;
+}
 
 struct installationFacts {
     bool recordNamesIt = false;              // the registration record's InstallLocation is this folder

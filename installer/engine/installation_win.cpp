@@ -7,6 +7,7 @@
 #include "engine/registry_win.hpp"
 #include "engine/versioninfo.hpp"
 #include "platform/files_win.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {
@@ -16,10 +17,17 @@ fileKind fileKindOf(const std::string& path, platform::retryBudget* budget) {
     const DWORD a = GetFileAttributesW(w.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return fileKind::none;
     if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return fileKind::notAFile;
+    // A file that cannot be read is not known to be ours, nor to be no program: it is kept.
     platform::fileRetry retry{budget};
-    HMODULE m;
-    while (!(m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
-        if (!retry.again(GetLastError())) return fileKind::notAProgram;
+    for (;;) {
+        platform::unique_file f(CreateFileW(w.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (f) break;
+        if (!retry.again(GetLastError())) return fileKind::unknown;
+    }
+    HMODULE m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!m) return fileKind::notAProgram;
     bool own = false;
     if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
         if (HGLOBAL g = LoadResource(m, r))

@@ -10,7 +10,7 @@
 namespace engine {
 
 // What the file at path is; a file held by another program is looked at once it is free (within
-// the run's budget for such waits, when one is given).
+// the run's budget for such waits, when one is given), and is unknown when it stays held.
 fileKind fileKindOf(const std::string& path, platform::retryBudget* budget = nullptr);
 
 // The folder as an installation: the record below root, the application and the uninstaller.

@@ -83,19 +83,20 @@ platform::unique_file openNul() {
                                              &sa, OPEN_EXISTING, 0, nullptr));
 }
 
-// Creates the process with the given standard handles. They alone are inherited: the handle
-// list keeps every other inheritable handle of the setup program (a pipe of another launch on
-// another thread, say) out of the child, where it would keep that pipe open.
+// Creates the process with the given standard handles. They alone are inherited, with the
+// launch's own extra handle: the handle list keeps every other inheritable handle of the setup
+// program (a pipe of another launch on another thread, say) out of the child, where it would keep
+// that pipe open.
 platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE err, platform::unique_kernel& process) {
     if (l.program.empty()) return notFound(l);
     std::wstring cmd = platform::utf16Ptr(l.commandLine.empty() ? commandLine(l.name, l.args) : l.commandLine);
     std::wstring program = platform::utf16Ptr(l.program);
     std::wstring dir = l.workDir.empty() ? std::wstring() : platform::utf16Ptr(l.workDir);
 
-    HANDLE handles[3] = {in, out, err};
+    HANDLE handles[4] = {in, out, err, l.inherit};
     size_t count = 0;
-    for (HANDLE h : {in, out, err})   // the list must not name a handle twice
-        if (std::find(handles, handles + count, h) == handles + count) handles[count++] = h;
+    for (HANDLE h : {in, out, err, static_cast<HANDLE>(l.inherit)})   // the list must not name a handle twice
+        if (h && std::find(handles, handles + count, h) == handles + count) handles[count++] = h;
 
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);

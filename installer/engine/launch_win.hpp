@@ -16,6 +16,7 @@ struct launch {
     std::uint32_t flags = 0;   // creation flags
     std::string workDir;       // "" = the current folder
     std::string commandLine;   // given whole when not empty; else built from name and args
+    void* inherit = nullptr;   // one more inheritable handle that the program inherits; none when null
 };
 
 // A hidden launch with CREATE_NO_WINDOW; the program is looked up here.

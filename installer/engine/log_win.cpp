@@ -7,6 +7,7 @@
 #include "engine/log.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/handle_win.hpp"
+#include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {
@@ -19,6 +20,12 @@ void openLog(std::string_view path) {
     // A relative name is the current folder's now: the log stays one file while the work runs.
     const std::string given(path);
     logFile = platform::utf16Ptr(platform::fullPath(given).value_or(given));
+}
+
+bool isLogFile(const std::string& path) {
+    if (logFile.empty()) return false;
+    const std::string log = platform::toUtf8(logFile);
+    return platform::equalFold(platform::fullPath(path).value_or(path), log);
 }
 
 void logLine(std::initializer_list<std::string_view> parts) {
@@ -48,6 +55,10 @@ sink loggedSink(const sink* inner) {
     s.failed = [](void* c, exitCode cause, std::string_view text) {
         logLine(text);
         static_cast<const sink*>(c)->fail(cause, text);
+    };
+    s.left = [](void* c, std::string_view path) {
+        logLine({leftBehindText, path});
+        static_cast<const sink*>(c)->leftBehind(path);
     };
     return s;
 }

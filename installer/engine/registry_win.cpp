@@ -8,6 +8,7 @@
 #include "engine/registry.hpp"
 #include "platform/files_win.hpp"
 #include "platform/handle_win.hpp"
+#include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
@@ -101,6 +102,15 @@ std::string recordedInstallDir(HKEY root) {
     return queryRegSZ(key.get(), "InstallLocation");
 }
 
-void deleteUninstallReg(HKEY root) { RegDeleteKeyW(root, keyPath().c_str()); }
+platform::Status deleteUninstallReg(HKEY root) {
+    const LSTATUS r = RegDeleteKeyW(root, keyPath().c_str());
+    if (r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND) return {};
+    return platform::fail("delete " + recordName(root) + ": " + platform::systemMessage(DWORD(r)));
+}
+
+std::string recordName(HKEY root) {
+    std::string name(uninstallKeyPath);
+    return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER\\" + name : name;
+}
 
 }   // namespace engine

@@ -26,7 +26,9 @@ std::optional<existingInstall> detectInstall(HKEY root);
 std::string recordedInstallDir(HKEY root);
 
 // Removes the record; a missing one is no error.
-void deleteUninstallReg(HKEY root);
+platform::Status deleteUninstallReg(HKEY root);
+// The record's key as a user finds it: below HKEY_CURRENT_USER, else below the root it is given.
+std::string recordName(HKEY root);
 
 // One value of an open key: REG_SZ with its terminating NUL counted, REG_DWORD of 4 bytes.
 platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& text);

@@ -3,18 +3,23 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/installation.hpp"
 #include "engine/installation_win.hpp"
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
+#include "engine/log_win.hpp"
 #include "engine/names.hpp"
+#include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
 #include "platform/com_win.hpp"
 #include "platform/files_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
 namespace install {
@@ -57,10 +62,77 @@ engine::exitCode folderCause(const platform::Error& e) {
     }
 }
 
+// The longest an uninstall's delayed removal of the folder runs: its tries take about fifteen
+// seconds, each rd more on a slow disk.
+constexpr unsigned long pendingRemovalBoundMs = 30000;
+
+bool exists(const std::string& path) { return platform::statPath(path).has_value(); }
+
+// What a fresh install made, so that a failed one takes it away again: the files and shortcuts
+// that were not there before, the record, and the folders it made (only when left empty).
+struct madeByRun {
+    std::vector<std::string> files;   // in the order made
+    std::vector<std::string> dirs;    // the deepest first
+    bool record = false;
+    HKEY registryRoot = nullptr;
+
+    // The folder and every missing parent, as makeDirs is about to make them.
+    void missingDirs(const std::string& dir) {
+        for (std::string d = dir; !d.empty() && !platform::isRoot(d) && !exists(d); d = platform::parentOf(d)) {
+            dirs.push_back(d);
+            if (platform::parentOf(d) == d) break;
+        }
+    }
+    void file(const std::string& path) {
+        if (!exists(path)) files.push_back(path);
+    }
+    void undo() const {
+        if (record) engine::deleteUninstallReg(registryRoot);
+        for (auto f = files.rbegin(); f != files.rend(); ++f) DeleteFileW(platform::utf16Ptr(*f).c_str());
+        for (const std::string& d : dirs) RemoveDirectoryW(platform::utf16Ptr(d).c_str());
+    }
+};
+
+// What stands under one of our two names and stops the install before anything is written: its
+// cause and text, or nothing.
+struct inTheWay {
+    engine::exitCode cause;
+    std::string text;
+};
+std::optional<inTheWay> namesInTheWay(const std::string& app, const std::string& uninstaller,
+                                      platform::retryBudget& budget) {
+    using engine::exitCode;
+    if (auto a = platform::statPath(app); a && a->isDir)
+        return inTheWay{exitCode::writeFailed,
+                        cat({"所选文件夹中有一个名为「", engine::productExe, "」的文件夹，无法写入程序文件：\n", app,
+                             "\n\n请选择其他文件夹。"})};
+    // 卸载.exe is a common name: only our own is overwritten (and later deleted by ours).
+    switch (engine::fileKindOf(uninstaller, &budget)) {
+    case engine::fileKind::foreign:
+        return inTheWay{exitCode::foreignUninstaller,
+                        "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。"};
+    case engine::fileKind::notAProgram:
+        return inTheWay{exitCode::foreignUninstaller,
+                        "所选文件夹中已有名为「卸载.exe」的其他文件（不是程序），安装会覆盖它。\n请选择其他文件夹。"};
+    case engine::fileKind::unknown:
+        return inTheWay{exitCode::foreignUninstaller,
+                        cat({"无法读取所选文件夹中的「卸载.exe」（可能正被其他程序使用，或没有权限），"
+                             "无法确认它属于 Orvik-gauge仪表，安装不会覆盖它：\n",
+                             uninstaller, "\n\n请选择其他文件夹，或稍后再试。"})};
+    case engine::fileKind::notAFile:
+        return inTheWay{exitCode::writeFailed, cat({"所选文件夹中有一个名为「卸载.exe」的文件夹，无法写入卸载程序：\n",
+                                                    uninstaller, "\n\n请选择其他文件夹。"})};
+    default: return std::nullopt;
+    }
+}
+
+constexpr std::string_view appRunningText = "原程序仍在运行。请先点「停止」退出后再安装。";
+
 }   // namespace
 
-// A failure ends the run with its text; nothing done so far is undone, and no file is left cut
-// short: each is replaced whole or not at all.
+// A failure ends the run with its text. No file is left cut short: each is replaced whole or not
+// at all. A fresh install takes away again what it made; an update keeps what it has written (the
+// earlier version where nothing new took its place).
 void runInstall(const job& j, const engine::sink& out) {
     const std::string& dir = j.dir;
     platform::retryBudget budget;   // the run's one wait for held files
@@ -70,40 +142,64 @@ void runInstall(const job& j, const engine::sink& out) {
     using engine::exitCode;
     if (j.payload.empty()) return out.fail(exitCode::damagedSetup, "安装程序损坏：缺少程序文件。");
 
-    // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
-    // deleted by ours). Checked before anything is written.
-    if (engine::fileKindOf(uninstaller, &budget) == engine::fileKind::foreign)
-        return out.fail(exitCode::foreignUninstaller,
-                        "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。");
+    // An uninstall's removal of this folder that is still to come would delete what we write.
+    if (engine::removalPending(dir)) {
+        out.step(4, "正在等待上一次卸载完成…");
+        if (!engine::waitRemovalDone(dir, pendingRemovalBoundMs))
+            return out.fail(exitCode::writeFailed,
+                            cat({"上一次卸载仍要删除此文件夹：\n", dir, "\n\n请关闭卸载程序的窗口，稍后再安装。"}));
+    }
+
+    // Everything that would stop the install is checked before anything is written.
+    if (auto way = namesInTheWay(app, uninstaller, budget)) return out.fail(way->cause, way->text);
 
     // A folder named as the product's own is removed whole by the uninstaller: files the user
-    // keeps in it would go with it, unless the folder already is our installation.
-    if (auto names = platform::listDir(dir);
-        names && engine::takesOverUserFiles(dir, *names,
-                                            engine::isInstallation(engine::installationFactsOf(dir, j.registryRoot))))
-        return out.fail(exitCode::foreignFiles, cat({"所选文件夹中已有其他文件：\n", dir, userFilesHint}));
+    // keeps in it would go with it, unless the folder already is our installation. The log this
+    // run writes into it is the program's own.
+    const bool update = engine::isInstallation(engine::installationFactsOf(dir, j.registryRoot));
+    if (auto names = platform::listDir(dir)) {
+        std::erase_if(*names, [&](const std::string& n) { return engine::isLogFile(platform::join({dir, n})); });
+        if (engine::takesOverUserFiles(dir, *names, update))
+            return out.fail(exitCode::foreignFiles, cat({"所选文件夹中已有其他文件：\n", dir, userFilesHint}));
+    }
+
+    madeByRun made;
+    made.registryRoot = j.registryRoot;
+    if (!update) {
+        made.missingDirs(dir);
+        made.file(app);
+        made.file(uninstaller);
+        made.file(engine::startMenuLnk());
+        if (j.desktopShortcut) made.file(engine::desktopLnk());
+        made.record = engine::recordedInstallDir(j.registryRoot).empty();
+    }
+    auto failed = [&](exitCode cause, std::string_view text) {
+        if (!update) made.undo();
+        out.fail(cause, text);
+    };
 
     out.step(8, "正在创建安装目录…");
     if (platform::Status s = platform::makeDirs(dir))
-        return out.fail(folderCause(*s),
-                        cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint(*s)}));
+        return failed(folderCause(*s), cat({"无法创建安装目录：\n", dir, "\n\n", s->message, protectedFolderHint(*s)}));
 
     // The application may have been started since beginInstall looked.
-    if (j.appRunning()) return out.fail(exitCode::appRunning, "原程序仍在运行。请先点「停止」退出后再安装。");
+    if (j.appRunning() || engine::appFileRunning(app)) return failed(exitCode::appRunning, appRunningText);
 
     out.step(28, "正在写入程序文件…");
-    if (platform::Status s = platform::writeFile(app, j.payload, &budget))
-        return out.fail(writeCause(*s),
-                        cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
+    if (platform::Status s = platform::writeFile(app, j.payload, &budget)) {
+        // Started between the look above and the write: its running file cannot be replaced.
+        if (engine::appFileRunning(app)) return failed(exitCode::appRunning, appRunningText);
+        return failed(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
+    }
 
     out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole
     // file in memory would cost its size again in memory and time.
     bool ownFileFailed = false;
     if (platform::Status s = platform::copyFile(engine::exePath(), uninstaller, ownFileFailed, &budget)) {
-        if (ownFileFailed) return out.fail(exitCode::damagedSetup, cat({"无法读取安装程序自身：\n", s->message}));
-        return out.fail(writeCause(*s),
-                        cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint(*s)}));
+        if (ownFileFailed) return failed(exitCode::damagedSetup, cat({"无法读取安装程序自身：\n", s->message}));
+        return failed(writeCause(*s),
+                      cat({"无法写入卸载程序：\n", uninstaller, "\n\n", s->message, protectedFolderHint(*s)}));
     }
 
     // The shell-link object needs COM on the thread that uses it; without it every shortcut
@@ -111,19 +207,19 @@ void runInstall(const job& j, const engine::sink& out) {
     platform::comApartment com;
     out.step(68, "正在创建开始菜单快捷方式…");
     if (platform::Status s = engine::createShortcut(engine::startMenuLnk(), app, dir))
-        return out.fail(writeCause(*s, exitCode::shortcutFailed), cat({"无法创建开始菜单快捷方式：\n", s->message}));
+        return failed(writeCause(*s, exitCode::shortcutFailed), cat({"无法创建开始菜单快捷方式：\n", s->message}));
 
     if (j.desktopShortcut) {
         out.step(82, "正在创建桌面快捷方式…");
         if (platform::Status s = engine::createShortcut(engine::desktopLnk(), app, dir))
-            return out.fail(writeCause(*s, exitCode::shortcutFailed), cat({"无法创建桌面快捷方式：\n", s->message}));
+            return failed(writeCause(*s, exitCode::shortcutFailed), cat({"无法创建桌面快捷方式：\n", s->message}));
     } else {
         out.step(82, "已跳过桌面快捷方式");
     }
 
     out.step(92, "正在写入卸载信息…");
     if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
-        return out.fail(exitCode::recordFailed, s->message);
+        return failed(exitCode::recordFailed, s->message);
 
     out.step(100, "安装完成");
     out.done();

@@ -70,11 +70,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         // Asked before the confirmation page, as an uninstaller started where nothing is
         // installed says so at once: a folder that is no installation of ours is never offered
         // for removal, and the message says where the installation is.
-        if (platform::Status no =
-                removal::checkInstallation(platform::folderPart(engine::exePath()), HKEY_CURRENT_USER)) {
+        const std::string here = platform::folderPart(engine::exePath());
+        if (platform::Status no = removal::checkInstallation(here, HKEY_CURRENT_USER)) {
             wizard::effects::alert(w, engine::errorCaption, no->message);
             return 0;
         }
+        // A recorded folder that is gone: the page says that only the rest of it goes.
+        w.goneDir = removal::goneInstallation(here, HKEY_CURRENT_USER);
     }
 
     if (platform::Status err = wizard::openWindow(w)) {

@@ -24,9 +24,11 @@ namespace quiet {
 namespace {
 using engine::exitCode;
 
-// What the worker reported last: its steps go to the log, its end to the exit code.
+// What the worker reported last: its steps and what it left go to the log, its end to the exit
+// code.
 struct outcome {
     exitCode code = exitCode::failed;   // stays so if the worker never said how it ended
+    bool left = false;                  // a path stays that the run meant to remove
 
     engine::sink sink() {
         engine::sink s;
@@ -37,8 +39,14 @@ struct outcome {
             engine::logLine(text);
             static_cast<outcome*>(c)->code = cause;
         };
+        s.left = [](void* c, std::string_view path) {
+            engine::logLine({engine::leftBehindText, path});
+            static_cast<outcome*>(c)->left = true;
+        };
         return s;
     }
+    // A run that ended well but left something says so with a code of its own.
+    exitCode result() const { return code == exitCode::ok && left ? exitCode::leftBehind : code; }
 };
 
 int finish(exitCode code) {
@@ -118,7 +126,7 @@ int install(const engine::switches& sw) {
 int uninstall() {
     outcome result;
     removal::runUninstall(removal::job{}, result.sink());
-    return finish(result.code);
+    return finish(result.result());
 }
 }   // namespace
 

@@ -13,18 +13,21 @@ uninstallPlan planUninstall(const uninstallFacts& f) {
     p.isInstallation = engine::isInstallation(f.installation);
     if (!p.isInstallation) {
         p.delayed = {false, false, false};
+        p.recordOnly = p.removeUserWide = f.recordedDirGone;
         return p;
     }
-    p.removeUserWide = f.recordedDir.empty() || f.installation.recordNamesIt;
+    p.removeUserWide = f.recordedDir.empty() || f.installation.recordNamesIt || f.recordedDirGone;
 
     const fileKind uninstaller = f.installation.uninstaller;
-    // Another program's 卸载.exe is never deleted: not by name, and not with the folder either.
-    const bool foreignUninstaller = uninstaller == fileKind::foreign;
+    // Only our own 卸载.exe is deleted: another program's, a file that is no program and one that
+    // cannot be read stay, by name and with the folder alike.
+    const bool keptUninstaller = engine::keptUnderOurName(uninstaller);
+    p.keepsUninstaller = keptUninstaller;
     const bool ownFolder = isProductFolder(f.dir, f.folder);
     for (const folderEntry& e : f.entries) {
         if (e.isSelf) continue;
         const bool isUninstaller = platform::equalFold(e.name, engine::uninstallerExe);
-        if (isUninstaller && foreignUninstaller) continue;
+        if (isUninstaller && keptUninstaller) continue;
         if (ownFolder)
             p.entries.push_back({e.name, true});
         else if (platform::equalFold(e.name, engine::productExe))
@@ -33,9 +36,9 @@ uninstallPlan planUninstall(const uninstallFacts& f) {
             p.entries.push_back({e.name, false});
     }
 
-    p.delayed.wholeTree = ownFolder && !f.holdsLink && !foreignUninstaller;
+    p.delayed.wholeTree = ownFolder && !f.holdsLink && !keptUninstaller;
     // del on a folder would empty that folder; a link may point anywhere.
-    p.delayed.deleteUninstaller = uninstaller == fileKind::ours || uninstaller == fileKind::notAProgram;
+    p.delayed.deleteUninstaller = uninstaller == fileKind::ours;
     p.delayed.removeEmptyFolder = !f.folder.isLink && !f.folder.isKnownFolder && !platform::isRoot(f.dir);
     return p;
 }
@@ -50,6 +53,13 @@ std::string notAnInstallationText(std::string_view dir, std::string_view recorde
         s += recordedDir;
         s += "\n请在 设置 → 应用 中卸载它。";
     }
+    return s;
+}
+
+std::string goneFolderText(std::string_view recordedDir) {
+    std::string s = "Orvik-gauge仪表 的安装文件夹已不存在：\n";
+    s += recordedDir;
+    s += "\n将删除它的安装记录、快捷方式和本机设置。";
     return s;
 }
 

@@ -21,6 +21,7 @@ struct uninstallFacts {
     folderFacts folder;
     engine::installationFacts installation;
     std::string recordedDir;            // the record's InstallLocation; "" without one
+    bool recordedDirGone = false;       // that folder no longer exists (on a drive that does)
     bool holdsLink = false;             // a link somewhere below the folder
     std::vector<folderEntry> entries;   // the folder's listing; empty when it cannot be listed
 };
@@ -35,16 +36,24 @@ struct entryRemoval {
 struct uninstallPlan {
     // Not an installation of ours: nothing at all is touched, not even the application.
     bool isInstallation = false;
+    // No installation here, but the record names a folder that is gone: its record, shortcuts
+    // and settings go (nothing would ever remove them otherwise), nothing of this folder.
+    bool recordOnly = false;
     // The shortcuts, the settings folder and the record belong to the installation the record
     // names: they go unless the record names another folder.
     bool removeUserWide = false;
     std::vector<entryRemoval> entries;   // in the listing's order
     removalScope delayed;                // what the command after the uninstaller's end removes
+    // The folder's 卸载.exe stays although the folder goes: it is not ours, or not known to be.
+    bool keepsUninstaller = false;
 };
 
 uninstallPlan planUninstall(const uninstallFacts& f);
 
 // Why nothing was removed: the folder, and where the recorded installation is when there is one.
 std::string notAnInstallationText(std::string_view dir, std::string_view recordedDir);
+
+// What an uninstall of a recorded folder that is gone says it does, naming that folder.
+std::string goneFolderText(std::string_view recordedDir);
 
 }   // namespace removal

@@ -12,9 +12,11 @@
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
+#include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
+#include "platform/fullpath_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/lock.hpp"
 #include "platform/paths.hpp"
@@ -120,9 +122,13 @@ std::string shortPathOf(const std::string& dir) {
 platform::Lock commandLock;
 removalCommand command;   // under commandLock
 std::atomic<bool> completed{false};
+// Marks the folder's removal as pending for an install into it: held until the process ends, and
+// inherited by each command that removes it (engine/pending_removal_win.hpp).
+platform::unique_kernel pendingMark;   // set once, before the first command
 
-void startCommand(const removalCommand& cmd) {
-    if (cmd.commandLine.empty()) return;
+// False when no command could be started.
+bool startCommand(const removalCommand& cmd) {
+    if (cmd.commandLine.empty()) return false;
     engine::launch l;
     l.name = "cmd";
     l.program = engine::findProgram(l.name);
@@ -132,7 +138,22 @@ void startCommand(const removalCommand& cmd) {
     l.flags = CREATE_NO_WINDOW;
     l.workDir = cmd.workDir;
     l.commandLine = cmd.commandLine;
-    engine::start(l);   // not waited for; a failure leaves the folder
+    l.inherit = pendingMark.get();
+    return !engine::start(l);   // not waited for
+}
+
+// The recorded folder is gone, and not merely out of reach: its drive (or share) is there.
+bool goneFolder(const std::string& recorded) {
+    if (recorded.empty()) return false;
+    const std::string full = platform::fullPath(recorded).value_or(recorded);
+    if (attributesOf(full) != noAttributes) return false;
+    const DWORD err = GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return false;
+    std::string root = full;
+    for (std::string up = platform::parentOf(root); !platform::isRoot(root) && up != root;
+         up = platform::parentOf(root))
+        root = up;
+    return platform::isRoot(root) && attributesOf(root) != noAttributes;
 }
 
 // The folder's facts, as the system tells them now.
@@ -143,6 +164,7 @@ uninstallFacts gatherFacts(const std::string& dir, HKEY registryRoot) {
     f.folder.isKnownFolder = isKnownOrProfileFolder(dir);
     f.installation = engine::installationFactsOf(dir, registryRoot);
     f.recordedDir = engine::recordedInstallDir(registryRoot);
+    f.recordedDirGone = goneFolder(f.recordedDir);
     f.holdsLink = holdsLink(dir);
     const std::string self = engine::exePath();
     // Running as the folder's 卸载.exe, that file is this program, whatever its resources say.
@@ -173,8 +195,14 @@ struct leftReport {
 
 platform::Status checkInstallation(const std::string& dir, HKEY registryRoot) {
     const uninstallFacts facts = gatherFacts(dir, registryRoot);
-    if (planUninstall(facts).isInstallation) return {};
+    const uninstallPlan plan = planUninstall(facts);
+    if (plan.isInstallation || plan.recordOnly) return {};
     return platform::fail(notAnInstallationText(dir, facts.recordedDir));
+}
+
+std::string goneInstallation(const std::string& dir, HKEY registryRoot) {
+    const uninstallFacts facts = gatherFacts(dir, registryRoot);
+    return planUninstall(facts).recordOnly ? facts.recordedDir : std::string();
 }
 
 void runUninstall(const job& j, const engine::sink& out) {
@@ -183,12 +211,14 @@ void runUninstall(const job& j, const engine::sink& out) {
     // Decided before anything is touched; the steps below only carry the plan out.
     const uninstallFacts facts = gatherFacts(dir, j.registryRoot);
     const uninstallPlan plan = planUninstall(facts);
-    if (!plan.isInstallation)
+    if (!plan.isInstallation && !plan.recordOnly)
         return out.fail(engine::exitCode::notInstalled, notAnInstallationText(dir, facts.recordedDir));
     leftReport left{out, {}};
+    // Nothing of this folder goes then: it says so first.
+    if (plan.recordOnly) out.step(4, goneFolderText(facts.recordedDir));
 
     out.step(10, "正在结束运行中的程序…");
-    engine::killApp();
+    if (plan.isInstallation) engine::killApp();
 
     out.step(28, "正在删除快捷方式…");
     if (plan.removeUserWide)
@@ -202,22 +232,38 @@ void runUninstall(const job& j, const engine::sink& out) {
         left.check(removeTree(settings, budget), settings);
 
     out.step(64, "正在删除注册表项…");
-    if (plan.removeUserWide) engine::deleteUninstallReg(j.registryRoot);
+    if (plan.removeUserWide)
+        if (engine::deleteUninstallReg(j.registryRoot)) out.leftBehind(engine::recordName(j.registryRoot));
 
     out.step(80, "正在删除程序文件…");
     for (const entryRemoval& e : plan.entries) {
         const std::string p = platform::join({dir, e.name});
         left.check(e.withContents ? removeTree(p, budget) : deleteEntry(p, budget), p);
     }
+    // Not known to be ours: kept, and named as what stays.
+    if (plan.keepsUninstaller && facts.installation.uninstaller != engine::fileKind::foreign)
+        left.check(false, engine::uninstallerPath(dir));
 
     out.step(94, "正在移除安装目录…");
-    removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
-    {
-        platform::Guard g(commandLock);
-        command = cmd;
+    if (plan.isInstallation) {
+        removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
+        {
+            platform::Guard g(commandLock);
+            command = cmd;
+            if (!pendingMark) pendingMark = engine::markRemovalPending(dir);
+        }
+        completed.store(true);
+        const removalScope& d = plan.delayed;
+        if (!startCommand(cmd) && (d.wholeTree || d.deleteUninstaller || d.removeEmptyFolder)) {
+            // Nothing will remove what the command was for: it stays.
+            if (d.wholeTree)
+                left.check(false, dir);
+            else if (d.deleteUninstaller)
+                left.check(false, engine::uninstallerPath(dir));
+            else if (auto names = platform::listDir(dir); names && names->empty())
+                left.check(false, dir);
+        }
     }
-    completed.store(true);
-    startCommand(cmd);
 
     out.step(100, "卸载完成");
     out.done();

@@ -16,8 +16,12 @@ struct job {
 };
 
 // Whether the folder is an installation of ours (the record names it, or our own 卸载.exe stands
-// beside the application); otherwise the message that says why nothing will be removed.
+// beside the application), or the record names a folder that is gone; otherwise the message that
+// says why nothing will be removed.
 platform::Status checkInstallation(const std::string& dir, HKEY registryRoot);
+// The recorded folder when it is gone and dir is no installation: the uninstall then removes
+// only its record, shortcuts and settings. "" otherwise.
+std::string goneInstallation(const std::string& dir, HKEY registryRoot);
 
 // Removes the installation, each step announced before its work, and ends with finished, having
 // named what it could not remove. A folder that is no installation of ours fails at once with the

@@ -23,6 +23,7 @@ pageView snapshot(const state::WizardState& w) {
     v.leftBehind = w.leftBehind.get();
     v.existingDir = w.existingDir;
     v.existingVersion = w.existingVersion;
+    v.goneDir = w.goneDir;
     return v;
 }
 

@@ -35,6 +35,7 @@ struct pageView {
     int focus = 0;   // the element with the keyboard's focus mark; 0: none
 
     std::string installDir, existingDir, existingVersion, statusText, leftBehind;
+    std::string goneDir;   // the recorded folder that is gone (the uninstall's confirmation says so)
 };
 pageView snapshot(const state::WizardState& w);
 
@@ -81,6 +82,8 @@ std::string doneText(std::string_view installDir, std::uint32_t* pathAt = nullpt
 std::string existingText(std::string_view existingVersion, std::string_view existingDir,
                          std::uint32_t* pathAt = nullptr);
 std::string confirmText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
+// The confirmation when the recorded folder is gone: only the record, shortcuts and settings go.
+std::string confirmGoneText(std::string_view goneDir, std::uint32_t* pathAt = nullptr);
 // leftBehind: one path a line, "" when everything went. At most three are named.
 std::string removedText(std::string_view leftBehind);
 

@@ -65,6 +65,11 @@ void confirmBody(builder& b) {
     b.line(b.row(68, 26), "卸载确认", font::title, clrText, textAlign::middleLeft);
     // The folder it will remove from, named before anything is removed.
     std::uint32_t at = 0;
+    if (!b.v.goneDir.empty()) {
+        b.wrap(b.rowDown(104, 164), confirmGoneText(b.v.goneDir, &at), font::body, clrText);
+        b.pathIn(at, b.v.goneDir.size());
+        return;
+    }
     b.wrap(b.rowDown(104, 164), confirmText(b.v.installDir, &at), font::body, clrText);
     b.pathIn(at, b.v.installDir.size());
 }

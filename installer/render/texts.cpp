@@ -48,6 +48,13 @@ std::string confirmText(std::string_view installDir, std::uint32_t* pathAt) {
     return s;
 }
 
+std::string confirmGoneText(std::string_view goneDir, std::uint32_t* pathAt) {
+    std::string s = "Orvik-gauge仪表 的安装文件夹已不存在，将删除它的安装记录、快捷方式和本机设置。\n\n原安装位置：\n";
+    if (pathAt) *pathAt = static_cast<std::uint32_t>(s.size());
+    s += goneDir;
+    return s;
+}
+
 namespace {
 // A folder of at most `most` characters: a longer one keeps its start and its end around "…", cut
 // between characters, never inside one. The finished page names three such folders, each of which

@@ -96,6 +96,9 @@ struct WizardState {
     bool installFound = false;
     std::atomic<bool> stopping{false};
     std::atomic<bool> desktopShortcut{true};
+    // The task failed because the application runs from the file it was to replace (set by the
+    // task before msgFailed, taken by the UI thread).
+    std::atomic<bool> appInTheWay{false};
 
     // Page and progress. progress is written by the workers while the UI thread paints. The
     // uninstall opens on stConfirm: whoever sets uninstallMode sets the page with it.
@@ -114,6 +117,9 @@ struct WizardState {
     std::string existingDir;
     std::string existingVersion;
     std::string startDir;   // the path field's first text (--dir=); "" for the default folder
+    // The recorded install folder when it is gone and the uninstaller runs where no installation
+    // is: the uninstall removes only its record, shortcuts and settings, and says so.
+    std::string goneDir;
 
     // Regions of the last complete paint (UI thread only).
     std::vector<hit> hits;

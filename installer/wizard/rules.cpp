@@ -39,8 +39,9 @@ void reportLeft(void* context, std::string_view path) {
     all += path;
     w.leftBehind.set(std::move(all));
 }
-void reportFailed(void* context, engine::exitCode, std::string_view text) {
+void reportFailed(void* context, engine::exitCode cause, std::string_view text) {
     WizardState& w = recordOf(context);
+    w.appInTheWay = cause == engine::exitCode::appRunning;
     w.errorText.set(std::string(text));
     effects::post(w, msgFailed);
 }
@@ -183,11 +184,12 @@ void doStop(WizardState& w) {
 }
 
 void beginInstall(WizardState& w) {
+    // The page a Cancel on stAppRunning goes back to, also when the task finds the application
+    // later. Coming back here from stAppRunning itself (after a Stop) keeps the page saved first.
+    // Only install mode installs: the page it leaves is an install page.
+    if (const auto left = asInstallPage(w.state); left && *left != stAppRunning) w.resumeState = *left;
+    if (w.resumeState == stInstalling) w.resumeState = stExisting;
     if (effects::appRunning()) {
-        // Coming back here from stAppRunning itself (after a Stop) keeps the page saved first.
-        // Only install mode installs: the page it leaves is an install page.
-        if (const auto left = asInstallPage(w.state); left && *left != stAppRunning) w.resumeState = *left;
-        if (w.resumeState == stInstalling) w.resumeState = stExisting;
         w.state = stAppRunning;
         effects::showEdit(w, false);
         effects::invalidate(w);
@@ -217,6 +219,14 @@ void onFailed(WizardState& w) {
     // Both flags go first, so a repaint while the box is open already offers the buttons again.
     w.busy = false;
     w.stopping = false;
+    if (w.appInTheWay.exchange(false) && !w.uninstallMode) {
+        // The application runs from the file the install was to replace: its page offers Stop,
+        // as before an install; no box.
+        w.state = stAppRunning;
+        effects::showEdit(w, false);
+        effects::invalidate(w);
+        return;
+    }
     effects::alert(w, engine::errorCaption, w.errorText.get());
     if (w.state == stAppRunning) {
         effects::invalidate(w);

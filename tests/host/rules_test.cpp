@@ -51,6 +51,7 @@ struct Given {
     std::map<std::string, std::optional<std::string>> fullPaths;   // the system's answers; else as given
     std::int64_t progress = 37;
     bool desktop = true;
+    bool appInTheWay = false;   // the task failed because the application runs from its file
 };
 
 enum class Ev { click, gate, progress, done, failed, stopped, close, destroyed };
@@ -128,6 +129,7 @@ void arrange(const Given& g) {
     w.errorText.set(g.errorText);
     w.progress = g.progress;
     w.desktopShortcut = g.desktop;
+    w.appInTheWay = g.appInTheWay;
     w.mainWnd = theWindow;
     recorded::editText = g.editText;
     recorded::appRunning = g.running;
@@ -189,7 +191,7 @@ const std::vector<Case>& cases() {
          {.state = stInstalling,
           .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
-          .progress = 0,
+          .resumeState = stFolder, .progress = 0,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…"}},
         {"folder Next with a refused name only shows the box, before anything is made",
@@ -213,7 +215,7 @@ const std::vector<Case>& cases() {
           .fx = {"getEditText", "checkFolder(C:Gauge)", "fullPath(C:Gauge)", "setEditText(C:\\Users\\Ann\\Gauge)", "appRunning",
                  "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
-          .progress = 0,
+          .resumeState = stFolder, .progress = 0,
           .installDir = "C:\\Users\\Ann\\Gauge",
           .statusText = "准备安装…",
           .editText = "C:\\Users\\Ann\\Gauge"}},
@@ -290,7 +292,7 @@ const std::vector<Case>& cases() {
          {.state = stInstalling,
           .fx = {"fullPath(C:\\old)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
-          .progress = 0,
+          .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\old",
           .statusText = "准备更新…"}},
         {"Update with the app running diverts and saves stExisting",
@@ -308,7 +310,7 @@ const std::vector<Case>& cases() {
          {.state = stInstalling,
           .fx = {"fullPath(Gauge)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
-          .progress = 0,
+          .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\Windows\\system32\\Gauge",
           .statusText = "准备更新…"}},
         {"Update with an empty existingDir does nothing", {.state = stExisting, .installFound = true},
@@ -342,7 +344,7 @@ const std::vector<Case>& cases() {
           .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
                  "showEdit(1)", "layoutEdit", "invalidate"},
           .busy = false,
-          .progress = 0,
+          .resumeState = stFolder, .progress = 0,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…",
           .errorText = noThread}},
@@ -375,9 +377,9 @@ const std::vector<Case>& cases() {
          {.state = stAppRunning, .resumeState = stFolder, .running = {true}}, {Ev::gate},
          {.state = stAppRunning, .fx = divertToRunning}},
         {"gate fills an empty status line", {.state = stFolder, .statusText = ""}, {Ev::gate},
-         {.state = stInstalling, .fx = startInstall, .busy = true, .progress = 0, .statusText = "准备安装…"}},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stFolder, .progress = 0, .statusText = "准备安装…"}},
         {"gate keeps a status line already set", {.state = stExisting, .statusText = "准备更新…"}, {Ev::gate},
-         {.state = stInstalling, .fx = startInstall, .busy = true, .progress = 0}},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stExisting, .progress = 0}},
         // worker messages
         {"msgProgress repaints", {.state = stInstalling, .busy = true}, {Ev::progress},
          {.state = stInstalling, .fx = {"invalidate"}}},
@@ -391,6 +393,15 @@ const std::vector<Case>& cases() {
          {.state = stFolder,
           .fx = {alertOf("mkdir D:\\x: Access is denied."), "showEdit(1)", "layoutEdit", "invalidate"},
           .busy = false,
+          .stopping = false}},
+        {"msgFailed of the install because the application runs from its file offers Stop, no box",
+         {.state = stInstalling, .busy = true, .resumeState = stExisting, .installDir = "D:\\x", .appInTheWay = true},
+         {Ev::failed},
+         {.state = stAppRunning, .fx = {"showEdit(0)", "invalidate"}, .busy = false, .stopping = false}},
+        {"msgFailed of the uninstall never lands on stAppRunning",
+         {.uninstallMode = true, .state = stRemoving, .busy = true, .appInTheWay = true},
+         {Ev::failed},
+         {.state = stConfirm, .fx = {alertOf("mkdir D:\\x: Access is denied."), "invalidate"}, .busy = false,
           .stopping = false}},
         {"msgFailed of the stop stays on stAppRunning",
          {.state = stAppRunning, .busy = true, .stopping = true, .resumeState = stExisting, .errorText = stopFailed},

@@ -2,6 +2,7 @@
 // existing folder would hand the user's files to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/installation.hpp"
@@ -107,13 +108,23 @@ TEST(UninstallPlan, TableOfFolders) {
          true,
          removals({"Orvik-gauge仪表.exe", "data"}),
          {false, false, true}},
-        {"a 卸载.exe that is no program (cut short) goes as ours would",
+        {"a 卸载.exe that is no program is not known to be ours: it stays",
          with(installed("C:\\Users\\Ann\\Tools"),
               [](uninstallFacts& f) { f.installation.uninstaller = fileKind::notAProgram; }),
          true,
          true,
          removals({"=Orvik-gauge仪表.exe"}),
-         {false, true, true}},
+         {false, false, true}},
+        {"a 卸载.exe that cannot be read stays, and so the folder is not removed whole",
+         with(installed(own),
+              [](uninstallFacts& f) {
+                  f.installation.uninstaller = fileKind::unknown;
+                  f.entries = {{"Orvik-gauge仪表.exe"}, {"setup-copy.exe", true}, {"卸载.exe"}, {"data"}};
+              }),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe", "data"}),
+         {false, false, true}},
         {"a folder named 卸载.exe is never handed to del",
          with(installed("C:\\Users\\Ann\\Tools"),
               [](uninstallFacts& f) {
@@ -200,6 +211,40 @@ TEST(UninstallPlan, TableOfFolders) {
         EXPECT_EQ(c.delayed.deleteUninstaller, p.delayed.deleteUninstaller);
         EXPECT_EQ(c.delayed.removeEmptyFolder, p.delayed.removeEmptyFolder);
     }
+}
+
+// Only our own 卸载.exe is deleted; whatever else stands under its name is kept, and the plan says
+// so. Where no installation is, a recorded folder that is gone still has its record, shortcuts
+// and settings removed, and nothing of the folder the uninstaller runs from.
+TEST(UninstallPlan, KeptUninstallersAndARecordedFolderThatIsGone) {
+    for (auto [kind, kept] : {std::pair{fileKind::ours, false}, {fileKind::none, false}, {fileKind::notAFile, false},
+                              {fileKind::foreign, true}, {fileKind::notAProgram, true}, {fileKind::unknown, true}}) {
+        uninstallFacts f = installed(own);
+        f.installation.uninstaller = kind;
+        f.entries[3].isSelf = false;
+        const uninstallPlan p = planUninstall(f);
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(kept, p.keepsUninstaller);
+        EXPECT_EQ(kept, std::find(p.entries.begin(), p.entries.end(), entryRemoval{"卸载.exe", true}) == p.entries.end());
+        EXPECT_EQ(kind == fileKind::ours, p.delayed.deleteUninstaller);
+    }
+
+    uninstallFacts downloads = installed("C:\\Users\\Ann\\Downloads");
+    downloads.installation = {false, true, fileKind::foreign};
+    downloads.recordedDir = own;
+    downloads.entries = {{"OrvikGaugeSetup.exe", true}, {"Orvik-gauge仪表.exe"}, {"卸载.exe"}};
+    for (bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the recorded folder is gone" : "the recorded folder is there");
+        downloads.recordedDirGone = gone;
+        const uninstallPlan p = planUninstall(downloads);
+        EXPECT_FALSE(p.isInstallation);
+        EXPECT_EQ(gone, p.recordOnly);
+        EXPECT_EQ(gone, p.removeUserWide);
+        EXPECT_EQ(std::vector<entryRemoval>{}, p.entries);
+        EXPECT_FALSE(p.delayed.wholeTree || p.delayed.deleteUninstaller || p.delayed.removeEmptyFolder);
+    }
+    EXPECT_EQ("Orvik-gauge仪表 的安装文件夹已不存在：\n" + own + "\n将删除它的安装记录、快捷方式和本机设置。",
+              goneFolderText(own));
 }
 
 TEST(UninstallPlan, TheRefusalNamesTheFolderAndTheInstallation) {

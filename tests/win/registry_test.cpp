@@ -278,9 +278,9 @@ TEST_F(RegistryRecord, DetectsTheInstallation) {
 TEST_F(RegistryRecord, DeleteRemovesTheKeyAndAMissingKeyIsNoError) {
     writeKey({sz(L"DisplayName", L"Orvik-gauge仪表"), sz(L"Other", L"x")});
     ASSERT_TRUE(readKey());
-    engine::deleteUninstallReg(root());
+    EXPECT_FALSE(engine::deleteUninstallReg(root()));
     EXPECT_FALSE(readKey());
-    engine::deleteUninstallReg(root());
+    EXPECT_FALSE(engine::deleteUninstallReg(root()));
     EXPECT_FALSE(readKey());
     // and a record can be written again afterwards
     expectWritten(write(fixtures::scratchDir(L"reg-again")));
