@@ -68,9 +68,7 @@ std::uintptr_t findAppWindow() {
 }
 
 bool appRunning() {
-    // The process list first: an application without windows of the known classes shows there
-    // without a tool run; tasklist stays for what the list may not show.
-    if (findAppWindow() || imageListed()) return true;
+    if (findAppWindow()) return true;
     std::string out;
     launch l = hiddenCmd("tasklist", {"/FI", "IMAGENAME eq " + std::string(productExe), "/NH"});
     if (runWithOutput(l, out)) return false;

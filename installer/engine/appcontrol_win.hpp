@@ -8,7 +8,7 @@ namespace engine {
 // The windows of the application's classes (Vistrel, VistrelDash, VistrelPanel: the names its
 // windows register; change them in appcontrol_win.cpp for an application that registers others).
 std::uintptr_t findAppWindow();
-// By the application's windows, the system's process list, then tasklist's list of processes.
+// By the application's windows, then by tasklist's list of processes.
 bool appRunning();
 // Whether a process runs from this very file (by the image path the system gives for each process
 // of the application's name).

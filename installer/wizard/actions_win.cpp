@@ -102,7 +102,11 @@ void browseFolder(const WizardState& w) {
 platform::Status checkFolder(const std::string& dir) { return engine::checkInstallDir(dir); }
 
 bool appRunning() { return engine::appRunning(); }
-bool stopRunningApp() { return engine::stopRunningApp(); }
+// Gone when neither the process list nor tasklist shows it: an application without windows of
+// the known classes is still found by its process (Wine's tasklist lists nothing).
+bool stopRunningApp() {
+    return engine::stopRunningApp([] { return engine::appRunningBySnapshot() || engine::appRunning(); });
+}
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }
 

@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "fixture_files.hpp"
+#include "engine/appcontrol_win.hpp"
+#include "engine/log_win.hpp"
+#include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
@@ -214,22 +217,39 @@ TEST_F(InstallWorker, AnEmptyPayloadFailsFirstAndCreatesNothing) {
     EXPECT_FALSE(registry.openRecord(KEY_READ));
 }
 
-// Each failure ends the run with its text at once, and what was done before it stays.
-TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
+// Each failure ends the run with its text at once. A fresh install takes back what it made
+// (files, shortcuts, record, the folders it made); what was there before stays, and an update
+// keeps what it wrote.
+TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOwn) {
+    using member = std::string InstallWorker::*;
     struct failure {
         const char* what;
         std::function<void(InstallWorker&, std::vector<HANDLE>&)> arrange;
         std::function<std::string(InstallWorker&)> text;
         engine::exitCode cause;
         int lastProgress;
-        std::vector<std::string InstallWorker::*> left;   // files that stay
+        std::vector<member> left;   // files that stay
+        std::vector<member> gone;   // files that must not be there
         bool shortcutsLeft;
+        bool folderLeft;   // the install folder; else nothing of "Apps and Tools" is left either
     };
-    auto holdOpen = [](const std::string& path, std::vector<HANDLE>& held) {
+    // Held from before the run, readable by others but neither writable nor deletable.
+    auto holdOpen = [](const std::string& path, std::vector<HANDLE>& held, int bytesId = 0) {
         makeDir(path.substr(0, path.rfind('\\')));
-        HANDLE h = CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (bytesId) {
+            ASSERT_TRUE(fixtures::writeResource(bytesId, w(path)));
+        }
+        HANDLE h = CreateFileW(w(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               bytesId ? OPEN_EXISTING : CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
         held.push_back(h);
+    };
+    auto denyRecord = [](InstallWorker& t) {
+        HKEY k;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, t.registry.recordKey().c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &k, nullptr));
+        RegCloseKey(k);
+        ASSERT_TRUE(t.registry.setAccess(true));
     };
     // One case a line.
     // clang-format off
@@ -243,7 +263,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
          [](InstallWorker& t) {
              return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS);
          },
-         engine::exitCode::badFolder, 8, {}, false},
+         engine::exitCode::badFolder, 8, {&InstallWorker::dir}, {}, false, true},
         {"the drive does not exist",
          [](InstallWorker& t, std::vector<HANDLE>&) {
              t.dir = "Q:\\Apps\\" + std::string(engine::productName);
@@ -255,37 +275,34 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
                                                                                             : ERROR_PATH_NOT_FOUND;
              return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", "Q:\\Apps", code);
          },
-         engine::exitCode::badFolder, 8, {}, false},
+         engine::exitCode::badFolder, 8, {}, {}, false, false},
+        // Access denied is tried again for five seconds before it counts.
         {"the application file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
          [](InstallWorker& t) {
              return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("replace", t.app, ERROR_ACCESS_DENIED) + hint;
          },
-         engine::exitCode::writeFailed, 28, {}, false},
-        // Access denied is tried again for five seconds before it counts.
-        {"the application's name is taken by a folder",
-         [](InstallWorker& t, std::vector<HANDLE>&) { ASSERT_TRUE(makeDir(t.app)); },
-         [](InstallWorker& t) {
-             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("replace", t.app, ERROR_ACCESS_DENIED) + hint;
-         },
-         engine::exitCode::writeFailed, 28, {}, false},
-        {"the uninstaller file is held open",
-         [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held); },
+         engine::exitCode::writeFailed, 28, {&InstallWorker::app}, {&InstallWorker::uninstaller}, false, true},
+        {"our uninstaller is held open: the application written before goes again",
+         [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held, fixtures::programId); },
          [](InstallWorker& t) {
              return "无法写入卸载程序：\n" + t.uninstaller + "\n\n" +
                     sysText("replace", t.uninstaller, ERROR_ACCESS_DENIED) + hint;
          },
-         engine::exitCode::writeFailed, 50, {&InstallWorker::app}, false},
-        {"the registration record refuses to be written",
-         [](InstallWorker& t, std::vector<HANDLE>&) {
-             HKEY k;
-             ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, t.registry.recordKey().c_str(), 0, nullptr,
-                                                      0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-             RegCloseKey(k);
-             ASSERT_TRUE(t.registry.setAccess(true));
+         engine::exitCode::writeFailed, 50, {&InstallWorker::uninstaller}, {&InstallWorker::app}, false, true},
+        {"the registration record refuses to be written: files, shortcuts and folders go again",
+         [&](InstallWorker& t, std::vector<HANDLE>&) { denyRecord(t); },
+         [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
+         engine::exitCode::recordFailed, 92, {}, {&InstallWorker::app, &InstallWorker::uninstaller}, false, false},
+        {"an update whose record refuses keeps what it wrote",
+         [&](InstallWorker& t, std::vector<HANDLE>&) {
+             ASSERT_TRUE(makeDir(t.dir));
+             ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(t.app)));
+             ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(t.uninstaller)));
+             denyRecord(t);
          },
          [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
-         engine::exitCode::recordFailed, 92, {&InstallWorker::app, &InstallWorker::uninstaller}, true},
+         engine::exitCode::recordFailed, 92, {&InstallWorker::app, &InstallWorker::uninstaller}, {}, true, true},
     };
     // clang-format on
     for (const failure& f : failures) {
@@ -301,13 +318,18 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
         EXPECT_EQ(stepped, rec.reports.end()[-2].what);
         EXPECT_EQ(f.text(*this), rec.errorText);
         EXPECT_EQ(f.cause, rec.cause);
-        for (auto file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
+        for (member file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
+        for (member file : f.gone) EXPECT_FALSE(exists(this->*file)) << this->*file;
         // the new file of a failed replacement is gone
         for (const std::string* file : {&app, &uninstaller}) EXPECT_FALSE(exists(*file + ".new")) << *file;
         EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
         EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
-        if (f.lastProgress > 8) {
-            EXPECT_TRUE(isDir(dir));
+        EXPECT_EQ(f.folderLeft, exists(dir));
+        if (!f.folderLeft) {
+            EXPECT_FALSE(exists(root + "\\Apps and Tools")) << "a folder the run made is left";
+        }
+        if (f.what == std::string_view("an update whose record refuses keeps what it wrote")) {
+            EXPECT_EQ(payloadBytes(), bytesOf(app));
         }
 
         registry.deleteRecord();
@@ -318,7 +340,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndKeepsWhatWasDone) {
     }
 }
 
-TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderStays) {
+TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderMadeGoesAgain) {
     const std::string sample = root + "\\OrvikSampleApp.exe";
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(sample)));
     STARTUPINFOW si{sizeof si};
@@ -337,14 +359,17 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderStays
     EXPECT_EQ(std::vector<report>({{stepped, 8, "正在创建安装目录…"}, {failed, 8, "正在创建安装目录…"}}), rec.reports);
     EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
     EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
-    EXPECT_TRUE(isDir(dir));
-    EXPECT_FALSE(exists(app));
+    EXPECT_FALSE(exists(root + "\\Apps and Tools"));
 }
 
-// 卸载.exe is a common name: one that is not a copy of this setup program (by its version
-// resource) stops the run before anything is written. Another version of ours is updated over.
-TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
+// 卸载.exe is a common name: one that is not known to be a copy of this setup program (by its
+// version resource) stops the run before anything is written: another program, a file that is no
+// program, one that cannot be read. So does a folder under either of our names. Another version
+// of ours is updated over.
+TEST_F(InstallWorker, OnlyOurOwnFilesAreWrittenOverAndNothingIsWrittenBeforeTheCheck) {
     const std::string foreignText = "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
+    const std::string notAProgramText =
+        "所选文件夹中已有名为「卸载.exe」的其他文件（不是程序），安装会覆盖它。\n请选择其他文件夹。";
     wchar_t sys[MAX_PATH];
     UINT n = GetSystemDirectoryW(sys, MAX_PATH);
     const std::wstring notepad = std::wstring(sys, n) + L"\\notepad.exe";   // another product's version resource
@@ -369,35 +394,68 @@ TEST_F(InstallWorker, AnotherProgramsUninstallerIsNeverOverwritten) {
     ASSERT_GE(patched, 2);   // FileVersion and ProductVersion
     struct existing {
         const char* what;
-        std::function<bool(const std::string&)> make;
-        bool refused;
+        std::function<bool(InstallWorker&)> make;
+        std::function<std::string(InstallWorker&)> refusal;   // nothing: the install goes ahead
+        engine::exitCode cause = engine::exitCode::foreignUninstaller;
+        bool holdIt = false;   // held without sharing through the run
     };
+    const auto foreign = [&](InstallWorker&) { return foreignText; };
     const existing cases[] = {
         {"a program without a version resource",
-         [](const std::string& p) { return fixtures::writeResource(fixtures::sampleAppId, w(p)); }, true},
+         [](InstallWorker& t) { return fixtures::writeResource(fixtures::sampleAppId, w(t.uninstaller)); }, foreign},
         {"another product's program",
-         [&](const std::string& p) { return CopyFileW(notepad.c_str(), w(p).c_str(), FALSE) != 0; }, true},
+         [&](InstallWorker& t) { return CopyFileW(notepad.c_str(), w(t.uninstaller).c_str(), FALSE) != 0; }, foreign},
         {"another version of ours",
-         [&](const std::string& p) {
-             return putFile(p,
+         [&](InstallWorker& t) {
+             return putFile(t.uninstaller,
                             std::string_view(reinterpret_cast<const char*>(otherVersion.data()), otherVersion.size()));
          },
-         false},
-        {"no program at all (a copy cut short)", [](const std::string& p) { return putFile(p, "MZ"); }, false},
+         nullptr},
+        {"a file that is no program (the user's, or one cut short)",
+         [](InstallWorker& t) { return putFile(t.uninstaller, "MZ"); },
+         [&](InstallWorker&) { return notAProgramText; }},
+        // Tried again for five seconds before it counts.
+        {"our own program, held without sharing: it cannot be read",
+         [&](InstallWorker& t) { return fixtures::writeResource(fixtures::programId, w(t.uninstaller)); },
+         [](InstallWorker& t) {
+             return "无法读取所选文件夹中的「卸载.exe」（可能正被其他程序使用，或没有权限），无法确认它属于 "
+                    "Orvik-gauge仪表，安装不会覆盖它：\n" +
+                    t.uninstaller + "\n\n请选择其他文件夹，或稍后再试。";
+         },
+         engine::exitCode::foreignUninstaller, true},
+        {"a folder named 卸载.exe", [](InstallWorker& t) { return makeDir(t.uninstaller); },
+         [](InstallWorker& t) {
+             return "所选文件夹中有一个名为「卸载.exe」的文件夹，无法写入卸载程序：\n" + t.uninstaller +
+                    "\n\n请选择其他文件夹。";
+         },
+         engine::exitCode::writeFailed},
+        {"a folder named as the application", [](InstallWorker& t) { return makeDir(t.app + "\\inside"); },
+         [](InstallWorker& t) {
+             return "所选文件夹中有一个名为「Orvik-gauge仪表.exe」的文件夹，无法写入程序文件：\n" + t.app +
+                    "\n\n请选择其他文件夹。";
+         },
+         engine::exitCode::writeFailed},
     };
     for (const existing& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
         ASSERT_TRUE(makeDir(dir));
-        ASSERT_TRUE(c.make(uninstaller));
+        ASSERT_TRUE(c.make(*this));
         auto before = bytesOf(uninstaller);
+        const auto appBefore = namesIn(app);
+        HANDLE held = c.holdIt
+                          ? CreateFileW(w(uninstaller).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                          : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.holdIt, held != INVALID_HANDLE_VALUE);
         run();
-        if (c.refused) {
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        if (c.refusal) {
             EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
-            EXPECT_EQ(foreignText, rec.errorText);
-            EXPECT_EQ(engine::exitCode::foreignUninstaller, rec.cause);
+            EXPECT_EQ(c.refusal(*this), rec.errorText);
+            EXPECT_EQ(c.cause, rec.cause);
             EXPECT_EQ(before, bytesOf(uninstaller));
-            EXPECT_FALSE(exists(app));
+            EXPECT_EQ(appBefore, namesIn(app));
+            EXPECT_TRUE(isDir(app) || !exists(app));
             EXPECT_FALSE(exists(engine::startMenuLnk()));
             EXPECT_FALSE(registry.openRecord(KEY_READ));
         } else {
@@ -540,6 +598,81 @@ TEST_F(InstallWorker, AFileHeldForAMomentIsWrittenOnceFree) {
     EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
     EXPECT_EQ(payloadBytes(), bytesOf(app));
     EXPECT_GE(ms, 1900);
+}
+
+// The log this run writes into a folder named as the product's own is no file of another program:
+// the install goes ahead. A file of the user's beside it still stops it.
+TEST_F(InstallWorker, ItsOwnLogInTheFolderIsNoOtherProgramsFile) {
+    ASSERT_TRUE(makeDir(dir));
+    const std::string log = dir + "\\setup.log";
+    engine::openLog(log);
+    engine::logLine("a line before the install");
+    run();
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+
+    reset();
+    registry.deleteRecord();
+    removeAll(dir);
+    ASSERT_TRUE(makeDir(dir));
+    ASSERT_TRUE(putFile(dir + "\\notes.txt", "the user's"));
+    engine::logLine("a line before the install");
+    run();
+    engine::openLog("");
+    EXPECT_EQ(engine::exitCode::foreignFiles, rec.cause);
+    EXPECT_FALSE(exists(app));
+}
+
+// An uninstall's delayed removal of the same folder is still to come: the install waits until it
+// is over before it writes anything, and says so.
+TEST_F(InstallWorker, AnInstallWaitsForAPendingRemovalOfItsFolder) {
+    ASSERT_TRUE(makeDir(dir));
+    platform::unique_kernel pending = engine::markRemovalPending(dir);
+    ASSERT_TRUE(pending);
+    // the same folder, spelled in another letter case
+    EXPECT_TRUE(engine::removalPending(platform::toUtf8(CharUpperW(w(dir).data()))));
+    EXPECT_FALSE(engine::removalPending(root + "\\Elsewhere"));
+    std::thread removal([&] {
+        Sleep(1500);
+        EXPECT_FALSE(exists(app)) << "written while the removal was pending";
+        pending.reset();
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    run();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    removal.join();
+    ASSERT_GE(rec.reports.size(), 2u);
+    EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports[0]);
+    EXPECT_EQ((report{stepped, 8, "正在创建安装目录…"}), rec.reports[1]);
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_GE(ms, 1400);
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+}
+
+// The application runs from the installed file without a window of the known classes, and the
+// caller's look missed it: the install stops before writing, with the cause of a running
+// application (the wizard then offers Stop), not a denied write and the administrator hint.
+TEST_F(InstallWorker, TheApplicationRunningFromItsFileIsFoundByTheFile) {
+    ASSERT_TRUE(makeDir(dir));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));
+    const auto before = bytesOf(app);
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring cl = L"app --no-window";
+    ASSERT_TRUE(CreateProcessW(w(app).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    Sleep(300);
+    job.appRunning = [] { return false; };
+    run();
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
+    EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
+    EXPECT_EQ(before, bytesOf(app));
+    EXPECT_FALSE(engine::appFileRunning(app));
 }
 
 }   // namespace
