@@ -26,7 +26,17 @@ fileKind fileKindOf(const std::string& path, platform::retryBudget* budget) {
         if (f) break;
         if (!retry.again(GetLastError())) return fileKind::unknown;
     }
-    HMODULE m = LoadLibraryExW(w.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    constexpr DWORD asData = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+    HMODULE m = LoadLibraryExW(w.c_str(), nullptr, asData);
+    // The loader takes no name past MAX_PATH: a file that deep is read by its short (8.3) name.
+    if (!m && w.size() >= MAX_PATH) {
+        std::wstring shortName(w.size() + 1, L'\0');
+        DWORD n = GetShortPathNameW(w.c_str(), shortName.data(), DWORD(shortName.size()));
+        if (n && n < shortName.size()) {
+            shortName.resize(n);
+            m = LoadLibraryExW(shortName.c_str(), nullptr, asData);
+        }
+    }
     if (!m) return fileKind::notAProgram;
     bool own = false;
     if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO

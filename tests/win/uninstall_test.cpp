@@ -14,6 +14,7 @@
 #include "engine/registry_win.hpp"
 #include "fixture_files.hpp"
 #include "tool_stand_ins.hpp"
+#include "install/install_win.hpp"
 #include "removal/uninstall_plan.hpp"
 #include "removal/uninstall_win.hpp"
 #include "scratch_registry.hpp"
@@ -59,11 +60,13 @@ const bool isChild = [] {
         Sleep(DWORD(againMs));
         removal::startDelayedRemoval();
     }
-    std::string error = rec.errorText;   // on one line
-    for (size_t at = 0; (at = error.find('\n', at)) != std::string::npos;) error.replace(at, 1, "\\n");
-    std::string out = std::to_string(ms) + "\n" + error + "\n";
+    auto oneLine = [](std::string text) {
+        for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos;) text.replace(at, 1, "\\n");
+        return text;
+    };
+    std::string out = std::to_string(ms) + "\n" + oneLine(rec.errorText) + "\n";
     for (const report& r : rec.reports)
-        out += std::to_string(r.what) + "\t" + std::to_string(r.progress) + "\t" + r.status + "\n";
+        out += std::to_string(r.what) + "\t" + std::to_string(r.progress) + "\t" + oneLine(r.status) + "\n";
     for (const std::string& l : rec.left) out += "left\t" + l + "\n";
     putFile(u8(argv[2]), out);
     ExitProcess(0);
@@ -251,6 +254,8 @@ public:
             rep.what = kind(what);
             f.get();
             std::getline(f, rep.status);
+            for (size_t at = 0; (at = rep.status.find("\\n", at)) != std::string::npos;)
+                rep.status.replace(at, 2, "\n");
             r.reports.push_back(rep);
         }
         return r;
@@ -367,10 +372,10 @@ TEST_F(UninstallWorker, TheDelayedRemovalTakesAFolderPastMaxPath) {
     const std::string dir = up + "\\Orvik-gauge仪表";
     ASSERT_GT(w(dir).size(), 300u);
     ASSERT_TRUE(CreateDirectoryW(w(dir).c_str(), nullptr));
-    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(dir + "\\卸载.exe").c_str(), FALSE));
+    // our own uninstaller, known by its version resource (read by its short name, that deep)
+    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(dir + "\\卸载.exe")));
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
     ASSERT_TRUE(putFile(up + "\\keep.txt", "the user's"));
-    // An installation by its record: the 卸载.exe here is a copy of this test program.
     ASSERT_FALSE(engine::writeUninstallReg(registry.root(), dir, 1));
     const std::string runner = root + "\\runner.exe";
     ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(runner).c_str(), FALSE));
@@ -690,6 +695,112 @@ TEST_F(UninstallWorker, AnInstallationIsRecognisedByItsOwnUninstallerAndForeignO
     EXPECT_FALSE(exists(realDir + "\\data"));
     EXPECT_FALSE(registry.openRecord(KEY_READ));
     EXPECT_EQ(std::vector<std::string>{removalLine("rd /q \"" + realDir + "\"")}, recorded(1));
+}
+
+// What stays is named, besides files: a record that could not be deleted, and the folder when
+// no command could be started to remove it (here no cmd and no ping on PATH).
+TEST_F(UninstallWorker, ARecordThatStaysAndARemovalNeverStartedAreNamed) {
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    ASSERT_TRUE(makeDir(dir + "\\data"));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(dir + "\\卸载.exe")));
+    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(dir + "\\Orvik-gauge仪表.exe")));
+    writeRecord(dir);
+    // A key below the record, added by some other tool: the record's key cannot be deleted then.
+    HKEY sub;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, (registry.recordKey() + L"\\Other").c_str(), 0, nullptr,
+                                             0, KEY_ALL_ACCESS, nullptr, &sub, nullptr));
+    RegCloseKey(sub);
+    ASSERT_TRUE(makeDir(root + "\\empty"));
+    SetEnvironmentVariableW(L"PATH", w(root + "\\empty").c_str());
+    recorder rec;
+    removal::runUninstall({dir, registry.root()}, rec.sink());
+    EXPECT_EQ(allSteps(), rec.reports);
+    EXPECT_EQ(std::vector<std::string>({std::string(engine::uninstallKeyPath), dir}), rec.left);
+    EXPECT_EQ(std::vector<std::string>{}, namesIn(dir));
+    EXPECT_TRUE(registry.openRecord(KEY_READ));
+}
+
+// A 卸载.exe that cannot be read (held without sharing for the whole run) is not known to be ours:
+// it stays, is named, and the folder that holds it is not handed to rd /s.
+TEST_F(UninstallWorker, AnUninstallerThatCannotBeReadIsKeptAndNamed) {
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表", own = dir + "\\卸载.exe";
+    install(dir);
+    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(own)));
+    const auto before = bytesOf(own);
+    HANDLE held = CreateFileW(w(own).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    recorder rec;
+    removal::runUninstall({dir, registry.root()}, rec.sink());
+    CloseHandle(held);
+    EXPECT_EQ(allSteps(), rec.reports);
+    EXPECT_EQ(std::vector<std::string>{own}, rec.left);
+    EXPECT_EQ(before, bytesOf(own));
+    EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, namesIn(dir));
+    EXPECT_EQ(std::vector<std::string>{removalLine("rd /q \"" + dir + "\"")}, recorded(1));
+}
+
+// The folder was deleted by hand: the setup program started elsewhere with --uninstall removes
+// the record, the shortcuts and the settings, says so first, and touches nothing where it runs.
+// A folder on a drive that is not there is out of reach, not gone: nothing is removed then.
+TEST_F(UninstallWorker, ARecordedFolderThatIsGoneLosesItsRecordShortcutsAndSettings) {
+    recordCmd(true);
+    const std::string gone = root + "\\Programs\\Orvik-gauge仪表", downloads = root + "\\Downloads";
+    install(gone);
+    removeAll(gone);
+    ASSERT_TRUE(makeDir(downloads));
+    ASSERT_TRUE(putFile(downloads + "\\报告.docx", "the user's"));
+    const std::string exe = downloads + "\\OrvikGaugeSetup.exe";
+    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(exe).c_str(), FALSE));
+
+    EXPECT_EQ(gone, removal::goneInstallation(downloads, registry.root()));
+    EXPECT_FALSE(removal::checkInstallation(downloads, registry.root()));
+    auto r = runChild(exe, root);
+    ASSERT_TRUE(r);
+    std::vector<report> steps = {{stepped, 4, removal::goneFolderText(gone)}};
+    for (const report& step : allSteps()) steps.push_back(step);
+    EXPECT_EQ(steps, r->reports);
+    EXPECT_EQ("", r->errorText);
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
+    EXPECT_FALSE(exists(engine::startMenuLnk()));
+    EXPECT_FALSE(exists(engine::desktopLnk()));
+    EXPECT_FALSE(exists(engine::appDataDir()));
+    EXPECT_EQ(std::vector<std::string>({"OrvikGaugeSetup.exe", "报告.docx"}), namesIn(downloads));
+    Sleep(2500);   // longer than a delayed removal's pause: none may have been started
+    EXPECT_FALSE(exists(log)) << "a command was started";
+
+    install(root + "\\Programs\\x");   // shortcuts and settings again
+    writeRecord("Q:\\Apps\\Orvik-gauge仪表");
+    EXPECT_EQ("", removal::goneInstallation(downloads, registry.root()));
+    r = runChild(exe, root);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(std::vector<report>({{failed, 0, ""}}), r->reports);
+    EXPECT_TRUE(registry.openRecord(KEY_READ));
+    EXPECT_TRUE(exists(engine::startMenuLnk()));
+    EXPECT_TRUE(exists(engine::appDataDir()));
+}
+
+// An install into the folder right after the uninstaller ended, while its delayed removal is
+// still to come: the install waits for the removal, and its files stay.
+TEST_F(UninstallWorker, AnInstallRightAfterTheUninstallStaysInstalled) {
+    recordCmd(false);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    auto r = runChild(dir + "\\卸载.exe", root);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(allSteps(), r->reports);
+
+    recorder rec;
+    install::runInstall({dir, false, fixtures::resource(fixtures::payloadId), registry.root()}, rec.sink());
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports.front());
+    Sleep(4000);   // past the removal's first tries
+    const auto payload = fixtures::resource(fixtures::payloadId);
+    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin(), payload.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));
+    EXPECT_TRUE(exists(dir + "\\卸载.exe"));
+    EXPECT_TRUE(exists(engine::startMenuLnk()));
+    EXPECT_TRUE(registry.openRecord(KEY_READ));
 }
 
 }   // namespace
