@@ -194,7 +194,7 @@ set_tests_properties(wine_down PROPERTIES FIXTURES_CLEANUP wine)
 # instead of 1). The others run side by side. The registration record is no such thing: each
 # test keeps it below a scratch key of its own. The wizard's tests also look for its error boxes
 # by their title, which a box of another test program would answer too.
-set(userwide_tests appcontrol_test install_test launch_test locations_test uninstall_test
+set(userwide_tests appcontrol_test chain_test install_test launch_test locations_test uninstall_test
                    harness_test window_test keyboard_test paint_test fault_guard_test shortcut_test)
 file(GLOB win_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*_test.cpp)
 foreach(src IN LISTS win_tests)
