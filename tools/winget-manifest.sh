@@ -23,6 +23,7 @@ declare -A winget_response=(
   [shortcutFailed]=custom
   [recordFailed]=custom
   [damagedSetup]=contactSupport
+  [leftBehind]=custom
 )
 responses=(packageInUse packageInUseByApplication installInProgress fileInUse missingDependency diskFull
   insufficientMemory invalidParameter noNetwork contactSupport rebootRequiredToFinish rebootRequiredForInstall

@@ -23,7 +23,7 @@ constexpr codeText codeTexts[] = {
     {exitCode::badSwitch, "未知的参数或参数值无效，未做任何更改"},
     {exitCode::badFolder, "安装文件夹无效"},
     {exitCode::appRunning, "无法结束正在运行的程序，未做任何更改"},
-    {exitCode::foreignUninstaller, "文件夹中已有其他程序的「卸载.exe」"},
+    {exitCode::foreignUninstaller, "文件夹中的「卸载.exe」不是本程序的，或无法读取"},
     {exitCode::foreignFiles, "已有的 Orvik-gauge仪表 文件夹中有其他文件"},
     {exitCode::notInstalled, "卸载程序所在的文件夹不是本程序的安装"},
     {exitCode::writeFailed, "无法写入文件夹或文件"},
@@ -31,6 +31,7 @@ constexpr codeText codeTexts[] = {
     {exitCode::shortcutFailed, "无法创建快捷方式"},
     {exitCode::recordFailed, "无法写入卸载注册表"},
     {exitCode::damagedSetup, "安装程序损坏"},
+    {exitCode::leftBehind, "卸载完成，但有内容未能删除（见日志）"},
 };
 constexpr bool numberedInOrder() {
     for (std::size_t i = 0; i < std::size(codeTexts); ++i)

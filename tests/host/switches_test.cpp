@@ -76,7 +76,7 @@ TEST(Switches, HelpListsEveryExitCode) {
     const std::string help = engine::helpText();
     std::size_t at = help.find("退出代码：");
     ASSERT_NE(std::string::npos, at);
-    for (int code = 0; code <= static_cast<int>(engine::exitCode::damagedSetup); ++code) {
+    for (int code = 0; code <= static_cast<int>(engine::exitCode::leftBehind); ++code) {
         SCOPED_TRACE(code);
         std::size_t next = help.find("\n    " + std::to_string(code) + "  ", at);
         ASSERT_NE(std::string::npos, next);

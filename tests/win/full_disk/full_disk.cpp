@@ -136,10 +136,24 @@ TEST_F(FullDisk, AFreshInstallThatDoesNotFitLeavesNoProgram) {
     EXPECT_EQ("无法写入程序文件：\n" + app + "\n\n" + platform::fileError("write", app, ERROR_DISK_FULL).message,
               rec.errorText);
     EXPECT_EQ(engine::exitCode::diskFull, rec.cause);
-    EXPECT_EQ(std::vector<std::string>{}, namesIn(dir));
+    EXPECT_FALSE(exists(root + "Apps")) << "a folder the install made is left";
     // the room is back for the user
     removeAll(filler());
     EXPECT_GT(freeBytes(root), payload.size() * 2);
+}
+
+// The application fits and the uninstaller does not: the fresh install takes the application and
+// the folders it made away again, and writes no shortcut and no record.
+TEST_F(FullDisk, AFreshInstallWhoseUninstallerDoesNotFitLeavesNothingOfItsOwn) {
+    leave(payload.size() + (384u << 10));
+    run();
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ((report{failed, 50, "正在写入卸载程序…"}), rec.reports.back());
+    EXPECT_EQ(engine::exitCode::diskFull, rec.cause);
+    EXPECT_FALSE(exists(app));
+    EXPECT_FALSE(exists(root + "Apps")) << "a folder the install made is left";
+    EXPECT_FALSE(exists(engine::startMenuLnk()));
+    EXPECT_FALSE(registry.openRecord(KEY_READ));
 }
 
 // The error keeps the system's code, so that a caller can tell a full disk from other failures.
