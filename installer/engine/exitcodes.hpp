@@ -12,7 +12,7 @@ enum class exitCode : int {
     badSwitch = 2,            // unknown switch or bad value; nothing was done        winget: invalidParameter
     badFolder = 3,            // install folder empty, a file, a bad name...          winget: invalidParameter
     appRunning = 4,           // the application could not be stopped; nothing done   winget: packageInUse
-    foreignUninstaller = 5,   // the folder.s 卸载.exe is not known to be ours        winget: custom
+    foreignUninstaller = 5,   // the folder's 卸载.exe is not known to be ours        winget: custom
     foreignFiles = 6,         // an existing Orvik-gauge仪表 folder holds other files  winget: custom
     notInstalled = 7,         // uninstall from a folder that is no installation      winget: custom
     writeFailed = 8,          // a folder or file could not be written                winget: custom
