@@ -217,15 +217,20 @@ TEST(UninstallPlan, TableOfFolders) {
 // so. Where no installation is, a recorded folder that is gone still has its record, shortcuts
 // and settings removed, and nothing of the folder the uninstaller runs from.
 TEST(UninstallPlan, KeptUninstallersAndARecordedFolderThatIsGone) {
-    for (auto [kind, kept] : {std::pair{fileKind::ours, false}, {fileKind::none, false}, {fileKind::notAFile, false},
-                              {fileKind::foreign, true}, {fileKind::notAProgram, true}, {fileKind::unknown, true}}) {
+    for (auto [kind, kept] : {std::pair{fileKind::ours, false},
+                              {fileKind::none, false},
+                              {fileKind::notAFile, false},
+                              {fileKind::foreign, true},
+                              {fileKind::notAProgram, true},
+                              {fileKind::unknown, true}}) {
         uninstallFacts f = installed(own);
         f.installation.uninstaller = kind;
         f.entries[3].isSelf = false;
         const uninstallPlan p = planUninstall(f);
         SCOPED_TRACE(int(kind));
         EXPECT_EQ(kept, p.keepsUninstaller);
-        EXPECT_EQ(kept, std::find(p.entries.begin(), p.entries.end(), entryRemoval{"卸载.exe", true}) == p.entries.end());
+        EXPECT_EQ(kept,
+                  std::find(p.entries.begin(), p.entries.end(), entryRemoval{"卸载.exe", true}) == p.entries.end());
         EXPECT_EQ(kind == fileKind::ours, p.delayed.deleteUninstaller);
     }
 
