@@ -83,5 +83,9 @@ std::string existingText(std::string_view existingVersion, std::string_view exis
 std::string confirmText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
 // leftBehind: one path a line, "" when everything went. At most three are named.
 std::string removedText(std::string_view leftBehind);
+// A folder of at most `most` characters: a longer one keeps its start and its end around "…", cut
+// between characters, never inside one. The finished page names three such folders, each of which
+// would otherwise fill the page alone.
+std::string shortenedFolder(std::string_view folder, std::size_t most);
 
 }   // namespace render

@@ -13,7 +13,6 @@
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
-#include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
@@ -99,14 +98,12 @@ void browseFolder(const WizardState& w) {
     setEditText(w, withProductFolder(chosen));
 }
 
-platform::Status checkFolder(const std::string& dir) { return engine::checkInstallDir(dir); }
+engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }
 
 bool appRunning() { return engine::appRunning(); }
 bool stopRunningApp() { return engine::stopRunningApp(); }
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }
-
-std::optional<std::string> fullPath(const std::string& dir) { return platform::fullPath(dir); }
 
 void launchApp(const WizardState& w) {
     std::string dir = w.installDir.get();
