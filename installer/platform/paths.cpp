@@ -138,9 +138,12 @@ std::string withoutDevicePrefix(std::string_view p) {
 
 bool isRoot(std::string_view dir) {
     // A root as written, or once the prefix is gone, or once '..' is resolved: either way the
-    // same place.
+    // same place. (Doubt counts as a root: a root is what is never removed.)
+    if (dir.empty()) return false;
     const std::string plain = withoutDevicePrefix(dir);
-    return isRootAsWritten(dir) || isRootAsWritten(plain) || (!plain.empty() && isRootAsWritten(clean(plain)));
+    for (std::string_view form : {dir, std::string_view(plain)})
+        if (isRootAsWritten(form) || isRootAsWritten(clean(form))) return true;
+    return false;
 }
 
 std::string parentOf(std::string_view path) {
