@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # winget-manifest.sh --id ID --url URL --installer FILE --product-h FILE --out DIR [--exit-codes HPP]
-# Writes the three files of a winget manifest (version, installer, default locale; schema 1.6.0)
-# for a built setup program into DIR. Version and publisher come from the build's product.h, the
+#                    [locale options]
+# winget-manifest.sh --check [locale options]      only checks the locale options
+# Writes the three files of a winget manifest (version, installer, default locale; schema 1.12.0,
+# the version winget's community repository takes) for a built setup program into DIR. Version and publisher come from the build's product.h, the
 # product's name and record key from installer/engine/names.hpp, the exit codes from
 # installer/engine/exitcodes.hpp: the manifest says what the program does.
 set -euo pipefail
@@ -31,23 +33,59 @@ responses=(packageInUse packageInUseByApplication installInProgress fileInUse mi
 
 die() { echo "winget manifest: $*" >&2; exit 1; }
 
-id="" url="" installer="" product_h="" out="" exit_codes=$src/exitcodes.hpp
+# The locale file's texts: what the package is, its license, its pages and this release's notes.
+# Empty URLs and notes are left out of the file.
+short_description="A small desktop monitor that shows CPU, memory and Cursor model usage."
+license=Proprietary license_url="" publisher_url="" package_url="" release_notes=""
+
+id="" url="" installer="" product_h="" out="" exit_codes=$src/exitcodes.hpp check_only=0
+[ "${1-}" != --check ] || { check_only=1; shift; }
 while [ $# -ge 2 ]; do
   case "$1" in
     --id) id=$2 ;; --url) url=$2 ;; --installer) installer=$2 ;; --product-h) product_h=$2 ;; --out) out=$2 ;;
     --exit-codes) exit_codes=$2 ;;   # a test's own list
+    --short-description) short_description=$2 ;; --license) license=$2 ;; --license-url) license_url=$2 ;;
+    --publisher-url) publisher_url=$2 ;; --package-url) package_url=$2 ;; --release-notes) release_notes=$2 ;;
     *) die "unknown option $1" ;;
   esac
   shift 2
 done
-[ $# -eq 0 ] && [ -n "$id" ] && [ -n "$url" ] && [ -f "$installer" ] && [ -f "$product_h" ] && [ -n "$out" ] ||
+[ $# -eq 0 ] || die "$1 needs a value"
+
+# winget's limits for the locale's texts: a manifest past them is refused.
+length_ok() {   # length_ok <option> <text> <min> <max>
+  local n; n=$(printf '%s' "$2" | wc -m)
+  [ "$n" -ge "$3" ] && [ "$n" -le "$4" ] || die "$1 must hold $3 to $4 characters (it holds $n)"
+}
+length_ok --short-description "$short_description" 3 256
+length_ok --license "$license" 3 512
+[ -z "$release_notes" ] || length_ok --release-notes "$release_notes" 1 10000
+for u in "--license-url=$license_url" "--publisher-url=$publisher_url" "--package-url=$package_url"; do
+  v=${u#*=}
+  [ -z "$v" ] || { [[ $v =~ ^[Hh][Tt][Tt][Pp][Ss]?://[^[:space:][:cntrl:]]+$ ]] && [ ${#v} -le 2048 ]; } ||
+    die "${u%%=*} $v: give an http(s) address"
+done
+for t in "$short_description" "$license"; do
+  [[ $t != *[[:cntrl:]]* ]] || die "a line break or control character in \"$t\" (only the release notes take lines)"
+done
+[ $check_only = 0 ] || exit 0
+
+[ -n "$id" ] && [ -n "$url" ] && [ -f "$installer" ] && [ -f "$product_h" ] && [ -n "$out" ] ||
   die "usage: winget-manifest.sh --id ID --url URL --installer FILE --product-h FILE --out DIR"
 
-# A YAML string in double quotes; the values checked here hold no line break or control character.
+# A YAML string in double quotes. Line breaks and tabs become escapes (release notes have lines);
+# no other control character is taken.
 quote() {
-  [[ $1 != *[[:cntrl:]]* ]] || die "a control character in \"$1\""
-  local s=${1//\\/\\\\}
-  printf '"%s"' "${s//\"/\\\"}"
+  local s=${1//$'\r'/} plain=${1//[$'\r\n\t']/}
+  [[ $plain != *[[:cntrl:]]* ]] || die "a control character in \"$1\""
+  s=${s//\\/\\\\}
+  s=${s//\"/\\\"}
+  s=${s//$'\n'/\\n}
+  s=${s//$'\t'/\\t}
+  printf '"%s"' "$s"
+}
+optional() {   # optional <key> <value>: the line only when there is a value
+  [ -z "$2" ] || printf '%s: %s\n' "$1" "$(quote "$2")"
 }
 define() {   # the string of `#define NAME "..."` in product.h
   sed -n "s/^#define $1 \"\\(.*\\)\"\$/\\1/p" "$product_h"
@@ -79,10 +117,10 @@ sha=$(sha256sum "$installer" | cut -d' ' -f1) sha=${sha^^}
 schema=https://aka.ms/winget-manifest
 manifest_start() {   # manifest_start <type>: the schema line and the package's identity
   printf '# Written by tools/dev release for %s.\n' "$(basename "$installer")"
-  printf '# yaml-language-server: $schema=%s.%s.1.6.0.schema.json\n\n' "$schema" "$1"
+  printf '# yaml-language-server: $schema=%s.%s.1.12.0.schema.json\n\n' "$schema" "$1"
   printf 'PackageIdentifier: %s\nPackageVersion: %s\n' "$(quote "$id")" "$(quote "$version")"
 }
-manifest_end() { printf 'ManifestType: %s\nManifestVersion: 1.6.0\n' "$1"; }
+manifest_end() { printf 'ManifestType: %s\nManifestVersion: 1.12.0\n' "$1"; }
 
 mkdir -p "$out"
 { manifest_start version; echo 'DefaultLocale: en-US'; manifest_end version; } >"$out/$id.yaml"
@@ -124,8 +162,12 @@ EOF
 PackageLocale: en-US
 Publisher: $(quote "$publisher")
 PackageName: $(quote "$product_name")
-License: Proprietary
-ShortDescription: A small desktop monitor that shows CPU, memory and Cursor model usage.
 EOF
+  optional PublisherUrl "$publisher_url"
+  optional PackageUrl "$package_url"
+  optional License "$license"
+  optional LicenseUrl "$license_url"
+  optional ShortDescription "$short_description"
+  optional ReleaseNotes "$release_notes"
   manifest_end defaultLocale
 } >"$out/$id.locale.en-US.yaml"

@@ -17,27 +17,11 @@ namespace engine {
 
 namespace {
 
-// PATHEXT as lower-case extensions with their dot; the classic four when it is unset or empty.
-std::vector<std::string> pathExts() {
-    std::vector<std::string> exts;
-    std::string v = platform::getEnv("PATHEXT");
-    size_t pos = 0;
-    while (pos <= v.size()) {
-        size_t end = v.find(';', pos);
-        if (end == std::string::npos) end = v.size();
-        std::string e = platform::toLower(std::string_view(v).substr(pos, end - pos));
-        if (!e.empty()) exts.push_back(e.front() == '.' ? e : "." + e);
-        pos = end + 1;
-    }
-    if (exts.empty()) exts = {".com", ".exe", ".bat", ".cmd"};
-    return exts;
-}
-
-bool hasExt(std::string_view name, const std::vector<std::string>& exts) {
-    std::string lower = platform::toLower(name);
-    return std::any_of(exts.begin(), exts.end(), [&](const std::string& e) {
-        return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
-    });
+// Only a .exe is ever started: PATHEXT would also take a tool.cmd or tool.bat found first on
+// PATH, which the system runs through cmd with its own rules for quotes, '%' and '&'.
+bool isExe(std::string_view name) {
+    const std::string lower = platform::toLower(name);
+    return lower.size() > 4 && lower.ends_with(".exe");
 }
 
 bool isFile(const std::string& path) {
@@ -62,14 +46,6 @@ std::vector<std::string> pathEntries() {
     }
     dirs.push_back(cur);
     return dirs;
-}
-
-// The name itself when it already carries a known extension, else the name with each extension.
-std::string findWithExts(const std::string& base, const std::vector<std::string>& exts) {
-    if (hasExt(base, exts) && isFile(base)) return base;
-    for (const std::string& e : exts)
-        if (isFile(base + e)) return base + e;
-    return {};
 }
 
 platform::Status notFound(const launch& l) {
@@ -149,20 +125,19 @@ platform::Status waitExit(HANDLE process) {
 
 std::string findProgram(const std::string& name) {
     if (name.empty()) return {};
-    std::vector<std::string> exts = pathExts();
+    const std::string file = isExe(name) ? name : name + ".exe";
     if (name.find_first_of("\\/:") != std::string::npos) {
-        if (hasExt(name, exts)) return name;
-        return findWithExts(name, exts);
+        if (isExe(name)) return name;
+        return isFile(file) ? file : std::string();
     }
     // Only absolute entries: an empty or relative entry would name the current folder, and a
     // tasklist.exe planted next to the setup program in a downloads folder must never run.
     for (const std::string& dir : pathEntries()) {
         if (!platform::isFullPath(dir)) continue;
-        std::string base = dir;
-        if (!platform::isSep(base.back())) base += '\\';
-        base += name;
-        std::string hit = findWithExts(base, exts);
-        if (!hit.empty()) return hit;
+        std::string path = dir;
+        if (!platform::isSep(path.back())) path += '\\';
+        path += file;
+        if (isFile(path)) return path;
     }
     return {};
 }

@@ -21,7 +21,8 @@ struct launch {
 
 // A hidden launch with CREATE_NO_WINDOW; the program is looked up here.
 launch hiddenCmd(const std::string& name, std::vector<std::string> args);
-// PATH/PATHEXT lookup in absolute PATH entries only; a full path with a known extension as is.
+// <name>.exe in absolute PATH entries only (PATHEXT aside: never a .cmd or .bat); a full path
+// ending in .exe as is, another one with .exe added when that file is there.
 std::string findProgram(const std::string& name);
 
 // Waits for the end; error when it could not start or the exit code is not 0.

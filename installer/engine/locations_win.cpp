@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/cmdline.hpp"
 #include "engine/locations.hpp"
 #include "engine/names.hpp"
 #include "platform/env_win.hpp"
@@ -41,15 +42,7 @@ std::optional<std::string> moduleFileName(std::uintptr_t module) {
     return platform::toUtf8(units.substr(0, units.find(L'\0')));
 }
 
-std::vector<std::string> commandLineArgs() {
-    std::vector<std::string> args;
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv) return args;
-    for (int i = 0; i < argc; ++i) args.push_back(platform::toUtf8(argv[i]));
-    LocalFree(argv);
-    return args;
-}
+std::vector<std::string> commandLineArgs() { return splitCommandLine(platform::toUtf8(GetCommandLineW())); }
 
 }   // namespace
 
@@ -88,16 +81,16 @@ switches commandSwitches() { return parseSwitches(commandLineArgs(), imagePath()
 
 bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, platform::fullPath); }
 
-platform::Status checkInstallDir(const std::string& dir) {
-    if (platform::Status s = checkInstallDirNames(dir)) return s;
-    // A drive letter that names no drive: found here, not as "path not found" after the folders
-    // above it were tried.
-    if (dir.size() >= 2 && platform::isDriveLetter(dir[0]) && dir[1] == ':') {
-        const wchar_t root[] = {wchar_t(dir[0]), L':', L'\\', 0};
-        if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
-            return platform::fail("驱动器 " + dir.substr(0, 2) + " 不存在。\n请修改安装路径。");
-    }
-    return {};
+resolvedFolder resolveInstallDir(std::string_view text) {
+    static constexpr folderQueries system = {
+        [](char letter) {
+            const wchar_t root[] = {wchar_t(letter), L':', L'\\', 0};
+            return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+        },
+        platform::fullPath,
+        platform::longPath,
+    };
+    return resolveInstallDirWith(text, system);
 }
 
 }   // namespace engine

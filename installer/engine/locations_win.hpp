@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "engine/installdir.hpp"
 #include "engine/switches.hpp"
 #include "platform/error.hpp"
 
@@ -20,8 +21,8 @@ bool isUninstallMode();
 switches commandSwitches();
 // Equality of the full paths (platform::fullPath) under simple case folding.
 bool samePath(const std::string& a, const std::string& b);
-// A chosen install folder, checked before anything is made, for the wizard and any other way a
-// folder is chosen: its names (checkInstallDirNames), then its drive, which must exist.
-platform::Status checkInstallDir(const std::string& dir);
+// The install folder from a text (resolveInstallDirWith, asking the system), for the folder page,
+// --dir= in both modes and the recorded folder alike.
+resolvedFolder resolveInstallDir(std::string_view text);
 
 }   // namespace engine

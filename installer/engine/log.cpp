@@ -1,5 +1,7 @@
 #include "engine/log.hpp"
 
+#include <cstdint>
+
 namespace engine {
 
 namespace {
@@ -27,12 +29,34 @@ std::string logEntry(const logTime& t, std::string_view text) {
     s += '.';
     digits(s, t.millis, 3);
     s += ' ';
+    // One entry a line, whatever the text holds: a run of line breaks is one blank, and every
+    // other control character, NEL and the Unicode line and paragraph separators are written as
+    // <U+XXXX> (an ESC would give a terminal reading the log commands, a U+2028 an editor a line).
     bool inBreak = false;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         const bool isBreak = c == '\n' || c == '\r';
         if (isBreak && !inBreak) s += ' ';
-        if (!isBreak) s += c;
         inBreak = isBreak;
+        if (isBreak) continue;
+        // The character's number when it is written as one; 0 with units 0 when it is not.
+        std::uint32_t code = c;
+        std::size_t units = 0;
+        const std::string_view next = text.substr(i + 1, 2);
+        if (c < 0x20 || c == 0x7F)
+            units = 1;
+        else if (c == 0xC2 && !next.empty() && static_cast<unsigned char>(next[0]) <= 0x9F)
+            code = static_cast<unsigned char>(next[0]), units = 2;   // C1 controls, NEL among them
+        else if (c == 0xE2 && (next == "\x80\xA8" || next == "\x80\xA9"))
+            code = next[1] == '\xA8' ? 0x2028 : 0x2029, units = 3;
+        if (units == 0) {
+            s += text[i];
+            continue;
+        }
+        s += "<U+";
+        for (int shift = 12; shift >= 0; shift -= 4) s += "0123456789ABCDEF"[(code >> shift) & 0xF];
+        s += '>';
+        i += units - 1;
     }
     s += "\r\n";
     return s;

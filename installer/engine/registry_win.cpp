@@ -16,7 +16,6 @@ namespace engine {
 
 namespace {
 constexpr const char* writeFailed = "无法写入卸载注册表";
-constexpr DWORD maxReadBytes = 2048;
 constexpr const char* unknownVersion = "未知";
 
 std::wstring keyPath() { return platform::utf16Ptr(uninstallKeyPath); }
@@ -54,15 +53,24 @@ platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n) {
 }
 
 std::string queryRegSZ(HKEY key, const std::string& name) {
-    wchar_t buf[maxReadBytes / sizeof(wchar_t)] = {};
-    DWORD bytes = maxReadBytes;
-    DWORD type = 0;
-    LSTATUS s =
-        RegQueryValueExW(key, platform::utf16Ptr(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes);
-    if (s != ERROR_SUCCESS) return {};
+    const std::wstring wname = platform::utf16Ptr(name);
+    // Asked for its size first; a value that grows between the two calls is asked for again.
+    std::wstring buf;
+    for (;;) {
+        DWORD bytes = 0;
+        if (RegQueryValueExW(key, wname.c_str(), nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return {};
+        buf.assign(bytes / sizeof(wchar_t) + 1, L'\0');   // one more: a value stored without its NUL
+        DWORD got = bytes;
+        const LSTATUS s =
+            RegQueryValueExW(key, wname.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buf.data()), &got);
+        if (s == ERROR_MORE_DATA) continue;
+        if (s != ERROR_SUCCESS) return {};
+        buf.resize(got / sizeof(wchar_t));
+        break;
+    }
     // The type is not looked at: whatever came back is read as text, up to its first NUL.
-    std::size_t units = wcsnlen(buf, sizeof buf / sizeof buf[0]);
-    return platform::trimSpace(platform::toUtf8(std::wstring_view(buf, units)));
+    const std::size_t units = std::wstring_view(buf).find(L'\0');
+    return platform::trimSpace(platform::toUtf8(std::wstring_view(buf).substr(0, units)));
 }
 
 platform::Status writeUninstallReg(HKEY root, const std::string& folder, std::uint64_t payloadBytes) {

@@ -66,8 +66,9 @@ void report(const char* description) {
     // Only the UI thread may show a box, and only once: a second fault while reporting (the box
     // itself failing) ends the process at once.
     if (GetCurrentThreadId() != uiThread || InterlockedExchange(&reporting, 1) != 0) {
-        TerminateProcess(GetCurrentProcess(), 3);   // as abort() would
-        ExitProcess(3);                             // not reached
+        // Not abort()'s 3: a quiet run's caller would read "bad install folder".
+        TerminateProcess(GetCurrentProcess(), UINT(engine::exitCode::failed));
+        ExitProcess(UINT(engine::exitCode::failed));   // not reached
     }
     if (quietRun) {
         TerminateProcess(GetCurrentProcess(), UINT(engine::exitCode::failed));

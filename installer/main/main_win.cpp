@@ -7,7 +7,7 @@
 #include "engine/names.hpp"
 #include "engine/registry_win.hpp"
 #include "fault_guard_win.hpp"
-#include "platform/fullpath_win.hpp"
+#include "platform/never_destroyed.hpp"
 #include "platform/paths.hpp"
 #include "platform/syslib_win.hpp"
 #include "platform/unicode.hpp"
@@ -21,9 +21,11 @@
 namespace {
 // The wizard's one record, handed to the window, which hands it on to what reads or changes it.
 // It lives here, with static storage, because main fills it before the window exists and the
-// window's tasks (threads that nobody joins) may report to it until the process ends; constant
-// initialisation puts it in place before any code runs, so no thread ever sees it being built.
-constinit state::WizardState wizardRecord;
+// window's tasks (threads that nobody joins) may report to it until the process ends: so it is
+// never destroyed, not even after main returns. Constant initialisation puts it in place before
+// any code runs, so no thread ever sees it being built.
+constinit platform::neverDestroyed<state::WizardState> wizardStorage;
+constinit state::WizardState& wizardRecord = wizardStorage.value;
 }   // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -49,9 +51,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     w.uninstallMode = sw.uninstall;
     if (w.uninstallMode) w.state = state::stConfirm;
     w.desktopShortcut = sw.desktopShortcut;
-    if (sw.dir) {   // Next checks it as any typed folder
-        const std::string typed = platform::trimSpace(*sw.dir);
-        w.startDir = platform::fullPath(typed).value_or(typed);
+    if (sw.dir) {
+        // The field shows the folder that will be used; one that breaks a rule shows as typed,
+        // and Next says why, as for any typed folder.
+        engine::resolvedFolder dir = engine::resolveInstallDir(*sw.dir);
+        w.startDir = dir.problem.empty() ? std::move(dir.dir) : platform::trimSpace(*sw.dir);
     }
     if (!w.uninstallMode) {
         if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) {

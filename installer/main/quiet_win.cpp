@@ -15,7 +15,6 @@
 #include "engine/payload_win.hpp"
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
-#include "platform/fullpath_win.hpp"
 #include "platform/unicode.hpp"
 #include "removal/uninstall_win.hpp"
 
@@ -59,32 +58,22 @@ int fail(exitCode code, std::string_view text) {
     return finish(code);
 }
 
-// The folder of --dir= under the wizard's rules, made full; else the wizard's own choice: the
-// earlier installation's folder, else the default one.
+// The folder of --dir=, else the wizard's own choice: the earlier installation's folder, else the
+// default one; each through the rules the wizard's folder page applies.
 exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
-    if (!sw.dir) {
-        if (auto found = engine::detectInstall(HKEY_CURRENT_USER))
-            dir = std::move(found->dir);
-        else
-            dir = engine::defaultInstallDir();
-        return exitCode::ok;
-    }
-    const std::string typed = platform::trimSpace(*sw.dir);
-    if (std::string_view problem = engine::installDirProblem(typed); !problem.empty()) {
-        engine::logLine(problem);
+    std::string text;
+    if (sw.dir)
+        text = *sw.dir;
+    else if (auto found = engine::detectInstall(HKEY_CURRENT_USER))
+        text = std::move(found->dir);
+    else
+        text = engine::defaultInstallDir();
+    engine::resolvedFolder chosen = engine::resolveInstallDir(text);
+    if (!chosen.problem.empty()) {
+        engine::logLine(chosen.problem);
         return exitCode::badFolder;
     }
-    // The names and the drive, as the wizard's folder page checks them.
-    if (platform::Status bad = engine::checkInstallDir(typed)) {
-        engine::logLine(bad->message);
-        return exitCode::badFolder;
-    }
-    std::optional<std::string> full = platform::fullPath(typed);
-    if (!full) {
-        engine::logLine({engine::unusableDirText, typed});
-        return exitCode::badFolder;
-    }
-    dir = std::move(*full);
+    dir = std::move(chosen.dir);
     return exitCode::ok;
 }
 

@@ -12,4 +12,8 @@ namespace platform {
 // the text, or when it holds a NUL (it then names no file).
 std::optional<std::string> fullPath(const std::string& path);
 
+// The long form of a full path: every 8.3 name (ORVIK~1) of the part that exists spelt out as the
+// system gives it, the rest as it stands.
+std::string longPath(const std::string& full);
+
 }   // namespace platform

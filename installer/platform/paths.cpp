@@ -99,7 +99,9 @@ std::string folderPart(std::string_view path) {
     return cleanAfter(path.substr(0, v), path.substr(v, i - v));
 }
 
-bool isRoot(std::string_view dir) {
+namespace {
+// The root test on the text as it stands.
+bool isRootAsWritten(std::string_view dir) {
     std::string_view d = dir;
     while (!d.empty() && isSep(d.back())) d.remove_suffix(1);
     if (d.empty()) return !dir.empty();   // separators only
@@ -121,9 +123,37 @@ bool isRoot(std::string_view dir) {
     return false;
 }
 
+// \\?\C:\x is C:\x and \\?\UNC\server\share is \\server\share (\\.\ alike); other texts as
+// they are.
+std::string withoutDevicePrefix(std::string_view p) {
+    if (p.size() < 4 || !isSep(p[0]) || !isSep(p[1]) || (p[2] != '?' && p[2] != '.') || !isSep(p[3]))
+        return std::string(p);
+    std::string_view rest = p.substr(4);
+    if (rest.size() >= 3 && (rest[0] | 0x20) == 'u' && (rest[1] | 0x20) == 'n' && (rest[2] | 0x20) == 'c' &&
+        (rest.size() == 3 || isSep(rest[3])))
+        return "\\\\" + std::string(rest.substr(rest.size() == 3 ? 3 : 4));
+    return std::string(rest);
+}
+}   // namespace
+
+bool isRoot(std::string_view dir) {
+    // A root as written, or once the prefix is gone, or once '..' is resolved: either way the
+    // same place. (Doubt counts as a root: a root is what is never removed.)
+    if (dir.empty()) return false;
+    const std::string plain = withoutDevicePrefix(dir);
+    for (std::string_view form : {dir, std::string_view(plain)})
+        if (isRootAsWritten(form) || isRootAsWritten(clean(form))) return true;
+    return false;
+}
+
 std::string parentOf(std::string_view path) {
     while (path.size() > 1 && isSep(path.back()) && !isRoot(path.substr(0, path.size() - 1))) path.remove_suffix(1);
     return folderPart(path);
+}
+
+std::string_view resolvedName(std::string_view element) {
+    while (!element.empty() && (element.back() == '.' || element.back() == ' ')) element.remove_suffix(1);
+    return element;
 }
 
 std::string lastElement(std::string_view path) {
@@ -145,12 +175,22 @@ bool isWord(std::string_view s, const char (&upper)[4]) {
     return true;
 }
 
+// Equal to upper, ASCII letter case aside.
+bool equalAscii(std::string_view s, std::string_view upper) {
+    if (s.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((s[i] >= 'a' && s[i] <= 'z' ? char(s[i] - 32) : s[i]) != upper[i]) return false;
+    return true;
+}
+
 // CON, PRN, AUX, NUL, COM1-9, LPT1-9 and COM or LPT with a superscript 1, 2 or 3, letter case
-// aside, before the first '.' with trailing blanks dropped, as the system matches them.
+// aside, before the first '.' with trailing blanks dropped, as the system matches them; and the
+// console's own CONIN$ and CONOUT$.
 bool isDeviceName(std::string_view element) {
     std::string_view stem = element.substr(0, element.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
     if (stem.size() < 3) return false;
+    if (equalAscii(stem, "CONIN$") || equalAscii(stem, "CONOUT$")) return true;
     const std::string_view rest = stem.substr(3);
     if (rest.empty()) return isWord(stem, "CON") || isWord(stem, "PRN") || isWord(stem, "AUX") || isWord(stem, "NUL");
     if (!isWord(stem, "COM") && !isWord(stem, "LPT")) return false;

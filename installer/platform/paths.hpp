@@ -18,7 +18,9 @@ inline bool isUnc(std::string_view p) { return p.size() >= 2 && isSep(p[0]) && i
 inline bool isFullPath(std::string_view p) {
     return isUnc(p) || (p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && isSep(p[2]));
 }
-// A drive or share root such as C:\, C:, \\server\share or a lone separator.
+// A drive or share root such as C:\, C:, \\server\share or a lone separator, also when written
+// with the \\?\ (or \\.\) prefix (\\?\C:\, \\?\UNC\server\share) or with a '..' that leads
+// back to one (C:\x\..).
 bool isRoot(std::string_view dir);
 
 // Joins elements: empty ones drop out, the first is taken as it is, one '\' goes between the
@@ -36,6 +38,9 @@ inline constexpr std::string_view newFileSuffix = ".new";
 
 // The last element ("." for "", "\" for separators only).
 std::string lastElement(std::string_view path);
+// The name Win32 opens for an element as typed: without its trailing dots and blanks. An entry
+// named "卸载.exe " (made through a \\?\ path) is opened as "卸载.exe".
+std::string_view resolvedName(std::string_view element);
 // From the last '.' of the last element to the end; "" when there is none.
 std::string extension(std::string_view path);
 

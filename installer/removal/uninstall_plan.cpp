@@ -26,11 +26,13 @@ uninstallPlan planUninstall(const uninstallFacts& f) {
     const bool ownFolder = isProductFolder(f.dir, f.folder);
     for (const folderEntry& e : f.entries) {
         if (e.isSelf) continue;
-        const bool isUninstaller = platform::equalFold(e.name, engine::uninstallerExe);
+        // Names as the system opens them: "卸载.exe " is the same file as "卸载.exe".
+        const std::string_view name = platform::resolvedName(e.name);
+        const bool isUninstaller = platform::equalFold(name, engine::uninstallerExe);
         if (isUninstaller && keptUninstaller) continue;
         if (ownFolder)
             p.entries.push_back({e.name, true});
-        else if (platform::equalFold(e.name, engine::productExe))
+        else if (platform::equalFold(name, engine::productExe))
             // Elsewhere the folder may hold the user's own files: only the application goes here,
             // the uninstaller's file with the delayed command.
             p.entries.push_back({e.name, false});

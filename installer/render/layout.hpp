@@ -86,5 +86,9 @@ std::string confirmText(std::string_view installDir, std::uint32_t* pathAt = nul
 std::string confirmGoneText(std::string_view goneDir, std::uint32_t* pathAt = nullptr);
 // leftBehind: one path a line, "" when everything went. At most three are named.
 std::string removedText(std::string_view leftBehind);
+// A folder of at most `most` characters: a longer one keeps its start and its end around "…", cut
+// between characters, never inside one. The finished page names three such folders, each of which
+// would otherwise fill the page alone.
+std::string shortenedFolder(std::string_view folder, std::size_t most);
 
 }   // namespace render

@@ -55,19 +55,16 @@ std::string confirmGoneText(std::string_view goneDir, std::uint32_t* pathAt) {
     return s;
 }
 
-namespace {
-// A folder of at most `most` characters: a longer one keeps its start and its end around "…", cut
-// between characters, never inside one. The finished page names three such folders, each of which
-// would otherwise fill the page alone.
 std::string shortenedFolder(std::string_view folder, std::size_t most) {
     std::vector<std::size_t> starts;   // where each character begins
     for (std::size_t i = 0; i < folder.size(); ++i)
         if ((static_cast<unsigned char>(folder[i]) & 0xC0) != 0x80) starts.push_back(i);
     if (starts.size() <= most) return std::string(folder);
-    const std::size_t keep = (most - 1) / 2;
-    return std::string(folder.substr(0, starts[keep])) + "…" + std::string(folder.substr(starts[starts.size() - keep]));
+    if (most == 0) return {};
+    const std::size_t keep = (most - 1) / 2;   // from each end; 0 leaves the ellipsis alone
+    const std::size_t tail = keep == 0 ? folder.size() : starts[starts.size() - keep];
+    return std::string(folder.substr(0, starts[keep])) + "…" + std::string(folder.substr(tail));
 }
-}   // namespace
 
 std::string removedText(std::string_view leftBehind) {
     if (leftBehind.empty()) return "卸载完成，无残留。";

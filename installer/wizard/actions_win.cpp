@@ -13,7 +13,6 @@
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
-#include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
@@ -99,7 +98,7 @@ void browseFolder(const WizardState& w) {
     setEditText(w, withProductFolder(chosen));
 }
 
-platform::Status checkFolder(const std::string& dir) { return engine::checkInstallDir(dir); }
+engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }
 
 bool appRunning() { return engine::appRunning(); }
 // Gone when neither the process list nor tasklist shows it: an application without windows of
@@ -109,8 +108,6 @@ bool stopRunningApp() {
 }
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }
-
-std::optional<std::string> fullPath(const std::string& dir) { return platform::fullPath(dir); }
 
 void launchApp(const WizardState& w) {
     std::string dir = w.installDir.get();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/installdir.hpp"
 #include "platform/error.hpp"
 #include "state/state.hpp"
 
@@ -31,17 +32,14 @@ void post(const state::WizardState& w, unsigned msg);
 std::string getEditText(const state::WizardState& w);   // trimmed of Unicode white space; "" without a field
 void setEditText(const state::WizardState& w, std::string_view text);
 void browseFolder(const state::WizardState& w);   // may replace the path field's text
-// The chosen install folder's names and drive (engine::checkInstallDir): the text of what is
-// wrong, before anything is made.
-platform::Status checkFolder(const std::string& dir);
+// A folder text as the install folder (engine::resolveInstallDir): the full, long folder, or the
+// text of what is wrong with it, before anything is made.
+engine::resolvedFolder resolveFolder(const std::string& text);
 
 // The outside world.
-bool appRunning();         // asked afresh each time
-bool stopRunningApp();     // asks the application to exit, then ends it; true when gone
-std::string exeFolder();   // folder that holds the running program file
-// The folder as the system resolves it now, against the current folder (and the current folder
-// of its drive): empty when it cannot.
-std::optional<std::string> fullPath(const std::string& dir);
+bool appRunning();                             // asked afresh each time
+bool stopRunningApp();                         // asks the application to exit, then ends it; true when gone
+std::string exeFolder();                       // folder that holds the running program file
 void launchApp(const state::WizardState& w);   // the installed application, from w.installDir
 
 // Background tasks, each on a thread of its own that nobody joins; the install and uninstall

@@ -85,24 +85,16 @@ void goNext(WizardState& w) {
         enterFolderPage(w);
     } else if (w.state == stFolder) {
         std::string text = effects::getEditText(w);
-        if (std::string_view problem = engine::installDirProblem(text); !problem.empty()) {
-            effects::alert(w, engine::errorCaption, problem);
-            return;
-        }
         // A name the system would change or refuse is found here, before any folder is made.
-        if (platform::Status bad = effects::checkFolder(text)) {
-            effects::alert(w, engine::errorCaption, bad->message);
-            return;
-        }
         // Everything written names one real folder, whatever the current folder is later: the
-        // text is made a full path here, and the field shows the folder that is used.
-        std::optional<std::string> dir = effects::fullPath(text);
-        if (!dir) {
-            effects::alert(w, engine::errorCaption, std::string(engine::unusableDirText) + text);
+        // text is made a full path in its long form here, and the field shows the folder used.
+        engine::resolvedFolder dir = effects::resolveFolder(text);
+        if (!dir.problem.empty()) {
+            effects::alert(w, engine::errorCaption, dir.problem);
             return;
         }
-        if (*dir != text) effects::setEditText(w, *dir);
-        w.installDir.set(std::move(*dir));
+        if (dir.dir != text) effects::setEditText(w, dir.dir);
+        w.installDir.set(std::move(dir.dir));
         w.statusText.set(preparingInstall);
         beginInstall(w);
     }
@@ -159,8 +151,14 @@ void startUninstall(WizardState& w) {
 
 void startUpdate(WizardState& w) {
     if (w.busy || w.existingDir.empty()) return;
-    // A record written by an older version may name the folder relative to some current folder.
-    w.installDir.set(effects::fullPath(w.existingDir).value_or(w.existingDir));
+    // The recorded folder goes through the same rules as a typed one: a record written by an
+    // older version may name it relative to some current folder, or by its 8.3 name.
+    engine::resolvedFolder dir = effects::resolveFolder(w.existingDir);
+    if (!dir.problem.empty()) {
+        effects::alert(w, engine::errorCaption, dir.problem);
+        return;
+    }
+    w.installDir.set(std::move(dir.dir));
     w.statusText.set(preparingUpdate);
     beginInstall(w);
 }

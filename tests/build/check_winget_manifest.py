@@ -1,19 +1,21 @@
 """Checks a release's winget manifest against the program it names.
 
-usage: check_winget_manifest.py DIR ID URL PROGRAM PRODUCT_H EXITCODES_HPP
+usage: check_winget_manifest.py DIR ID URL PROGRAM PRODUCT_H EXITCODES_HPP LOCALE_JSON
 
 DIR holds the three files for package ID; PROGRAM is the setup program in dist/, PRODUCT_H the
 build's generated header (version, publisher), EXITCODES_HPP the program's exit codes, whose
-comments name the winget response of each. Prints every mismatch; exits 1 if there is one.
+comments name the winget response of each, LOCALE_JSON the locale file's texts as given to the
+release (every other optional locale key must be absent). Prints every mismatch; exits 1 if there is one.
 """
 import hashlib
+import json
 import os
 import re
 import sys
 
 import yaml
 
-folder, package_id, url, program, product_h, exitcodes_hpp = sys.argv[1:7]
+folder, package_id, url, program, product_h, exitcodes_hpp, locale_json = sys.argv[1:8]
 problems = []
 
 
@@ -46,12 +48,12 @@ expect("files", sorted(os.listdir(folder)), sorted(files.values()))
 docs = {}
 for kind, name in files.items():
     text = open(os.path.join(folder, name), encoding="utf-8").read()
-    schema = f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{kind}.1.6.0.schema.json"
+    schema = f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{kind}.1.12.0.schema.json"
     if schema not in text.splitlines():
         problems.append(f"{name}: no line {schema}")
     doc = docs[kind] = yaml.safe_load(text)
     expect(f"{name} ManifestType", doc.get("ManifestType"), kind)
-    expect(f"{name} ManifestVersion", doc.get("ManifestVersion"), "1.6.0")
+    expect(f"{name} ManifestVersion", doc.get("ManifestVersion"), "1.12.0")
     expect(f"{name} PackageIdentifier", doc.get("PackageIdentifier"), package_id)
     expect(f"{name} PackageVersion", doc.get("PackageVersion"), version)
 
@@ -81,9 +83,9 @@ loc = docs["defaultLocale"]
 expect("PackageLocale", loc.get("PackageLocale"), "en-US")
 expect("Publisher", loc.get("Publisher"), publisher)
 expect("PackageName", loc.get("PackageName"), "Orvik-gauge仪表")
-for key in ("License", "ShortDescription"):   # required by winget
-    if not isinstance(loc.get(key), str) or not loc[key]:
-        problems.append(f"no {key} in the locale file")
+texts = json.loads(locale_json)
+for key in ("ShortDescription", "License", "LicenseUrl", "PublisherUrl", "PackageUrl", "ReleaseNotes"):
+    expect(key, loc.get(key), texts.get(key))
 
 for p in problems:
     print("winget manifest:", p, file=sys.stderr)

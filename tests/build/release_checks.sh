@@ -14,6 +14,10 @@ printf 'MZ stand-in' >app.exe
 printf 'x' >afile
 printf 'x' >"$work/notbuild/keep"
 mkdir -p "$work/caller/brel" && : >"$work/caller/brel/.orvik-release"
+for who in key other-key; do   # a certificate with its key, and a key of another pair
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$who.pem" -out "$who-cert.pem" -days 2 -subj /CN=t 2>/dev/null
+done
+mv key-cert.pem cert.pem
 
 # expected exit code | expected text (stderr, or stdout for 0) | arguments. Every refused run
 # also leaves no dist/ and no build folder behind.
@@ -32,7 +36,7 @@ cases=(
   "2|--publisher: no quotes, backslashes or line breaks|--payload app.exe --version 1.0 --publisher 'A\"B'"
   "2|--publisher: no quotes, backslashes or line breaks|--payload app.exe --version 1.0 --publisher 'A\\B'"
   "2|--sign-cert and --sign-key go together|--payload app.exe --version 1.0 --sign-cert afile"
-  "2|--sign-key: no such file: key.pem|--payload app.exe --version 1.0 --sign-cert afile --sign-key key.pem"
+  "2|--sign-key: no such file: missing.pem|--payload app.exe --version 1.0 --sign-cert afile --sign-key missing.pem"
   "2|--sign-payload needs --sign-cert and --sign-key|--payload app.exe --version 1.0 --sign-payload"
   "2|--sign-pass-file and --timestamp need --sign-cert|--payload app.exe --version 1.0 --timestamp http://ts.example"
   "2|--sign-ca: no such file: ca.pem|--payload app.exe --version 1.0 --sign-ca ca.pem"
@@ -41,10 +45,16 @@ cases=(
   "2|--package-id Orvik.Ga:uge: give 2 to 8 parts|--payload app.exe --version 1.0 --package-id Orvik.Ga:uge --url https://x.example/a.exe"
   "2|--url ftp://x.example/a.exe: give the http(s) address|--payload app.exe --version 1.0 --package-id Orvik.Gauge --url ftp://x.example/a.exe"
   "2|--url https://x.example/a b.exe: give the http(s) address|--payload app.exe --version 1.0 --package-id Orvik.Gauge --url 'https://x.example/a b.exe'"
+  "2|--license-url ftp://x.example/l: give an http(s) address|--payload app.exe --version 1.0 --package-id Orvik.Gauge --url https://x.example/a.exe --license-url ftp://x.example/l"
+  "2|--short-description must hold 3 to 256 characters|--payload app.exe --version 1.0 --package-id Orvik.Gauge --url https://x.example/a.exe --short-description ab"
+  "2|--release-notes is for the manifest: give --package-id|--payload app.exe --version 1.0 --release-notes 'Fixes.'"
   "2|--out: $work/caller/afile is not a folder|--payload app.exe --version 1.0 --out afile"
   "2|--build-dir: $work/notbuild is not a build folder|--payload app.exe --version 1.0 --build-dir ../notbuild"
   "2|--out $work/caller/brel/dist lies in the build folder $work/caller/brel|--payload app.exe --version 1.0 --build-dir brel --out brel/dist"
   "2|--build-dir $work/caller/d/b lies in the release folder $work/caller/d|--payload app.exe --version 1.0 --build-dir d/b --out d"
+  "2|--sign-key $work/caller/afile: no private key OpenSSL can read|--payload app.exe --version 1.0 --sign-cert cert.pem --sign-key afile"
+  "2|--sign-key $work/caller/other-key.pem is not the key of the certificate $work/caller/cert.pem|--payload app.exe --version 1.0 --sign-cert cert.pem --sign-key other-key.pem"
+  "2|--sign-cert $work/caller/afile: no certificate OpenSSL can read|--payload app.exe --version 1.0 --sign-cert afile --sign-key key.pem"
   "0|usage: tools/dev release --payload FILE|--help"
 )
 for c in "${cases[@]}"; do
@@ -66,12 +76,26 @@ done
 printf '#define ORVIK_VERSION "2.0.1"\n#define ORVIK_PUBLISHER "Ørvik 北辰 Software"\n' >"$work/product.h"
 codes=$src/installer/engine/exitcodes.hpp
 write() { "$src/tools/winget-manifest.sh" --id Orvik.Gauge --url https://x.example/s.exe --installer app.exe \
-            --product-h "$work/product.h" --out "$work/m-$1" --exit-codes "$2"; }
+            --product-h "$work/product.h" --out "$work/m-$1" --exit-codes "$2" "${@:3}"; }
+check() {   # check <folder> <locale texts as JSON>
+  /usr/bin/python3 "$src/tests/build/check_winget_manifest.py" "$work/$1" Orvik.Gauge https://x.example/s.exe \
+    app.exe "$work/product.h" "$codes" "$2" || { echo "FAIL: the manifest in $1 does not pass the check" >&2; fail=1; }
+}
+# The defaults, then every locale text given (notes with lines, quotes and a backslash).
 if write good "$codes"; then
-  /usr/bin/python3 "$src/tests/build/check_winget_manifest.py" "$work/m-good" Orvik.Gauge https://x.example/s.exe \
-    app.exe "$work/product.h" "$codes" || { echo "FAIL: the written manifest does not pass the check" >&2; fail=1; }
+  check m-good '{"License": "Proprietary",
+                 "ShortDescription": "A small desktop monitor that shows CPU, memory and Cursor model usage."}'
 else
   echo "FAIL: no manifest from the program's exit codes" >&2; fail=1
+fi
+if write texts "$codes" --short-description '仪表 for "Cursor"' --license MIT --license-url https://orvik.example/license \
+     --publisher-url https://orvik.example/ --package-url https://orvik.example/gauge \
+     --release-notes $'Fixes:\n- a \\ path\n\t- "quoted"'; then
+  check m-texts '{"ShortDescription": "仪表 for \"Cursor\"", "License": "MIT",
+                  "LicenseUrl": "https://orvik.example/license", "PublisherUrl": "https://orvik.example/",
+                  "PackageUrl": "https://orvik.example/gauge", "ReleaseNotes": "Fixes:\n- a \\ path\n\t- \"quoted\""}'
+else
+  echo "FAIL: no manifest with the locale texts" >&2; fail=1
 fi
 for bad in "newCause = 99,      // winget: custom|has no winget response" "newCause,|cannot read the exit code" \
            "newCause = 1 << 4,|cannot read the exit code"; do

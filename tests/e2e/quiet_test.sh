@@ -51,6 +51,16 @@ expect_rc 3 "a reserved device name"
 [ ! -e "$drive_c/Apps" ] || fail "a reserved device name: C:\\Apps was made"
 logged "安装路径中的「NUL」是 Windows 保留的设备名"
 
+# A name the system would change (the trailing dot) is refused as the folder page refuses it,
+# never installed into the folder without the dot; so are the console's device names.
+setup --quiet '--dir=C:\Apps\Gauge.' "--log=C:\\setup.log"
+expect_rc 3 "a folder name ending in a dot"
+[ ! -e "$drive_c/Apps" ] || fail "a folder name ending in a dot: C:\\Apps was made"
+logged "安装路径中的「Gauge.」以点或空格结尾"
+setup --quiet '--dir=C:\Apps\CONOUT$' "--log=C:\\setup.log"
+expect_rc 3 "the console's device name"
+logged "安装路径中的「CONOUT\$」是 Windows 保留的设备名"
+
 # Another program's uninstaller in the folder (Wine's notepad has a version resource of its own).
 mkdir -p "$drive_c/Shared"
 cp "$drive_c/windows/system32/notepad.exe" "$drive_c/Shared/卸载.exe"
@@ -152,6 +162,23 @@ printf '@echo off\r\nstart "" /wait C:\\Downloads\\OrvikGaugeSetup.exe /S --dir=
 rc=0; (cd "$drive_c" && wine cmd /c 'C:\deploy.cmd' </dev/null >/dev/null 2>&1) || rc=$?
 expect_rc 2 "start /wait with a mistyped switch"
 [ ! -e "$drive_c/Batch" ] || fail "the batch's folder was made"
+
+# A typed folder with its trailing backslash, as winget passes it: the quote after it closes the
+# folder, and the log switch after it is read.
+printf '@echo off\r\nstart "" /wait C:\\Downloads\\OrvikGaugeSetup.exe /S --dir="C:\\A B\\" --log="C:\\batch.log"\r\nexit /b %%errorlevel%%\r\n' \
+  > "$drive_c/deploy.cmd"
+rc=0; (cd "$drive_c" && wine cmd /c 'C:\deploy.cmd' </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 0 "start /wait with --dir=\"C:\\A B\\\""
+cmp -s "$drive_c/A B/Orvik-gauge仪表.exe" "$payload" || fail "not installed into C:\\A B"
+[ "$(reg_value InstallLocation)" = 'C:\A B' ] || fail "InstallLocation: $(reg_value InstallLocation)"
+grep -qF "安装文件夹：C:\\A B" "$drive_c/batch.log" || fail "--log= after the folder was not read"
+rc=0; (cd "$drive_c" && wine 'C:\A B\卸载.exe' --uninstall --quiet </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 0 "its quiet uninstall"
+deadline=$((SECONDS + 15))
+until [ ! -e "$drive_c/A B" ] && ! record_exists; do
+  [ $SECONDS -ge $deadline ] && fail "C:\\A B was not removed"
+  sleep 0.5
+done
 
 note "6. the wizard takes the same switches: folder, tick box, log"
 rm -f "$log"

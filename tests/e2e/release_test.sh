@@ -26,7 +26,8 @@ cd "$rel/elsewhere"
 url=https://downloads.example/orvik/OrvikGaugeSetup-$version.exe
 release_args=(--payload "$(realpath --relative-to=. "$ORVIK_PAYLOAD_FILE")" --version $version
   --publisher "$publisher" --sign-cert ../cert.pem --sign-key ../cert-key.pem --sign-ca ../cert.pem --sign-payload
-  --package-id Orvik.GaugeTest --url "$url" --out ../dist --build-dir ../build)
+  --package-id Orvik.GaugeTest --url "$url" --out ../dist --build-dir ../build
+  --license MIT --release-notes $'Faster start.\nSmaller download.')
 "$top/tools/dev" release "${release_args[@]}"
 exe=$rel/dist/OrvikGaugeSetup-$version.exe
 signed_payload=$rel/build/signed-payload/$(basename "$ORVIK_PAYLOAD_FILE")
@@ -50,7 +51,10 @@ cp "$exe" "$rel/tampered.exe"
 printf 'X' | dd of="$rel/tampered.exe" bs=1 seek=$(( $(stat -c %s "$exe") / 2 )) conv=notrunc 2>/dev/null
 ! verify "$rel/tampered.exe" || fail "a changed program still verifies"
 /usr/bin/python3 "$top/tests/build/check_winget_manifest.py" "$rel/dist/winget/$version" Orvik.GaugeTest "$url" \
-  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" || fail "the winget manifest"
+  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" \
+  '{"License": "MIT", "ReleaseNotes": "Faster start.\nSmaller download.",
+    "ShortDescription": "A small desktop monitor that shows CPU, memory and Cursor model usage."}' ||
+  fail "the winget manifest"
 cp -a "$rel/dist" "$rel/first"
 
 echo "--- a release whose signature does not verify leaves dist/ as it was"

@@ -56,3 +56,33 @@ TEST(CommandLine, ProgramNameFirstThenArgumentsJoinedByOneBlank) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.line, commandLine(c.name, c.args)) << "program: " << c.name;
 }
+
+// The program's own reading of its command line: the system's rule, except that a --dir= or
+// --log= value ends at the quote that closes it, backslashes before it included.
+TEST(SplitCommandLine, Table) {
+    using list = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        list args;
+    } cases[] = {
+        {R"(setup.exe)", {"setup.exe"}},
+        {R"("C:\My Apps\setup.exe" /S)", {R"(C:\My Apps\setup.exe)", "/S"}},
+        {R"(C:\a\"b c)", {R"(C:\a\"b)", "c"}},   // the name: no escapes, ends at a blank
+        {"setup.exe \t /S  \t--quiet ", {"setup.exe", "/S", "--quiet"}},
+        {R"(setup.exe "" "a b" a"b c"d)", {"setup.exe", "", "a b", "ab cd"}},
+        {R"(setup.exe a\b a\\b a\\\"b a\\\\"b c")", {"setup.exe", R"(a\b)", R"(a\\b)", R"(a\"b)", R"(a\\b c)"}},
+        {R"(setup.exe "a""b" c)", {"setup.exe", R"(a"b c)"}},   // "" in quotes: a quote, quoting ends
+        {R"(setup.exe """" x)", {"setup.exe", R"(" x)"}},
+        // Not a path switch: the system's rule, a closing \" is a quote.
+        {R"(setup.exe "--other=C:\A B\" --quiet")", {"setup.exe", R"(--other=C:\A B" --quiet)"}},
+        // A typed folder with its trailing backslash, as winget passes it.
+        {R"(setup.exe /S --dir="C:\A B\" --log="C:\x.log")",
+         {"setup.exe", "/S", R"(--dir=C:\A B\)", R"(--log=C:\x.log)"}},
+        {R"(setup.exe --log="C:\Logs\" --dir="D:\")", {"setup.exe", R"(--log=C:\Logs\)", R"(--dir=D:\)"}},
+        {R"(setup.exe "--dir=C:\A B\\" /S)", {"setup.exe", R"(--dir=C:\A B\\)", "/S"}},   // escaped as the rule says
+        {R"(setup.exe --dir="C:\仪表 x\\\" /S)", {"setup.exe", R"(--dir=C:\仪表 x\\\)", "/S"}},
+        {R"(setup.exe --dir=C:\A\ /S)", {"setup.exe", R"(--dir=C:\A\)", "/S"}},   // unquoted: as it stands
+        {R"(setup.exe --dir="C:\A B)", {"setup.exe", R"(--dir=C:\A B)"}},         // unclosed: to the end
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.args, engine::splitCommandLine(c.line)) << "line: [" << c.line << "]";
+}

@@ -12,7 +12,6 @@ std::string editText;
 std::string exeFolder;
 std::map<std::string, std::optional<std::string>> fullPaths;
 bool stopSucceeds = true;
-std::string folderFault;
 std::string startFailure;
 std::vector<std::pair<std::uintptr_t, unsigned>> posts;
 std::function<void(std::uintptr_t, unsigned)> onPost;
@@ -25,7 +24,6 @@ void reset() {
     exeFolder = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     fullPaths.clear();
     stopSucceeds = true;
-    folderFault.clear();
     startFailure.clear();
     posts.clear();
     onPost = nullptr;
@@ -69,10 +67,17 @@ void setEditText(const WizardState&, std::string_view text) {
     recorded::editText = text;
 }
 void browseFolder(const WizardState&) { record("browseFolder"); }
-platform::Status checkFolder(const std::string& dir) {
-    record("checkFolder(" + dir + ")");
-    if (recorded::folderFault.empty()) return {};
-    return platform::fail(recorded::folderFault);
+engine::resolvedFolder resolveFolder(const std::string& text) {
+    record("resolveFolder(" + text + ")");
+    static constexpr engine::folderQueries scripted = {
+        [](char) { return true; },
+        [](const std::string& t) {
+            auto it = recorded::fullPaths.find(t);
+            return it == recorded::fullPaths.end() ? std::optional<std::string>(t) : it->second;
+        },
+        [](const std::string& full) { return full; },
+    };
+    return engine::resolveInstallDirWith(text, scripted);
 }
 
 bool appRunning() {
@@ -89,11 +94,6 @@ bool stopRunningApp() {
 std::string exeFolder() {
     record("exeFolder");
     return recorded::exeFolder;
-}
-std::optional<std::string> fullPath(const std::string& dir) {
-    record("fullPath(" + dir + ")");
-    auto it = recorded::fullPaths.find(dir);
-    return it == recorded::fullPaths.end() ? std::optional<std::string>(dir) : it->second;
 }
 void launchApp(const WizardState&) { record("launchApp"); }
 

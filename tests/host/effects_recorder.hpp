@@ -24,11 +24,11 @@ extern std::function<void(const std::string&)> onCall;
 extern std::deque<bool> appRunning;
 extern std::string editText;   // what getEditText returns (already trimmed, as the real one)
 extern std::string exeFolder;
-// fullPath's answers by text; a text not listed comes back as it is (already full).
+// The system's full paths by text, as resolveFolder asks for them; a text not listed comes back as
+// it is (already full). The names, the drive and the long form are the real rules' (every drive
+// there, every name long).
 extern std::map<std::string, std::optional<std::string>> fullPaths;
 extern bool stopSucceeds;
-// Not empty: checkFolder refuses every folder with this text.
-extern std::string folderFault;
 // Not empty: the three task starts fail with this text (a thread that could not be made).
 extern std::string startFailure;
 

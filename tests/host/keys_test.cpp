@@ -198,13 +198,9 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
         bool used = true;
     };
     const Fx toFolder = {"showEdit(1)", "layoutEdit", "invalidate"};
-    const Fx install = {"getEditText",
-                        "checkFolder(C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表)",
-                        "fullPath(C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表)",
-                        "appRunning",
-                        "showEdit(0)",
-                        "invalidate",
-                        "startInstallTask"};
+    const Fx install = {"getEditText", "resolveFolder(C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表)",
+                        "appRunning",  "showEdit(0)",
+                        "invalidate",  "startInstallTask"};
     // One case a line.
     // clang-format off
     const row rows[] = {

@@ -364,6 +364,13 @@ TEST(Layout, ComposedTexts) {
     ASSERT_EQ(265u, deep.size() - 2);   // characters: bytes less the two extra of 仪
     EXPECT_EQ(left + "\nx，位于 " + deep.substr(0, 129) + "…" + deep.substr(deep.size() - 131),
               removedText(deep + "\\x"));
+    // Any bound, however small, is kept, and never reads past the text.
+    const struct {
+        std::size_t most;
+        const char* want;
+    } bounds[] = {{0, ""},     {1, "…"},      {2, "…"},       {3, "仪…d"},
+                  {4, "仪…d"}, {5, "仪b…cd"}, {6, "仪bbccd"}, {99, "仪bbccd"}};
+    for (const auto& b : bounds) EXPECT_EQ(b.want, shortenedFolder("仪bbccd", b.most)) << b.most;
     EXPECT_EQ("卸载完成，无残留。", split(uninstall(stRemoved)).body[1].text);
     pageView r = uninstall(stRemoved);
     r.leftBehind = "a\nb";

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/never_destroyed.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
 
@@ -28,4 +29,24 @@ TEST(Page, TheModesPagesThatShareANumberDiffer) {
     }
     EXPECT_EQ(page(stRemoving), page(uninstallPage::stRemoving));
     EXPECT_NE(page(stFolder), page(stDone));
+}
+
+// The record outlives main: threads that nobody joins may report to it while the process ends,
+// so its storage never runs its destructor, and it is in place before any code runs.
+namespace {
+int destroyed = 0;
+struct counted {
+    int n = 7;
+    ~counted() { ++destroyed; }
+};
+constinit platform::neverDestroyed<state::WizardState> record;   // as main keeps it
+}   // namespace
+
+TEST(WizardRecord, StorageIsBuiltBeforeAnyCodeAndNeverDestroyed) {
+    {
+        platform::neverDestroyed<counted> c;
+        EXPECT_EQ(7, c.value.n);
+    }
+    EXPECT_EQ(0, destroyed);
+    EXPECT_TRUE(record.value.state == state::stWelcome);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/installdir.hpp"
 #include "engine/locations.hpp"
 #include "platform/paths.hpp"
 
@@ -176,6 +177,19 @@ TEST(Paths, Predicates) {
         {"\\\\server\\share\\x", true, true, false},
         {"\\\\\\x", true, true, true},    // two separators: a share, as the system reads it
         {"1:\\x", false, false, false},   // no drive letter
+        // The same roots written another way
+        {"C:\\x\\..", false, true, true},
+        {"C:\\x\\..\\", false, true, true},
+        {"C:\\x\\.\\..\\y\\..", false, true, true},
+        {"C:\\x\\..\\y", false, true, false},
+        {"\\\\server\\share\\x\\..", true, true, true},
+        {"\\\\?\\C:\\", true, true, true},
+        {"\\\\?\\C:\\x", true, true, false},
+        {"\\\\?\\UNC\\srv\\share\\", true, true, true},
+        {"\\\\?\\unc\\srv\\share", true, true, true},
+        {"\\\\?\\UNC\\srv\\share\\x", true, true, false},
+        {"\\\\.\\D:\\", true, true, true},
+        {"\\\\?\\UNCx\\srv\\share\\x", true, true, false},   // no UNC: a folder named so
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.unc, isUnc(c.path)) << c.path;
@@ -228,6 +242,10 @@ TEST(Paths, NamesTheSystemWouldChangeOrRefuse) {
         {"C:\\COM²", nameFault::deviceName, "COM²", 0},
         {"C:\\lpt³.txt", nameFault::deviceName, "lpt³.txt", 0},
         {"\\\\server\\NUL\\x", nameFault::deviceName, "NUL", 0},
+        {"C:\\Apps\\CONIN$", nameFault::deviceName, "CONIN$", 0},
+        {"C:\\conout$\\x", nameFault::deviceName, "conout$", 0},
+        {"C:\\CONOUT$ .x", nameFault::deviceName, "CONOUT$ .x", 0},
+        {"C:\\CONIN$x\\CONOUT\\CONIN", nameFault::none, "", 0},   // near misses
         {"C:\\Apps\\a<b", nameFault::badCharacter, "a<b", '<'},
         {"C:\\a>b", nameFault::badCharacter, "a>b", '>'},
         {"C:\\Apps\\\"x\"", nameFault::badCharacter, "\"x\"", '"'},
@@ -394,5 +412,49 @@ TEST(SamePath, ComparesAbsoluteFormsByCaseFolding) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.same, samePathWith(c.a, c.b, fakeAbsolute)) << c.a << " | " << c.b;
         EXPECT_EQ(c.same, samePathWith(c.b, c.a, fakeAbsolute)) << c.b << " | " << c.a;
+    }
+}
+
+// One order for every folder text: trimmed, not empty, names, drive, full path, long form. The
+// system's answers are scripted: drive Q: is missing, "Gauge" and "C:Gauge" are relative, "bad"
+// has no full path, and ORVIK~1 is the short name of Orvik-gauge仪表.
+TEST(InstallDir, OneResolutionForEveryFolderText) {
+    static constexpr engine::folderQueries scripted = {
+        [](char letter) { return letter != 'Q' && letter != 'q'; },
+        [](const std::string& t) -> std::optional<std::string> {
+            if (t == "bad") return std::nullopt;
+            if (t == "Gauge" || t == "C:Gauge") return "C:\\Work\\Gauge";
+            return platform::clean(t);
+        },
+        [](const std::string& full) {
+            const std::string shortName = "C:\\Apps\\ORVIK~1";
+            return full.starts_with(shortName) ? "C:\\Apps\\Orvik-gauge仪表" + full.substr(shortName.size()) : full;
+        },
+    };
+    const std::string again = "\n请修改安装路径。";
+    struct Case {
+        const char* text;
+        std::string dir, problem;
+    } cases[] = {
+        {"C:\\Apps\\Gauge", "C:\\Apps\\Gauge", ""},
+        {"  C:\\Apps\\Gauge\\\t", "C:\\Apps\\Gauge", ""},   // trimmed, a trailing separator dropped
+        {"Gauge", "C:\\Work\\Gauge", ""},                   // relative: made full
+        {"C:Gauge", "C:\\Work\\Gauge", ""},
+        {"C:\\Apps\\ORVIK~1", "C:\\Apps\\Orvik-gauge仪表", ""},   // spelt long
+        {"C:\\Apps\\ORVIK~1\\sub", "C:\\Apps\\Orvik-gauge仪表\\sub", ""},
+        {"", "", "请选择安装文件夹。"},
+        {"  ", "", "请选择安装文件夹。"},
+        // Names before the full path, which would drop the dot and install elsewhere.
+        {"C:\\Apps\\Gauge.", "",
+         "安装路径中的「Gauge.」以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。" + again},
+        {"C:\\Apps\\CONIN$", "", "安装路径中的「CONIN$」是 Windows 保留的设备名，不能用作文件夹名。" + again},
+        {"Q:\\NUL", "", "安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。" + again},   // names first
+        {"Q:\\Apps", "", "驱动器 Q: 不存在。" + again},
+        {"bad", "", "无法使用此安装文件夹：\nbad"},
+    };
+    for (const Case& c : cases) {
+        const engine::resolvedFolder got = engine::resolveInstallDirWith(c.text, scripted);
+        EXPECT_EQ(c.dir, got.dir) << "[" << c.text << "]";
+        EXPECT_EQ(c.problem, got.problem) << "[" << c.text << "]";
     }
 }

@@ -47,7 +47,6 @@ struct Given {
     std::string statusText;
     std::string errorText = "mkdir D:\\x: Access is denied.";
     std::string startFailure;                                      // the task's thread cannot be made
-    std::string folderFault;                                       // what checkFolder finds wrong with the folder
     std::map<std::string, std::optional<std::string>> fullPaths;   // the system's answers; else as given
     std::int64_t progress = 37;
     bool desktop = true;
@@ -135,7 +134,6 @@ void arrange(const Given& g) {
     recorded::appRunning = g.running;
     recorded::stopSucceeds = g.stopOk;
     recorded::startFailure = g.startFailure;
-    recorded::folderFault = g.folderFault;
     recorded::fullPaths = g.fullPaths;
 }
 
@@ -184,25 +182,25 @@ const std::vector<Case>& cases() {
         {"Next in uninstall mode is dropped", {.uninstallMode = true, .state = stConfirm}, click(idNext),
          {.state = stConfirm, .fx = none}},
         {"folder Next with an empty path only shows the box", {.state = stFolder, .editText = ""}, click(idNext),
-         {.state = stFolder, .fx = {"getEditText", alertOf(emptyPath)}}},
+         {.state = stFolder, .fx = {"getEditText", "resolveFolder()", alertOf(emptyPath)}}},
         {"folder Next with a path starts the install",
          {.state = stFolder, .editText = "D:\\Apps"},
          click(idNext),
          {.state = stInstalling,
-          .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stFolder, .progress = 0,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…"}},
         {"folder Next with a refused name only shows the box, before anything is made",
-         {.state = stFolder, .editText = "D:\\NUL", .folderFault = "安装路径中的「NUL」是保留的设备名"},
+         {.state = stFolder, .editText = "D:\\NUL"},
          click(idNext),
-         {.state = stFolder, .fx = {"getEditText", "checkFolder(D:\\NUL)", alertOf("安装路径中的「NUL」是保留的设备名")}}},
+         {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\NUL)", alertOf("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。")}}},
         {"folder Next with the app running diverts and saves stFolder",
          {.state = stFolder, .editText = "D:\\Apps", .running = {true}},
          click(idNext),
          {.state = stAppRunning,
-          .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
+          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stFolder,
           .installDir = "D:\\Apps",
           .statusText = "准备安装…"}},
@@ -212,7 +210,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "C:Gauge", .fullPaths = {{"C:Gauge", "C:\\Users\\Ann\\Gauge"}}},
          click(idNext),
          {.state = stInstalling,
-          .fx = {"getEditText", "checkFolder(C:Gauge)", "fullPath(C:Gauge)", "setEditText(C:\\Users\\Ann\\Gauge)", "appRunning",
+          .fx = {"getEditText", "resolveFolder(C:Gauge)", "setEditText(C:\\Users\\Ann\\Gauge)", "appRunning",
                  "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stFolder, .progress = 0,
@@ -222,7 +220,7 @@ const std::vector<Case>& cases() {
         {"folder Next with a path the system cannot resolve shows why and stays",
          {.state = stFolder, .editText = "D:\\x", .fullPaths = {{"D:\\x", std::nullopt}}},
          click(idNext),
-         {.state = stFolder, .fx = {"getEditText", "checkFolder(D:\\x)", "fullPath(D:\\x)", alertOf("无法使用此安装文件夹：\nD:\\x")}}},
+         {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\x)", alertOf("无法使用此安装文件夹：\nD:\\x")}}},
         {"folder Next while busy is dropped", {.state = stFolder, .busy = true, .editText = "D:\\Apps"}, click(idNext),
          {.state = stFolder, .fx = none}},
         {"Next on stExisting does nothing", {.state = stExisting, .existingDir = "C:\\old"}, click(idNext),
@@ -290,7 +288,7 @@ const std::vector<Case>& cases() {
          {.state = stExisting, .installFound = true, .existingDir = "C:\\old"},
          click(idUpdate),
          {.state = stInstalling,
-          .fx = {"fullPath(C:\\old)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"resolveFolder(C:\\old)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\old",
@@ -299,7 +297,7 @@ const std::vector<Case>& cases() {
          {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .running = {true}},
          click(idUpdate),
          {.state = stAppRunning,
-          .fx = {"fullPath(C:\\old)", "appRunning", "showEdit(0)", "invalidate"},
+          .fx = {"resolveFolder(C:\\old)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stExisting,
           .installDir = "C:\\old",
           .statusText = "准备更新…"}},
@@ -308,11 +306,17 @@ const std::vector<Case>& cases() {
           .fullPaths = {{"Gauge", "C:\\Windows\\system32\\Gauge"}}},
          click(idUpdate),
          {.state = stInstalling,
-          .fx = {"fullPath(Gauge)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"resolveFolder(Gauge)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\Windows\\system32\\Gauge",
           .statusText = "准备更新…"}},
+        {"Update of a recorded folder that breaks a rule says why and stays",
+         {.state = stExisting, .installFound = true, .existingDir = "C:\\Apps\\Gauge."},
+         click(idUpdate),
+         {.state = stExisting,
+          .fx = {"resolveFolder(C:\\Apps\\Gauge.)",
+                 alertOf("安装路径中的「Gauge.」以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。\n请修改安装路径。")}}},
         {"Update with an empty existingDir does nothing", {.state = stExisting, .installFound = true},
          click(idUpdate), {.state = stExisting, .fx = none}},
         {"Update while busy is dropped", {.state = stExisting, .busy = true, .existingDir = "C:\\old"},
@@ -341,7 +345,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps", .startFailure = noThread},
          click(idNext),
          {.state = stFolder,
-          .fx = {"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
+          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
                  "showEdit(1)", "layoutEdit", "invalidate"},
           .busy = false,
           .resumeState = stFolder, .progress = 0,
@@ -511,7 +515,7 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     EXPECT_EQ(stFolder, record.resumeState);
     EXPECT_EQ("D:\\Apps", record.installDir.get());
     EXPECT_EQ("准备安装…", record.statusText.get());
-    EXPECT_EQ((Fx{"getEditText", "checkFolder(D:\\Apps)", "fullPath(D:\\Apps)", "appRunning", "showEdit(0)",
+    EXPECT_EQ((Fx{"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)",
                   "invalidate",                                                  // Next
                   "invalidate", "startStopTask",                                 // Stop
                   "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",   // stopped, still running

@@ -94,4 +94,16 @@ TEST(Log, OneLineAnEntryWithItsTimeStamp) {
     EXPECT_EQ("2024-05-06 07:08:09.010 无法写入程序文件： C:\\x open C:\\x: 拒绝访问。 若目标 \r\n",
               engine::logEntry(t, "无法写入程序文件：\nC:\\x\n\nopen C:\\x: 拒绝访问。\r\n\r\n若目标\n"));
     EXPECT_EQ("1999-12-31 23:59:59.999 \r\n", engine::logEntry({1999, 12, 31, 23, 59, 59, 999}, ""));
+    // every other control character and line separator as its number: one entry stays one line
+    struct {
+        std::string text, logged;
+    } escaped[] = {
+        {"a\x1b[2Jb", "a<U+001B>[2Jb"},
+        {std::string("x\0y\t\x7f", 5), "x<U+0000>y<U+0009><U+007F>"},
+        {"l1\xC2\x85l2\xE2\x80\xA8l3\xE2\x80\xA9l4", "l1<U+0085>l2<U+2028>l3<U+2029>l4"},
+        {"\xC2\x80\xC2\x9F\xC2\xA0仪表\xE2\x80\xA6", "<U+0080><U+009F>\xC2\xA0仪表…"},   // NBSP, … stay
+        {"end\xE2\x80", "end\xE2\x80"},                                                  // cut short: no separator
+    };
+    for (const auto& e : escaped)
+        EXPECT_EQ("2024-05-06 07:08:09.010 " + e.logged + "\r\n", engine::logEntry(t, e.text)) << e.logged;
 }

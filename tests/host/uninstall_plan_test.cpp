@@ -108,6 +108,16 @@ TEST(UninstallPlan, TableOfFolders) {
          true,
          removals({"Orvik-gauge仪表.exe", "data"}),
          {false, false, true}},
+        {"names as the system opens them: \"卸载.exe \" is the other program's 卸载.exe",
+         with(installed(own),
+              [](uninstallFacts& f) {
+                  f.installation.uninstaller = fileKind::foreign;
+                  f.entries = {{"Orvik-gauge仪表.exe"}, {"setup-copy.exe", true}, {"卸载.exe "}, {"卸载.EXE.."}};
+              }),
+         true,
+         true,
+         removals({"Orvik-gauge仪表.exe"}),
+         {false, false, true}},
         {"a 卸载.exe that is no program is not known to be ours: it stays",
          with(installed("C:\\Users\\Ann\\Tools"),
               [](uninstallFacts& f) { f.installation.uninstaller = fileKind::notAProgram; }),

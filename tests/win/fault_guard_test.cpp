@@ -1,5 +1,6 @@
 // The start-up fault guard: a fault on the UI thread shows "启动失败: " and the fault's description
-// in the program's error box, and the process then ends with code 0.
+// in the program's error box, and the process then ends with code 0. A fault elsewhere ends it at
+// once with the code of a failure without a cause of its own, never with one that names a cause.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -91,4 +92,10 @@ TEST(FaultGuard, NoFaultNoBox) {
     outcome o = runFaulty(L"none");
     EXPECT_EQ("", o.text);
     EXPECT_EQ(42u, o.exitCode);
+}
+
+TEST(FaultGuard, FaultOnAnotherThreadEndsWithTheCodeOfAFailureWithoutBox) {
+    outcome o = runFaulty(L"thread");
+    EXPECT_EQ("", o.text);
+    EXPECT_EQ(1u, o.exitCode);   // 3 would read as "bad install folder"
 }

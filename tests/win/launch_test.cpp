@@ -50,21 +50,24 @@ TEST(FindProgram, PathAndPathextRules) {
         const wchar_t* pathext;   // nullptr: unset
         std::string name, want;
     } cases[] = {
-        {nullptr, "tool", ua + "\\tool.exe"},   // .com, .exe, .bat, .cmd in this order
+        {nullptr, "tool", ua + "\\tool.exe"},
         {L"", "tool", ua + "\\tool.exe"},
-        {L".CMD;.EXE", "tool", ua + "\\tool.cmd"},
-        {L"cmd", "tool", ua + "\\tool.cmd"},   // an entry without its dot
-        {L".bat", "tool", ""},
-        {nullptr, "dirtool", ua + "\\dirtool.bat"},
-        {nullptr, "only-a", ua + "\\only-a.com"},
+        // PATHEXT never brings a script in: a tool.cmd first on PATH is not run.
+        {L".CMD;.EXE", "tool", ua + "\\tool.exe"},
+        {L".bat", "tool", ua + "\\tool.exe"},
+        {nullptr, "dirtool", ""},   // a folder named .exe, and a .bat
+        {nullptr, "only-a", ""},    // a .com only
         {nullptr, "only-b", ub + "\\only-b.exe"},
         {nullptr, "semi", toUtf8(semi) + "\\semi.exe"},
         {nullptr, "tool.exe", ua + "\\tool.exe"},
+        {nullptr, "TOOL.EXE", ua + "\\TOOL.EXE"},
+        {nullptr, "tool.cmd", ""},
         {nullptr, "missing", ""},
         {nullptr, "", ""},
-        // A full path with a known extension is taken as it is, even when nothing is there yet.
+        // A full path ending in .exe is taken as it is, even when nothing is there yet.
         {nullptr, "C:\\nowhere\\Orvik-gauge仪表.exe", "C:\\nowhere\\Orvik-gauge仪表.exe"},
         {nullptr, ub + "\\tool", ub + "\\tool.exe"},
+        {nullptr, ua + "\\tool.cmd", ""},
         {nullptr, ub + "\\missing", ""},
     };
     for (const Case& c : cases) {

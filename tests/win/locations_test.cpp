@@ -13,6 +13,7 @@
 #include "platform/files_win.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/paths.hpp"
+#include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "tool_stand_ins.hpp"
 
@@ -254,17 +255,31 @@ TEST(Locations, ShortcutsFollowTheShellsFolders) {
     }
 }
 
-TEST(Locations, AChosenFolderNeedsNamesTheSystemTakesAndADriveThatExists) {
-    EXPECT_FALSE(engine::checkInstallDir("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表"));
-    EXPECT_FALSE(engine::checkInstallDir("c:\\Apps"));
-    EXPECT_FALSE(engine::checkInstallDir("\\\\server\\share\\Apps"));                        // no drive to look for
-    const platform::Status missing = engine::checkInstallDir("Q:\\Apps\\Orvik-gauge仪表");   // the prefix has no Q:
-    ASSERT_TRUE(missing);
-    EXPECT_EQ("驱动器 Q: 不存在。\n请修改安装路径。", missing->message);
+// The system's side of the one folder resolution: its drives, its full paths, its long names.
+TEST(Locations, AChosenFolderIsResolvedWithTheSystemsAnswers) {
+    // Made full and cleaned (the letter case of names that exist is the system's to give).
+    EXPECT_TRUE(platform::equalFold("C:\\Users\\Ann\\Orvik-gauge仪表",
+                                    engine::resolveInstallDir("c:\\Users\\.\\Ann\\Orvik-gauge仪表\\").dir));
+    EXPECT_EQ("\\\\server\\share\\Apps",
+              engine::resolveInstallDir("\\\\server\\share\\Apps").dir);   // no drive to look for
+    const engine::resolvedFolder missing =
+        engine::resolveInstallDir("Q:\\Apps\\Orvik-gauge仪表");   // the prefix has no Q:
+    EXPECT_EQ("", missing.dir);
+    EXPECT_EQ("驱动器 Q: 不存在。\n请修改安装路径。", missing.problem);
     // The names first: on a missing drive they are what is to mend first.
-    const platform::Status named = engine::checkInstallDir("Q:\\NUL");
-    ASSERT_TRUE(named);
-    EXPECT_EQ("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。", named->message);
+    EXPECT_EQ("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。",
+              engine::resolveInstallDir("Q:\\NUL").problem);
+
+    // An 8.3 name is spelt out as far as the folder exists; what does not exist yet stays as typed.
+    const std::wstring base = fixtures::scratchDir(L"long");
+    const std::wstring folder = base + L"\\Orvik-gauge仪表 long name";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    wchar_t shortBuf[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameW(folder.c_str(), shortBuf, MAX_PATH));
+    const std::string shortForm = toUtf8(shortBuf);
+    ASSERT_NE(toUtf8(folder), shortForm) << "the system gave no short name";
+    EXPECT_EQ(toUtf8(folder), engine::resolveInstallDir(shortForm).dir);
+    EXPECT_EQ(toUtf8(folder) + "\\new\\ABCDEF~1", engine::resolveInstallDir(shortForm + "\\new\\ABCDEF~1").dir);
 }
 
 // What the wizard makes of a typed folder: the system's own resolution against the current folder,

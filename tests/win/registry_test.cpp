@@ -199,11 +199,12 @@ TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValue
     EXPECT_EQ(dwBytes(1), dataOf(*got, L"EstimatedSize"));
 }
 
-TEST_F(RegistryRecord, ValueWritesAreCheckedAndReadsAreBoundedAndTrimmed) {
+TEST_F(RegistryRecord, ValueWritesAreCheckedAndReadsAreWholeAndTrimmed) {
     writeKey({
         sz(L"Padded", L" \t\u3000C:\\带 空格\r\n"),
         sz(L"Long1023", std::wstring(1023, L'a')),
         sz(L"Long1024", std::wstring(1024, L'a')),
+        sz(L"LongPath", L"C:\\" + std::wstring(32760, L'仪')),   // a long path's folder, 65 KB
         {L"NoNul", REG_SZ, {'a', 0, 'b', 0}},
         {L"Expand", REG_EXPAND_SZ, szBytes(L"%LOCALAPPDATA%\\x")},
     });
@@ -211,7 +212,10 @@ TEST_F(RegistryRecord, ValueWritesAreCheckedAndReadsAreBoundedAndTrimmed) {
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, ro.put()));
     EXPECT_EQ("C:\\带 空格", engine::queryRegSZ(ro.get(), "Padded"));
     EXPECT_EQ(std::string(1023, 'a'), engine::queryRegSZ(ro.get(), "Long1023"));
-    EXPECT_EQ("", engine::queryRegSZ(ro.get(), "Long1024"));   // 2,050 bytes with the NUL
+    EXPECT_EQ(std::string(1024, 'a'), engine::queryRegSZ(ro.get(), "Long1024"));   // 2,050 bytes with the NUL
+    std::string longPath = "C:\\";
+    for (int i = 0; i < 32760; ++i) longPath += "仪";
+    EXPECT_EQ(longPath, engine::queryRegSZ(ro.get(), "LongPath"));
     EXPECT_EQ("ab", engine::queryRegSZ(ro.get(), "NoNul"));
     EXPECT_EQ("%LOCALAPPDATA%\\x", engine::queryRegSZ(ro.get(), "Expand"));
     EXPECT_EQ("", engine::queryRegSZ(ro.get(), "Missing"));
@@ -249,9 +253,9 @@ TEST_F(RegistryRecord, DetectsTheInstallation) {
          true, false, true, elsewhere, "1.0.9"},
         {"blank version reads as unknown", {sz(L"InstallLocation", elsewhere), sz(L"DisplayVersion", L"  ")},
          false, true, false, true, elsewhere, "未知"},
-        {"too long a location falls back to the default folder",
+        {"a long location is read whole: only that folder counts, not the default one",
          {sz(L"InstallLocation", std::wstring(1024, L'x')), sz(L"DisplayVersion", L"1.1.0")}, true, false, false,
-         true, defaultDir_, "1.1.0"},
+         false, L"", ""},
         {"record without location uses the default folder", {sz(L"DisplayVersion", L"1.1.0")}, true, false, false,
          true, defaultDir_, "1.1.0"},
     };

@@ -1,0 +1,29 @@
+// The uninstall plan on any folder listing: another program's 卸载.exe is never planned for
+// removal under any name the system opens as 卸载.exe, and nothing is planned outside an
+// installation of ours.
+#include "engine/names.hpp"
+#include "fuzz.hpp"
+#include "platform/paths.hpp"
+#include "platform/unicode.hpp"
+#include "removal/uninstall_plan.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    std::vector<std::string> names = fuzz::lines(data + 2, size - 2);
+    removal::uninstallFacts f;
+    f.dir = names.front();
+    names.erase(names.begin());
+    f.installation = {bool(data[0] & 1), bool(data[0] & 2), engine::fileKind(data[0] >> 2 & 3)};
+    f.folder.isLink = data[1] & 1;
+    f.folder.isKnownFolder = data[1] & 2;
+    f.holdsLink = data[1] & 4;
+    for (std::size_t i = 0; i < names.size(); ++i) f.entries.push_back({names[i], i == 0 && (data[1] & 8)});
+    const removal::uninstallPlan plan = removal::planUninstall(f);
+    if (!plan.isInstallation) FUZZ_EXPECT(plan.entries.empty());
+    if (f.installation.uninstaller == engine::fileKind::foreign) {
+        FUZZ_EXPECT(!plan.delayed.wholeTree && !plan.delayed.deleteUninstaller);
+        for (const removal::entryRemoval& e : plan.entries)
+            FUZZ_EXPECT(!platform::equalFold(platform::resolvedName(e.name), engine::uninstallerExe));
+    }
+    return 0;
+}
