@@ -347,6 +347,14 @@ TEST(Layout, ComposedTexts) {
     c.installDir = "D:\\仪表";
     EXPECT_EQ(confirmText("D:\\仪表"), split(c).body[1].text);
     EXPECT_EQ((box{24, 104, 546, 327}), split(c).body[1].b);
+    // When the recorded folder is gone, it names that folder, whose rest alone goes, and not the
+    // folder the uninstaller runs from; the path is the part the painter may shorten.
+    c.goneDir = "E:\\Apps\\Orvik-gauge仪表";
+    const element gone = split(c).body[1];
+    EXPECT_EQ("Orvik-gauge仪表 的安装文件夹已不存在，将删除它的安装记录、快捷方式和本机设置。\n\n原安装位置：\n" +
+                  c.goneDir,
+              gone.text);
+    EXPECT_EQ(c.goneDir, gone.text.substr(gone.pathAt, gone.pathLen));
 
     // The finished page of the removal says what was left, three paths at most.
     EXPECT_EQ("卸载完成，无残留。", removedText(""));
