@@ -1,8 +1,9 @@
 # host build: the portable code and its unit tests, native, with sanitizers.
 set(san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-add_library(orvik_portable STATIC ${portable_sources})
+add_library(orvik_portable STATIC ${portable_sources} ${LZMA_SDK_DIR}/LzmaDec.c)
 add_dependencies(orvik_portable gen_tables)
 target_include_directories(orvik_portable PUBLIC ${CMAKE_SOURCE_DIR}/installer ${gen_dir})
+target_include_directories(orvik_portable PRIVATE ${LZMA_SDK_DIR})
 target_compile_options(orvik_portable PUBLIC ${warn} ${san})
 target_link_options(orvik_portable PUBLIC ${san})
 

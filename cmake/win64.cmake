@@ -78,21 +78,32 @@ else()
   set(payload_deps "")
   message(STATUS "Payload: ${payload_file}")
 endif()
-# windres reads the payload through a copy at a fixed name in a folder of its own (generator
-# expressions cannot reach the .rc text); the copy is refreshed whenever the payload changes.
+# The program carries the payload packed (tools/pack-payload.py: LZMA behind the x86 filter, or
+# stored when that gains nothing, with its size and CRC-32s). windres reads the block at a fixed
+# name in a folder of its own (generator expressions cannot reach the .rc text); it is packed
+# anew whenever the payload or the packer changes. xz runs with pinned options, single-threaded:
+# the same payload gives the same bytes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(XZ_EXECUTABLE xz REQUIRED)
+set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 function(orvik_payload_copy target file deps dir)
   add_custom_command(OUTPUT ${dir}/payload.bin
-    COMMAND ${CMAKE_COMMAND} -E copy "${file}" ${dir}/payload.bin
-    DEPENDS "${file}" ${deps} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND Python3::Interpreter ${packer} "${file}" ${dir}/payload.bin ${XZ_EXECUTABLE}
+    DEPENDS "${file}" ${deps} ${packer} VERBATIM)
   add_custom_target(${target} DEPENDS ${dir}/payload.bin)
 endfunction()
 set(payload_bin ${gen_dir}/payload/payload.bin)
 orvik_payload_copy(payload "${payload_file}" "${payload_deps}" ${gen_dir}/payload)
 
 # --- the engine: all program code but the entry, shared by the program, the tests and the bench -
-add_library(orvik_core STATIC ${all_sources})
+# The LZMA SDK's decoder: C, built with the program's size flags but not its C++ ones.
+add_library(lzma_dec OBJECT ${LZMA_SDK_DIR}/LzmaDec.c)
+target_compile_options(lzma_dec PRIVATE ${warn} ${size_flags})
+add_library(orvik_core STATIC ${all_sources} $<TARGET_OBJECTS:lzma_dec>)
 add_dependencies(orvik_core gen_tables)
 target_include_directories(orvik_core PUBLIC ${CMAKE_SOURCE_DIR}/installer ${gen_dir})
+target_include_directories(orvik_core PRIVATE ${LZMA_SDK_DIR})
 target_compile_options(orvik_core PRIVATE ${program_flags})
 target_compile_definitions(orvik_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 target_link_libraries(orvik_core PUBLIC ${win_libs})
@@ -130,6 +141,8 @@ set_target_properties(OrvikGaugeSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 if(payload_file STREQUAL sample_exe)
   set(test_setup OrvikGaugeSetup)
   set(test_setup_exe ${CMAKE_BINARY_DIR}/OrvikGaugeSetup.exe)
+  set(test_payload payload)
+  set(test_payload_block ${payload_bin})
 else()
   orvik_payload_copy(sample_payload ${sample_exe} sample_app ${gen_dir}/sample-payload)
   configure_file(${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/sample-setup.rc COPYONLY)
@@ -138,6 +151,8 @@ else()
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/sample-setup)
   set(test_setup OrvikGaugeSetupSample)
   set(test_setup_exe ${CMAKE_BINARY_DIR}/sample-setup/OrvikGaugeSetup.exe)
+  set(test_payload sample_payload)
+  set(test_payload_block ${gen_dir}/sample-payload/payload.bin)
 endif()
 
 # --- tests under Wine -----------------------------------------------------------------------------
@@ -177,9 +192,9 @@ set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${sample_exe};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
+  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
-add_dependencies(win_fixtures sample_app ${test_setup} faulty ${tool_targets})
+add_dependencies(win_fixtures sample_app ${test_payload} ${test_setup} faulty ${tool_targets})
 
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_up   COMMAND ${wine} --start)

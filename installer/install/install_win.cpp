@@ -11,6 +11,7 @@
 #include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
+#include "engine/packed.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
 #include "platform/com_win.hpp"
@@ -57,6 +58,13 @@ engine::exitCode folderCause(const platform::Error& e) {
     }
 }
 
+constexpr std::string_view damagedText = "安装程序已损坏，请重新下载。\n\n";
+
+// The application unpacked straight into its new file's memory, checked before the file counts.
+platform::Status unpackInto(std::span<std::uint8_t> bytes, const void* block) {
+    return engine::unpack(*static_cast<const engine::packedBlock*>(block), bytes);
+}
+
 }   // namespace
 
 // A failure ends the run with its text; nothing done so far is undone, and no file is left cut
@@ -68,7 +76,11 @@ void runInstall(const job& j, const engine::sink& out) {
     const std::string uninstaller = engine::uninstallerPath(dir);
 
     using engine::exitCode;
+    engine::packedBlock block;
     if (j.payload.empty()) return out.fail(exitCode::damagedSetup, "安装程序损坏：缺少程序文件。");
+    // The whole block is checked before anything is written: a damaged download changes nothing.
+    if (platform::Status s = engine::readPacked(j.payload, block))
+        return out.fail(exitCode::damagedSetup, cat({damagedText, s->message}));
 
     // 卸载.exe is a common name: another program's uninstaller is never overwritten (and later
     // deleted by ours). Checked before anything is written.
@@ -92,9 +104,12 @@ void runInstall(const job& j, const engine::sink& out) {
     if (j.appRunning()) return out.fail(exitCode::appRunning, "原程序仍在运行。请先点「停止」退出后再安装。");
 
     out.step(28, "正在写入程序文件…");
-    if (platform::Status s = platform::writeFile(app, j.payload, &budget))
+    bool unpackFailed = false;
+    if (platform::Status s = platform::writeFileInPlace(app, block.size, unpackInto, &block, unpackFailed, &budget)) {
+        if (unpackFailed) return out.fail(exitCode::damagedSetup, cat({damagedText, s->message}));
         return out.fail(writeCause(*s),
                         cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
+    }
 
     out.step(50, "正在写入卸载程序…");
     // The running program's own bytes, payload included, copied piece by piece: holding the whole
@@ -122,7 +137,7 @@ void runInstall(const job& j, const engine::sink& out) {
     }
 
     out.step(92, "正在写入卸载信息…");
-    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
+    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, block.size))
         return out.fail(exitCode::recordFailed, s->message);
 
     out.step(100, "安装完成");

@@ -97,11 +97,11 @@ std::string newFileOf(const std::string& path) { return path + std::string(newFi
 // Fills a new file by fill(handle), flushes it to the disk and moves it over path in one step;
 // on any failure the new file goes and path stays as it was.
 template <class Fill>
-Status replaceWhole(const std::string& path, retryBudget* budget, Fill fill) {
+Status replaceWhole(const std::string& path, retryBudget* budget, Fill fill, DWORD access = GENERIC_WRITE) {
     const std::wstring fresh = utf16Ptr(newFileOf(path));
     Status s;
     {
-        unique_file f(openRetrying(fresh, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
+        unique_file f(openRetrying(fresh, access, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
         if (!f) return fileError("open", path, GetLastError());
         s = fill(f.get());
         // Write-through on the move alone would not order the file's data before the rename.
@@ -149,6 +149,35 @@ Status copyFile(const std::string& from, const std::string& to, bool& sourceFail
             if (Status s = writeAll(out, to, {buf.data(), got})) return s;
         }
     });
+}
+
+Status writeFileInPlace(const std::string& path, std::uint64_t size, fillFn fill, const void* context, bool& fillFailed,
+                        retryBudget* budget) {
+    fillFailed = false;
+    auto inPlace = [&](HANDLE f) -> Status {
+        LARGE_INTEGER end;
+        end.QuadPart = LONGLONG(size);
+        if (!SetFilePointerEx(f, end, nullptr, FILE_BEGIN) || !SetEndOfFile(f))
+            return fileError("write", path, GetLastError());
+        unique_kernel mapping;   // a file of no bytes cannot be mapped: its fill gets no memory
+        unique_view view;
+        std::span<std::uint8_t> bytes;
+        if (size > 0) {
+            mapping.reset(CreateFileMappingW(f, nullptr, PAGE_READWRITE, DWORD(size >> 32), DWORD(size), nullptr));
+            if (!mapping) return fileError("write", path, GetLastError());
+            view.reset(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, size_t(size)));
+            if (!view) return fileError("write", path, GetLastError());
+            bytes = {static_cast<std::uint8_t*>(view.get()), size_t(size)};
+        }
+        if (Status s = fill(bytes, context)) {
+            fillFailed = true;
+            return s;
+        }
+        // Starts the pages' way to the disk; replaceWhole's flush of the file waits for them.
+        if (view && !FlushViewOfFile(view.get(), 0)) return fileError("write", path, GetLastError());
+        return {};
+    };
+    return replaceWhole(path, budget, inPlace, GENERIC_READ | GENERIC_WRITE);
 }
 
 std::optional<FileInfo> statPath(const std::string& path) {
