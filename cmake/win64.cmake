@@ -6,10 +6,12 @@ set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -O
 # for beside the program before its first line runs. oleacc is loaded at run time from System32
 # (platform/syslib_win.hpp); the tests link it.
 set(win_libs gdi32 user32 shell32 ole32 oleaut32 uuid advapi32)
-# Size budget: no exceptions, no RTTI, dead code dropped; platform calls through import libraries.
-# No -fdata-sections: for PE targets GCC then puts zero-filled variables into .data (stored in the
-# file: 2.7 KiB of fault-report buffers) instead of .bss, and no unused data was left to drop.
-set(size_flags -Os -ffunction-sections)
+# Size budget: no exceptions, no RTTI; platform calls through import libraries.
+# No -ffunction-sections: each function's section is padded to 16 bytes, which cost 3 KiB, while
+# the few functions it let the linker drop were worth 344 bytes. No -fdata-sections: for PE targets
+# GCC then puts zero-filled variables into .data (stored in the file: 2.7 KiB of fault-report
+# buffers) instead of .bss, and no unused data was left to drop.
+set(size_flags -Os)
 set(program_flags ${warn} ${size_flags} -fno-exceptions -fno-rtti -municode
     -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00)
 set(program_link -municode -Wl,--gc-sections -s)
@@ -313,6 +315,17 @@ add_test(NAME program_imports COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_i
 add_test(NAME program_imports_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_imports.sh ${MINGW_OBJDUMP}
          $<TARGET_FILE:win_keyboard_test>)
 set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION "not a KnownDLL: oleacc.dll")
+
+# The program's own code and resources (the file minus the packed application) within the size
+# budget, a few KiB above what they take: growth is a decision, not a drift. The one number to
+# change is this one.
+set(ORVIK_SIZE_BUDGET_KIB 144)
+add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
+         ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
+# The check refuses a program over its budget (here one of 100 KiB).
+add_test(NAME program_size_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
+         ${payload_bin} 100)
+set_tests_properties(program_size_refuses PROPERTIES PASS_REGULAR_EXPRESSION "over the budget by [0-9]+ bytes")
 
 # Checks of the build itself. They configure and build in folders of their own (the setup program
 # only), alone: a compile beside the timed tests under Wine would starve them.

@@ -62,7 +62,7 @@ struct FileInfo {
 // Type and size of an entry, links followed; empty when it cannot be queried.
 std::optional<FileInfo> statPath(const std::string& path);
 
-// Names of a folder's entries ("." and ".." left out), sorted by their UTF-8 bytes;
+// Names of a folder's entries ("." and ".." left out), in the order the file system lists them;
 // empty optional when the folder cannot be listed.
 std::optional<std::vector<std::string>> listDir(const std::string& path);
 
