@@ -1,20 +1,22 @@
 #!/bin/sh
-# code-payload.sh <out> <size>: real x86-64 Windows program code as a payload. The 64-bit PE files
-# of Debian's libwine package (its x86_64-windows folder), each stripped, in name order, joined and
-# cut to <size> bytes: the same bytes for the same package version (printed on stderr).
+# code-payload.sh <out> <size>: real x86-64 Windows program code as a payload. The mingw-w64
+# runtime's DLLs of Debian's gcc-mingw-w64-x86-64-posix-runtime (installed with the cross
+# compiler): libstdc++, libgnat and libgfortran, each stripped, joined in that order and cut to
+# <size> bytes. The same package version gives the same bytes (printed on stderr).
 set -eu
 out=$1 size=$2
-dir=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 work=$out.parts
 rm -rf "$work" && mkdir -p "$work"
-for f in $(cd "$dir" && LC_ALL=C ls -- *.dll *.exe); do
-  x86_64-w64-mingw32-strip -o "$work/$f" "$dir/$f" 2>/dev/null || continue
-  total=$(cat "$work"/* | wc -c)
-  [ "$total" -ge "$size" ] && break
+i=0
+for f in libstdc++-6.dll adalib/libgnat-12.dll libgfortran-5.dll; do
+  i=$((i + 1))
+  # strip stamps a PE file with the time unless SOURCE_DATE_EPOCH names one
+  SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip -o "$work/$i.dll" "$dir/$f"
 done
-[ "$total" -ge "$size" ] || { echo "code-payload.sh: only $total bytes of PE files in $dir" >&2; exit 1; }
-# The files in the order they were stripped (name order), the first one a program header ("MZ").
-(cd "$work" && LC_ALL=C ls -- *) | (cd "$work" && xargs cat 2>/dev/null) | head -c "$size" > "$out.tmp"
-mv -f "$out.tmp" "$out"
+cat "$work"/1.dll "$work"/2.dll "$work"/3.dll | head -c "$size" > "$out.tmp"
 rm -rf "$work"
-echo "code payload: $size bytes of stripped PE files of libwine $(dpkg-query -W -f='${Version}' libwine:amd64)" >&2
+[ "$(stat -c %s "$out.tmp")" -eq "$size" ] || { echo "code-payload.sh: fewer than $size bytes in $dir" >&2; exit 1; }
+mv -f "$out.tmp" "$out"
+echo "code payload: $size bytes of stripped DLLs of gcc-mingw-w64-x86-64-posix-runtime" \
+  "$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix-runtime)" >&2
