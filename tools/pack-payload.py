@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""pack-payload.py <payload> <out> [xz]: the application as the setup program carries it.
+"""pack-payload.py [--store] <payload> <out> [xz]: the application as the setup program carries it.
 
 The block (all numbers little-endian), read by installer/engine/packed.cpp:
   0  4  magic "OGPK"
@@ -9,7 +9,8 @@ The block (all numbers little-endian), read by installer/engine/packed.cpp:
  18  4  CRC-32 of the application's bytes
  22  4  CRC-32 of the block's other bytes: the 22 before it and the data after it
  26     the data
-An empty payload gives an empty block. Random bytes, which LZMA cannot shrink, are stored.
+An empty payload gives an empty block. Random bytes, which LZMA cannot shrink, are stored;
+--store stores without trying (the bench's large random payloads: xz would take minutes on them).
 The options are pinned and xz runs single-threaded: the same payload gives the same block.
 """
 import os
@@ -25,10 +26,10 @@ XZ_OPTIONS = ["--threads=1", "--format=raw", "--x86", "--lzma1=preset=9e", "--st
 LC, LP, PB, DICT = 3, 0, 2, 64 << 20
 
 
-def pack(app: bytes, xz: str) -> bytes:
+def pack(app: bytes, xz: str, store: bool) -> bytes:
     if not app:
         return b""
-    packed = subprocess.run([xz] + XZ_OPTIONS, input=app, stdout=subprocess.PIPE, check=True).stdout
+    packed = app if store else subprocess.run([xz] + XZ_OPTIONS, input=app, stdout=subprocess.PIPE, check=True).stdout
     if len(packed) < len(app):
         method, props, data = LZMA_X86, struct.pack("<BI", (PB * 5 + LP) * 9 + LC, DICT), packed
     else:
@@ -38,15 +39,19 @@ def pack(app: bytes, xz: str) -> bytes:
 
 
 def main() -> int:
-    if len(sys.argv) not in (3, 4):
+    args = sys.argv[1:]
+    store = bool(args) and args[0] == "--store"
+    if store:
+        args = args[1:]
+    if len(args) not in (2, 3):
         print(__doc__.splitlines()[0], file=sys.stderr)
         return 2
-    with open(sys.argv[1], "rb") as f:
+    with open(args[0], "rb") as f:
         app = f.read()
-    block = pack(app, sys.argv[3] if len(sys.argv) == 4 else "xz")
-    with open(sys.argv[2] + ".tmp", "wb") as f:
+    block = pack(app, args[2] if len(args) == 3 else "xz", store)
+    with open(args[1] + ".tmp", "wb") as f:
         f.write(block)
-    os.replace(sys.argv[2] + ".tmp", sys.argv[2])
+    os.replace(args[1] + ".tmp", args[1])
     if app:
         how = "stored" if block[4] == STORED else "LZMA + x86 filter"
         print(f"payload {len(app)} bytes, packed {len(block)} bytes ({how}), ratio {len(block) / len(app):.3f}")
