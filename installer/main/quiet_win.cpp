@@ -77,6 +77,9 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
     return exitCode::ok;
 }
 
+// The worker looks at the installation's own file itself; another copy does not stop the run.
+bool otherCopiesAllowed() { return false; }
+
 // As the wizard's Finish starts it: the installed file, the install folder as working folder.
 void restartApp(const std::string& dir) {
     engine::logLine("正在重新启动程序…");
@@ -93,19 +96,20 @@ int install(const engine::switches& sw) {
     if (exitCode c = chooseFolder(sw, dir); c != exitCode::ok) return finish(c);
     engine::logLine({"安装文件夹：", dir});
 
-    // Closed as Stop closes it; nothing is written while it still runs.
-    const bool wasRunning = engine::appRunningBySnapshot();
+    // Only the copy that runs from the installation's file is closed, and only it is started
+    // again: a portable copy elsewhere keeps running. Nothing is written while ours still runs.
+    const std::string app = engine::appPath(dir);
+    const bool wasRunning = engine::appFileRunning(app);
     if (wasRunning) {
         engine::logLine("正在退出运行中的程序…");
-        if (!engine::stopRunningApp(engine::appRunningBySnapshot))
-            return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
+        if (!engine::stopAppFile(app)) return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
     }
 
     install::job j;
     j.dir = dir;
     j.desktopShortcut = sw.desktopShortcut;
     j.payload = engine::appPayload();
-    j.appRunning = engine::appRunningBySnapshot;
+    j.appRunning = otherCopiesAllowed;
     outcome result;
     install::runInstall(j, result.sink());
     if (result.code == exitCode::ok && wasRunning) restartApp(dir);
@@ -114,7 +118,9 @@ int install(const engine::switches& sw) {
 
 int uninstall() {
     outcome result;
-    removal::runUninstall(removal::job{}, result.sink());
+    removal::job j;
+    j.onlyOwnApp = true;
+    removal::runUninstall(j, result.sink());
     return finish(result.result());
 }
 }   // namespace
