@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/desktop_start_win.hpp"
 #include "engine/exitcodes.hpp"
 #include "engine/installdir.hpp"
 #include "engine/launch_win.hpp"
@@ -15,6 +16,7 @@
 #include "engine/payload_win.hpp"
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
+#include "platform/com_win.hpp"
 #include "platform/unicode.hpp"
 #include "removal/uninstall_win.hpp"
 
@@ -87,8 +89,11 @@ void restartApp(const std::string& dir) {
     l.name = engine::appPath(dir);
     l.program = engine::findProgram(l.name);
     l.workDir = dir;
-    // The update itself succeeded: a start that fails is only logged.
-    if (platform::Status s = engine::start(l)) engine::logLine({"无法重新启动程序：", s->message});
+    // Started by the desktop's shell, out of this process's tree and job: a caller that waits for
+    // the setup program's job returns when the setup program ends. The update itself succeeded:
+    // a start that fails is only logged.
+    platform::comApartment com;
+    if (platform::Status s = engine::startAsUser(l)) engine::logLine({"无法重新启动程序：", s->message});
 }
 
 int install(const engine::switches& sw) {

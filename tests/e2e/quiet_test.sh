@@ -23,6 +23,20 @@ nothing_installed() {   # what
     fail "$1 left something: $(ls -d "$install_dir" "$start_lnk" "$desktop_lnk" 2>/dev/null) $(record_exists && echo record)"
 }
 
+# Ends these application processes and waits until they are gone.
+end_apps() {
+  [ $# -gt 0 ] || return 0
+  kill "$@" 2>/dev/null || true
+  for i in $(seq 50); do
+    local left=0 p
+    for p in "$@"; do app_pids | grep -qx "$p" && left=1; done
+    [ $left = 0 ] && return 0
+    sleep 0.2
+  done
+  fail "application processes $* did not end"
+}
+cp "$ORVIK_BUILD_DIR/jobwait.exe" "$drive_c/jobwait.exe"
+
 watch_start
 
 note "1. failures: each its own code, nothing written"
@@ -127,7 +141,12 @@ start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
 wait_window "$app_title" 20 || fail "the application did not start"
 old_pid=$(app_pids | head -1)
 watch_start
-setup /S "--log=C:\\setup.log"
+# Through a caller that waits, as PowerShell's Start-Process -Wait does, until the job it put the
+# setup program into holds no process: the restarted application must not be in it.
+rc=0; jobwait=$( (cd "$drive_c" && wine 'C:\jobwait.exe' 20 'C:\Downloads\OrvikGaugeSetup.exe' /S "--log=C:\\setup.log" \
+  </dev/null 2>/dev/null) ) || rc=$?
+note "job caller: $jobwait"
+[ "$rc" != 100 ] || fail "the caller's job still holds a process 20 s after the setup program ended"
 expect_rc 0 "quiet update"
 cmp -s "$dir/Orvik-gauge仪表.exe" "$payload" || fail "the application file was not replaced"
 [ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
@@ -139,6 +158,24 @@ for i in $(seq 50); do new_pid=$(app_pids | head -1); [ -n "$new_pid" ] && break
 sleep 1
 watch_stop "quiet update" "$app_title"
 
+note "3b. a portable copy elsewhere runs: it is neither stopped nor \"restarted\""
+end_apps $(app_pids)
+mkdir -p "$drive_c/Portable"; cp "$payload" "$drive_c/Portable/Orvik-gauge仪表.exe"
+start_win 'C:\Portable\Orvik-gauge仪表.exe'
+wait_window "$app_title" 20 || fail "the portable copy did not start"
+portable_pid=$(app_pids | head -1)
+rm -f "$log"
+setup /S "--log=C:\\setup.log"
+expect_rc 0 "quiet update beside a portable copy"
+! grep -qF "正在退出运行中的程序…" "$log" || fail "the update tried to stop the portable copy"
+! grep -qF "正在重新启动程序…" "$log" || fail "the update started the application it had not stopped"
+sleep 1
+[ "$(app_pids)" = "$portable_pid" ] || fail "application processes after the update: $(app_pids | tr '\n' ' '), expected the portable $portable_pid alone"
+# The installed copy runs beside it for the uninstall below, which ends only that one.
+start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
+for i in $(seq 50); do [ "$(app_pids | wc -l)" -ge 2 ] && break; sleep 0.2; done
+[ "$(app_pids | wc -l)" -ge 2 ] || fail "the installed application did not start beside the portable copy"
+
 note "4. the record's QuietUninstallString, as written"
 quiet_cmd=$(reg_value QuietUninstallString)
 eval "cmd=($quiet_cmd)"                          # split as the system splits it: quoted program, two switches
@@ -146,7 +183,9 @@ mkdir -p "$settings_dir"; echo cookie > "$settings_dir/settings.json"
 watch_start
 rc=0; (cd "$drive_c" && wine "${cmd[@]}" </dev/null >/dev/null 2>&1) || rc=$?
 expect_rc 0 "quiet uninstall"
-app_running && fail "the application survived the quiet uninstall"
+[ "$(app_pids)" = "$portable_pid" ] ||
+  fail "application processes after the quiet uninstall: $(app_pids | tr '\n' ' '), expected the portable $portable_pid alone"
+end_apps "$portable_pid"
 deadline=$((SECONDS + 15))
 until [ ! -e "$dir" ] && [ ! -e "$start_lnk" ] && [ ! -e "$desktop_lnk" ] && [ ! -e "$settings_dir" ] && ! record_exists; do
   [ $SECONDS -ge $deadline ] && fail "left behind after the quiet uninstall: $(ls -A "$dir" 2>/dev/null | tr '\n' ' ')"
