@@ -25,6 +25,21 @@ namespace quiet {
 namespace {
 using engine::exitCode;
 
+// The run's observer, when a window shows it; set once by run before any work.
+const observer* shown = nullptr;
+
+// A step: to the log, and to the window.
+void step(std::int64_t percent, std::string_view text) {
+    engine::logLine(text);
+    if (shown && shown->step) shown->step(shown->context, percent, text);
+}
+
+// A failure's text: to the log, and to the window.
+void problem(std::string_view text) {
+    engine::logLine(text);
+    if (shown && shown->failed) shown->failed(shown->context, text);
+}
+
 // What the worker reported last: its steps and what it left go to the log, its end to the exit
 // code.
 struct outcome {
@@ -34,14 +49,14 @@ struct outcome {
     engine::sink sink() {
         engine::sink s;
         s.context = this;
-        s.progress = [](void*, std::int64_t, std::string_view text) { engine::logLine(text); };
+        s.progress = [](void*, std::int64_t percent, std::string_view text) { step(percent, text); };
         s.finished = [](void* c) { static_cast<outcome*>(c)->code = exitCode::ok; };
         s.failed = [](void* c, exitCode cause, std::string_view text) {
-            engine::logLine(text);
+            problem(text);
             static_cast<outcome*>(c)->code = cause;
         };
         s.left = [](void* c, std::string_view path) {
-            engine::logLine({engine::leftBehindText, path});
+            problem(std::string(engine::leftBehindText) + std::string(path));
             static_cast<outcome*>(c)->left = true;
         };
         return s;
@@ -56,7 +71,7 @@ int finish(exitCode code) {
 }
 
 int fail(exitCode code, std::string_view text) {
-    engine::logLine(text);
+    problem(text);
     return finish(code);
 }
 
@@ -72,7 +87,7 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
         text = engine::defaultInstallDir();
     engine::resolvedFolder chosen = engine::resolveInstallDir(text);
     if (!chosen.problem.empty()) {
-        engine::logLine(chosen.problem);
+        problem(chosen.problem);
         return exitCode::badFolder;
     }
     dir = std::move(chosen.dir);
@@ -84,7 +99,7 @@ bool otherCopiesAllowed() { return false; }
 
 // As the wizard's Finish starts it: the installed file, the install folder as working folder.
 void restartApp(const std::string& dir) {
-    engine::logLine("正在重新启动程序…");
+    step(-1, "正在重新启动程序…");
     engine::launch l;
     l.name = engine::appPath(dir);
     l.program = engine::findProgram(l.name);
@@ -106,7 +121,7 @@ int install(const engine::switches& sw) {
     const std::string app = engine::appPath(dir);
     const bool wasRunning = engine::appFileRunning(app);
     if (wasRunning) {
-        engine::logLine("正在退出运行中的程序…");
+        step(-1, "正在退出运行中的程序…");
         if (!engine::stopAppFile(app)) return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
     }
 
@@ -130,7 +145,8 @@ int uninstall() {
 }
 }   // namespace
 
-int run(const engine::switches& sw) {
+int run(const engine::switches& sw, const observer* view) {
+    shown = view;
     engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 静默卸载" : " 静默安装"});
     // Refused before anything is written: a mistyped switch must not install with defaults.
     if (!sw.problem.empty()) return fail(exitCode::badSwitch, sw.problem);

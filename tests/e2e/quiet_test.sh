@@ -235,4 +235,37 @@ logged "正在写入程序文件…"
 logged "安装完成"
 xdotool key Return                                # Finish: closes the wizard
 wait_gone '^Orvik-gauge仪表 安装程序$' 10 || fail "Finish did not close the wizard"
+wait_window "$app_title" 20 || fail "Finish did not start the application"
+end_apps $(app_pids)
+note "7. --passive: a window with the bar and the step, no question, the quiet run's codes"
+setup_title='^Orvik-gauge仪表 安装程序$'
+watch_start
+rm -f "$log"
+setup --passive '--dir=C:\Passive' "--log=C:\\setup.log"
+expect_rc 0 "passive install"
+cmp -s "$drive_c/Passive/Orvik-gauge仪表.exe" "$payload" || fail "the passive install did not install"
+logged "安装完成"
+wait_gone "$setup_title" 5 || fail "the passive window stayed after its run"
+# A failure stays in the window for a few seconds, then the window closes by itself.
+(rc=0; cd "$drive_c" && wine 'C:\Downloads\OrvikGaugeSetup.exe' --passive '--dir=C:\Apps\NUL' "--log=C:\\setup.log" \
+  </dev/null >/dev/null 2>&1 || rc=$?; echo $rc > "$work/passive.rc") &
+wait_window "$setup_title" 20 || fail "no window of the passive run"
+t0=$SECONDS
+shot passive-failure
+for i in $(seq 100); do [ -s "$work/passive.rc" ] && break; sleep 0.2; done
+rc=$(cat "$work/passive.rc" 2>/dev/null || echo none)
+expect_rc 3 "passive run with a reserved folder name"
+[ $((SECONDS - t0)) -ge 2 ] || fail "the failure was not shown for a few seconds"
+wait_gone "$setup_title" 5 || fail "the passive window stayed after its failure"
+logged "安装路径中的「NUL」是 Windows 保留的设备名"
+setup --passive --bogus "--log=C:\\setup.log"
+expect_rc 2 "passive run with a mistyped switch"
+rc=0; (cd "$drive_c" && wine 'C:\Passive\卸载.exe' --passive </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 0 "passive uninstall"
+deadline=$((SECONDS + 15))
+until [ ! -e "$drive_c/Passive" ]; do
+  [ $SECONDS -ge $deadline ] && fail "C:\\Passive was not removed"
+  sleep 0.5
+done
+watch_stop "passive runs" "Orvik-gauge仪表 (安装|卸载)程序"
 note "quiet scenarios passed"
