@@ -221,7 +221,9 @@ done
 
 note "6. the wizard takes the same switches: folder, tick box, log"
 rm -f "$log"
-start_win 'C:\Downloads\OrvikGaugeSetup.exe' '--dir=Wiz\Gauge' --no-desktop-shortcut "--log=C:\\setup.log" --unknown
+# Through the job caller too: the application that Finish starts must not keep it waiting.
+(cd "$drive_c" && wine 'C:\jobwait.exe' 30 'C:\Downloads\OrvikGaugeSetup.exe' '--dir=Wiz\Gauge' --no-desktop-shortcut \
+  "--log=C:\\setup.log" --unknown </dev/null >"$work/wizard.job" 2>/dev/null || true) &
 locate_client '^Orvik-gauge仪表 安装程序$'
 expect_page welcome
 xdotool key Return; sleep 0.4
@@ -236,6 +238,9 @@ logged "安装完成"
 xdotool key Return                                # Finish: closes the wizard
 wait_gone '^Orvik-gauge仪表 安装程序$' 10 || fail "Finish did not close the wizard"
 wait_window "$app_title" 20 || fail "Finish did not start the application"
+for i in $(seq 100); do grep -q "job" "$work/wizard.job" 2>/dev/null && break; sleep 0.2; done
+note "job caller of the wizard: $(cat "$work/wizard.job")"
+grep -q "job empty" "$work/wizard.job" || fail "the wizard's job caller was still waiting after Finish"
 end_apps $(app_pids)
 note "7. --passive: a window with the bar and the step, no question, the quiet run's codes"
 setup_title='^Orvik-gauge仪表 安装程序$'
