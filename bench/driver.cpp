@@ -213,23 +213,25 @@ void oursInstallUninstall(const std::wstring& benchExe, const std::string& tag, 
     bench::removeTree(work + L"\\ours");
 }
 
-void refInstallUninstall() {
+// A reference installer's silent install and its uninstaller, each as a whole process: reference.exe
+// stored ("ref"), reference-lzma.exe with NSIS's solid LZMA ("reflzma").
+void refInstallUninstall(const std::wstring& exe, const std::string& tag) {
     std::wstring target = work + L"\\ref\\" + productDir;
     bench::removeTree(work + L"\\ref");
     CreateDirectoryW((work + L"\\ref").c_str(), nullptr);
     DWORD code = 0;
     // /D= is the last argument and is never quoted (NSIS takes the rest of the line).
-    double t = runTimed(dir + L"\\reference.exe", L"/S /D=" + target, dir, &code);
+    double t = runTimed(dir + L"\\" + exe, L"/S /D=" + target, dir, &code);
     if (t < 0 || code != 0 || !bench::exists(target + L"\\Orvik-gauge仪表.exe") || !recordComplete())
-        note("error", "ref_install: incomplete (exit " + std::to_string(code) + ")");
+        note("error", tag + "_install: incomplete (exit " + std::to_string(code) + ")");
     else
-        report("ref_install_work", t);
+        report(tag + "_install_work", t);
     // _?= runs the uninstaller in place and makes it wait; it cannot delete its own file then.
     t = runTimed(target + L"\\卸载.exe", L"/S _?=" + target, work, &code);
     if (t < 0 || code != 0 || bench::exists(target + L"\\Orvik-gauge仪表.exe") || recordComplete())
-        note("error", "ref_uninstall: incomplete (exit " + std::to_string(code) + ")");
+        note("error", tag + "_uninstall: incomplete (exit " + std::to_string(code) + ")");
     else
-        report("ref_uninstall_work", t);
+        report(tag + "_uninstall_work", t);
     clearUserState();
     bench::removeTree(work + L"\\ref");
 }
@@ -343,7 +345,8 @@ void runMain(int rounds) {
                 oursInstallUninstall(L"orvik_bench.exe", "ours", true);
                 oursQuietInstall();
             } else {
-                refInstallUninstall();
+                refInstallUninstall(L"reference.exe", "ref");
+                refInstallUninstall(L"reference-lzma.exe", "reflzma");
             }
         }
         floor(L"orvik_bench.exe", "ours");

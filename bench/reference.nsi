@@ -1,11 +1,16 @@
 ; The reference installer of the benchmark: the same job as our setup program, done with NSIS as a
-; packager would write it. Per user, no compression, the application file, both shortcuts, the same
-; ten values of the Uninstall record, and an uninstaller.
+; packager would write it. Per user, the application file, both shortcuts, the same ten values of
+; the Uninstall record, and an uninstaller. Built twice: without compression (its own overhead), and
+; with -DLZMA with NSIS's best compressor, solid LZMA (the download users would compare ours with).
 ;
-;   makensis -INPUTCHARSET UTF8 -DPAYLOAD=<file> -DPAYLOAD_KIB=<n> -DOUTFILE=<exe> bench/reference.nsi
+;   makensis -INPUTCHARSET UTF8 [-DLZMA] -DPAYLOAD=<file> -DPAYLOAD_KIB=<n> -DOUTFILE=<exe> bench/reference.nsi
 Target amd64-unicode
 RequestExecutionLevel user
-SetCompress off
+!ifdef LZMA
+  SetCompressor /SOLID lzma
+!else
+  SetCompress off
+!endif
 
 !define PRODUCT "Orvik-gauge仪表"
 !define APP_EXE "Orvik-gauge仪表.exe"

@@ -2,7 +2,7 @@
 # The benchmark: our setup program against a reference installer made with NSIS, side by side under
 # Wine, in one run. Called by `tools/dev bench` (which installs the packages first).
 #
-#   bench/run.sh                      payload: a generated program of 6,581,248 bytes
+#   bench/run.sh                      payload: 6,581,248 bytes of real program code (code-payload.sh)
 #   ORVIK_PAYLOAD=<file> bench/run.sh payload: that file
 #   ORVIK_BENCH_ROUNDS=<n>            rounds after the warm-up (default 5)
 #
@@ -24,7 +24,10 @@ unset DISPLAY   # always the prefix's own Xvfb: no windows on the user's screen,
 started=$(date +%s)
 say() { echo "[bench $(($(date +%s) - started)) s] $*" >&2; }
 
-# --- payloads: a do-nothing program followed by incompressible bytes, so the file still starts ----
+# --- payloads -------------------------------------------------------------------------------------
+# The main one is real program code (bench/code-payload.sh: the mingw-w64 runtime's DLLs,
+# stripped). The worst case, random bytes that nothing compresses, follows a do-nothing program so
+# the file still starts; the scaling payloads are made the same way.
 stub=$out/payloads/stub.exe
 x86_64-w64-mingw32-gcc-posix -Os -s -o "$stub.tmp" bench/noop.c && mv -f "$stub.tmp" "$stub"
 make_payload() {   # make_payload <file> <size>
@@ -37,9 +40,11 @@ if [ -n "${ORVIK_PAYLOAD-}" ]; then
   payload=$(realpath "$ORVIK_PAYLOAD")
   payload_size=$(stat -c %s "$payload")
 else
-  payload=$out/payloads/app-$payload_size.exe
-  make_payload "$payload" $payload_size
+  payload=$out/payloads/code-$payload_size.exe
+  sh bench/code-payload.sh "$payload" $payload_size
 fi
+random_payload=$out/payloads/random-$payload_size.exe
+make_payload "$random_payload" $payload_size
 make_payload "$out/payloads/scale-64m.exe" $((64 * mib))
 make_payload "$out/payloads/scale-256m.exe" $((256 * mib))
 say "payload $payload ($payload_size bytes)"
@@ -51,12 +56,21 @@ cmake -S "$root" -B "$out/build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86
 cmake --build "$out/build" -j2 --target bench_programs
 bin=$out/build/bench-bin
 cp -f "$out/build/OrvikGaugeSetup.exe" "$bin/"
+# The worst case: the same program carrying the random bytes (stored), for its size only.
+cmake -S "$root" -B "$out/build-random" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_PAYLOAD="$random_payload" >/dev/null
+cmake --build "$out/build-random" -j2 --target OrvikGaugeSetup >/dev/null
 
 # --- the reference installer --------------------------------------------------------------------
-makensis -V2 -INPUTCHARSET UTF8 -DPAYLOAD="$payload" -DPAYLOAD_KIB=$(((payload_size + 1023) / 1024)) \
-  -DOUTFILE="$bin/reference.exe" "$root/bench/reference.nsi" >/dev/null
+# --- the reference installers: stored and solid LZMA ------------------------------------------------
+for kind in stored lzma; do
+  name=reference.exe; flag=()
+  [ $kind = lzma ] && name=reference-lzma.exe flag=(-DLZMA)
+  makensis -V2 -INPUTCHARSET UTF8 "${flag[@]}" -DPAYLOAD="$payload" -DPAYLOAD_KIB=$(((payload_size + 1023) / 1024)) \
+    -DOUTFILE="$bin/$name" "$root/bench/reference.nsi" >/dev/null
+done
 nsis_version=$(makensis -VERSION)
-say "built: OrvikGaugeSetup.exe $(stat -c %s "$bin/OrvikGaugeSetup.exe") bytes, reference.exe $(stat -c %s "$bin/reference.exe") bytes"
+say "built: OrvikGaugeSetup.exe $(stat -c %s "$bin/OrvikGaugeSetup.exe") bytes, reference.exe $(stat -c %s "$bin/reference.exe") bytes, reference-lzma.exe $(stat -c %s "$bin/reference-lzma.exe") bytes"
 
 # --- run under Wine ---------------------------------------------------------------------------------
 stop_wine() { "${wine[@]}" --stop >/dev/null 2>&1 || true; }
@@ -82,8 +96,12 @@ rm -rf "$cdir"
 # --- the table ----------------------------------------------------------------------------------------
 ours_size=$(stat -c %s "$bin/OrvikGaugeSetup.exe")
 ref_size=$(stat -c %s "$bin/reference.exe")
+ref_lzma_size=$(stat -c %s "$bin/reference-lzma.exe")
+block_size=$(stat -c %s "$out/build/gen/payload/payload.bin")
+random_size=$(stat -c %s "$out/build-random/OrvikGaugeSetup.exe")
 bench_size=$(stat -c %s "$bin/orvik_bench.exe")
 cat "$out"/raw-main.txt "$out"/raw-scale-*.txt | awk \
   -v payload="$payload_size" -v ours_size="$ours_size" -v ref_size="$ref_size" -v bench_size="$bench_size" \
+  -v ref_lzma_size="$ref_lzma_size" -v block_size="$block_size" -v random_size="$random_size" \
   -v rounds="$rounds" -v nsis="$nsis_version" -f "$root/bench/table.awk" | tee "$out/table.txt"
 say "done; raw measurements in $out/raw-*.txt"

@@ -1,6 +1,7 @@
 # Medians of the bench driver's "round key value" lines (round 0, the warm-up, is left out) and the
-# table that bench/run.sh prints. Variables: payload, ours_size, ref_size, bench_size (bytes),
-# rounds, nsis (version).
+# table that bench/run.sh prints. Variables: payload, ours_size, ref_size (NSIS stored),
+# ref_lzma_size (NSIS solid LZMA), block_size (our packed payload), random_size (ours carrying
+# random bytes of the payload's size), bench_size (bytes), rounds, nsis (version).
 $2 == "error" { errors[++nerr] = $0; next }
 $1 >= 1 { v[$2, $1] = $3; seen[$2] = 1; if ($1 > maxr) maxr = $1 }
 
@@ -31,20 +32,25 @@ function steps(prefix, labels, n,    i, r, lab) {
 }
 
 END {
-    ours_over = ours_size - payload; ref_over = ref_size - payload
+    ours_over = ours_size - block_size; ref_over = ref_size - payload
     print ""
-    printf "Orvik-gauge仪表 setup vs. reference installer (NSIS %s, amd64-unicode, SetCompress off), under Wine\n", nsis
+    printf "Orvik-gauge仪表 setup vs. reference installers (NSIS %s, amd64-unicode: stored, and SetCompressor /SOLID lzma), under Wine\n", nsis
     printf "payload %d bytes; medians of %d rounds after a warm-up (rounds with a result: start %d, install %d, memory %d)\n\n", \
         payload, rounds, count("ours_start"), count("ours_install_work"), count("mem_setup_above_empty")
     row("", "ours", "reference", "ratio", "target")
-    row("1 size overhead (file - payload)", kib(ours_over), kib(ref_over), ratio(ours_over, ref_over), "ours <= 112 KiB")
+    row("1 own code and resources", kib(ours_over), kib(ref_over), ratio(ours_over, ref_over), "ours: file - packed payload; NSIS stored: file - payload")
+    row("  setup file, real code", ours_size, ref_lzma_size, ratio(ours_size, ref_lzma_size), "ours/NSIS solid LZMA <= 1.00")
+    row("  setup file, random bytes (worst case)", random_size, ref_size, ratio(random_size, ref_size), "ours/NSIS stored")
+    printf "  packed payload %d bytes (%.3f of %d), random bytes stored: %d bytes beyond the payload\n", \
+        block_size, block_size / payload, payload, random_size - payload
     s_o = median("ours_start"); s_r = median("ref_start")
     row("2 start (create -> input idle)", ms(s_o), ms(s_r), ratio(s_o, s_r), "ours/reference <= 1.00")
     i_o = median("ours_install_work"); i_f = median("ours_install_floor")
     row("3 install work", ms(i_o), ms(median("ref_install_work")) " *", ratio(i_o, i_f), "ours/floor <= 1.5")
     row("  floor: 2 plain writes + 2 start-and-waits", ms(i_f), "", "", "")
     i_r = median("ours_install_rules_floor")
-    row("  rule floor: 2 writes + 2 piped tasklist", ms(i_r), "", ratio(i_o, i_r), "ours/that floor")
+    row("  rule floor: unpack + 2 writes + 2 tasklist", ms(i_r), "", ratio(i_o, i_r), "ours/that floor <= 1.2")
+    row("    of which unpacking the block", ms(median("ours_rules_floor_unpack")), "", "", "")
     u_o = median("ours_uninstall_work"); u_f = median("ours_uninstall_floor")
     row("4 uninstall work", ms(u_o), ms(median("ref_uninstall_work")) " *", ratio(u_o, u_f), "ours/floor <= 1.5")
     row("  floor: 2 deletes + 1 start-and-wait", ms(u_f), "", "", "")
@@ -52,9 +58,10 @@ END {
     row("  rule floor: 2 deletes + 1 taskkill", ms(u_r), "", ratio(u_o, u_r), "ours/that floor")
     m = median("mem_setup_above_empty"); limit = payload + ours_size + 2 * 1048576
     row("5 memory: peak working set - empty window", mibs(m), "", ratio(m, limit), "<= payload + uninstaller + 2 MiB = " mibs(limit))
-    q_o = median("ours_quiet_install"); q_r = median("ref_install_work")
-    row("6 quiet install (process start -> exit)", ms(q_o), ms(q_r), ratio(q_o, q_r), "ours/reference <= 1.00")
-    print "  * the reference's silent install (/S) and uninstall (/S _?=) as whole processes, for context"
+    q_o = median("ours_quiet_install"); q_r = median("ref_install_work"); q_l = median("reflzma_install_work")
+    row("6 quiet install (process start -> exit)", ms(q_o), ms(q_l), ratio(q_o, q_l), "ours/NSIS solid LZMA /S <= 1.00")
+    row("  beside NSIS stored /S", "", ms(q_r), ratio(q_o, q_r), "")
+    print "  * the stored reference's silent install (/S) and uninstall (/S _?=) as whole processes, for context"
     printf "  empty window's peak working set %s; the setup program's at input idle %s, after the install %s\n", \
         mibs(median("mem_empty_window_peak")), mibs(median("mem_setup_peak_at_start")), mibs(median("mem_setup_peak_install"))
 

@@ -9,7 +9,8 @@
 //   orvik_bench.exe floor <folder> <noop> <result>
 //       install floor:   one plain write of each file's bytes + two start-and-waits of <noop>
 //       uninstall floor: deleting the same files + one start-and-wait of <noop>
-//       and the floor by the program's own rules: the same writes + the two tasklist runs of the
+//       and the floor by the program's own rules: unpacking the carried block into memory (the
+//       decoding any compressing installer does), the same writes + the two tasklist runs of the
 //       running-application checks, each read from a pipe to its end; the same deletes + the one
 //       taskkill. Each tool run bare: started and waited for, nothing else.
 //
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "common.hpp"
+#include "engine/packed.hpp"
 #include "engine/payload_win.hpp"
 #include "state/state.hpp"
 #include "wizard/rules.hpp"
@@ -140,13 +142,19 @@ int benchUninstall(HWND wnd, const std::wstring& result) {
 
 // --- the floor ------------------------------------------------------------------------------------
 int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::wstring& result) {
-    auto payload = engine::appPayload();
+    engine::packedBlock block;
+    std::vector<std::uint8_t> payload;
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::vector<unsigned char> uninstaller;
     // The bytes are in memory before the clock starts: the floor writes, it does not read.
-    if (payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
-        putText("error", "floor: no payload or cannot read own file");
+    bool unpacked = !engine::readPacked(engine::appPayload(), block);
+    if (unpacked) {
+        payload.resize(block.size);
+        unpacked = !engine::unpack(block, payload);
+    }
+    if (!unpacked || payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
+        putText("error", "floor: no payload, it does not unpack, or cannot read own file");
         writeResult(result);
         return 1;
     }
@@ -163,7 +171,10 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     const std::wstring tasklist = L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH";
     double life = 0;
     double e = nowMs();
-    ok = bench::writeAll(app, payload.data(), payload.size()) &&
+    std::vector<std::uint8_t> fresh(block.size);
+    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, fresh) && ok;
+    double unpackedAt = nowMs();
+    ok = bench::writeAll(app, fresh.data(), fresh.size()) &&
          bench::writeAll(uninst, uninstaller.data(), uninstaller.size()) && ok;
     ok = bench::runCommandWithOutput(tasklist, life) && bench::runCommandWithOutput(tasklist, life) && ok;
     double f = nowMs();
@@ -175,6 +186,7 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     put("uninstall_floor", c - b);
     put("install_rules_floor", f - e);
     put("uninstall_rules_floor", g - f);
+    put("rules_floor_unpack", unpackedAt - e);
     // For the profile, beside the floor: what reading the own file costs, and what the system
     // tools the workers wait for cost next to the do-nothing program.
     std::vector<unsigned char> again;

@@ -1,8 +1,9 @@
 # host build: the portable code and its unit tests, native, with sanitizers.
 set(san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-add_library(orvik_portable STATIC ${portable_sources})
+add_library(orvik_portable STATIC ${portable_sources} ${LZMA_SDK_DIR}/LzmaDec.c)
 add_dependencies(orvik_portable gen_tables)
 target_include_directories(orvik_portable PUBLIC ${CMAKE_SOURCE_DIR}/installer ${gen_dir})
+target_include_directories(orvik_portable PRIVATE ${LZMA_SDK_DIR})
 target_compile_options(orvik_portable PUBLIC ${warn} ${san})
 target_link_options(orvik_portable PUBLIC ${san})
 
@@ -11,6 +12,8 @@ file(GLOB host_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 add_executable(host_tests ${host_tests})
 target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/host ${CMAKE_SOURCE_DIR}/tests/common)
 target_link_libraries(host_tests PRIVATE orvik_portable GTest::gtest_main)
+# The packed payload's tests run the real packer (and through it xz).
+target_compile_definitions(host_tests PRIVATE PACKER="${CMAKE_SOURCE_DIR}/tools/pack-payload.py")
 add_test(NAME host_tests COMMAND host_tests --gtest_brief=1)
 # The unicode tables are checked code point by code point against the files they came from.
 get_filename_component(unicode_dir ${CASEFOLDING_TXT} DIRECTORY)

@@ -6,10 +6,12 @@ set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -O
 # for beside the program before its first line runs. oleacc is loaded at run time from System32
 # (platform/syslib_win.hpp); the tests link it.
 set(win_libs gdi32 user32 shell32 ole32 oleaut32 uuid advapi32)
-# Size budget: no exceptions, no RTTI, dead code dropped; platform calls through import libraries.
-# No -fdata-sections: for PE targets GCC then puts zero-filled variables into .data (stored in the
-# file: 2.7 KiB of fault-report buffers) instead of .bss, and no unused data was left to drop.
-set(size_flags -Os -ffunction-sections)
+# Size budget: no exceptions, no RTTI; platform calls through import libraries.
+# No -ffunction-sections: each function's section is padded to 16 bytes, which cost 3 KiB, while
+# the few functions it let the linker drop were worth 344 bytes. No -fdata-sections: for PE targets
+# GCC then puts zero-filled variables into .data (stored in the file: 2.7 KiB of fault-report
+# buffers) instead of .bss, and no unused data was left to drop.
+set(size_flags -Os)
 set(program_flags ${warn} ${size_flags} -fno-exceptions -fno-rtti -municode
     -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00)
 set(program_link -municode -Wl,--gc-sections -s)
@@ -78,21 +80,32 @@ else()
   set(payload_deps "")
   message(STATUS "Payload: ${payload_file}")
 endif()
-# windres reads the payload through a copy at a fixed name in a folder of its own (generator
-# expressions cannot reach the .rc text); the copy is refreshed whenever the payload changes.
+# The program carries the payload packed (tools/pack-payload.py: LZMA behind the x86 filter, or
+# stored when that gains nothing, with its size and CRC-32s). windres reads the block at a fixed
+# name in a folder of its own (generator expressions cannot reach the .rc text); it is packed
+# anew whenever the payload or the packer changes. xz runs with pinned options, single-threaded:
+# the same payload gives the same bytes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(XZ_EXECUTABLE xz REQUIRED)
+set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 function(orvik_payload_copy target file deps dir)
   add_custom_command(OUTPUT ${dir}/payload.bin
-    COMMAND ${CMAKE_COMMAND} -E copy "${file}" ${dir}/payload.bin
-    DEPENDS "${file}" ${deps} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND Python3::Interpreter ${packer} "${file}" ${dir}/payload.bin ${XZ_EXECUTABLE}
+    DEPENDS "${file}" ${deps} ${packer} VERBATIM)
   add_custom_target(${target} DEPENDS ${dir}/payload.bin)
 endfunction()
 set(payload_bin ${gen_dir}/payload/payload.bin)
 orvik_payload_copy(payload "${payload_file}" "${payload_deps}" ${gen_dir}/payload)
 
 # --- the engine: all program code but the entry, shared by the program, the tests and the bench -
-add_library(orvik_core STATIC ${all_sources})
+# The LZMA SDK's decoder: C, built with the program's size flags but not its C++ ones.
+add_library(lzma_dec OBJECT ${LZMA_SDK_DIR}/LzmaDec.c)
+target_compile_options(lzma_dec PRIVATE ${warn} ${size_flags})
+add_library(orvik_core STATIC ${all_sources} $<TARGET_OBJECTS:lzma_dec>)
 add_dependencies(orvik_core gen_tables)
 target_include_directories(orvik_core PUBLIC ${CMAKE_SOURCE_DIR}/installer ${gen_dir})
+target_include_directories(orvik_core PRIVATE ${LZMA_SDK_DIR})
 target_compile_options(orvik_core PRIVATE ${program_flags})
 target_compile_definitions(orvik_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 target_link_libraries(orvik_core PUBLIC ${win_libs})
@@ -130,6 +143,8 @@ set_target_properties(OrvikGaugeSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 if(payload_file STREQUAL sample_exe)
   set(test_setup OrvikGaugeSetup)
   set(test_setup_exe ${CMAKE_BINARY_DIR}/OrvikGaugeSetup.exe)
+  set(test_payload payload)
+  set(test_payload_block ${payload_bin})
 else()
   orvik_payload_copy(sample_payload ${sample_exe} sample_app ${gen_dir}/sample-payload)
   configure_file(${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/sample-setup.rc COPYONLY)
@@ -138,6 +153,8 @@ else()
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/sample-setup)
   set(test_setup OrvikGaugeSetupSample)
   set(test_setup_exe ${CMAKE_BINARY_DIR}/sample-setup/OrvikGaugeSetup.exe)
+  set(test_payload sample_payload)
+  set(test_payload_block ${gen_dir}/sample-payload/payload.bin)
 endif()
 
 # --- tests under Wine -----------------------------------------------------------------------------
@@ -177,9 +194,9 @@ set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${sample_exe};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
+  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
-add_dependencies(win_fixtures sample_app ${test_setup} faulty ${tool_targets})
+add_dependencies(win_fixtures sample_app ${test_payload} ${test_setup} faulty ${tool_targets})
 
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_up   COMMAND ${wine} --start)
@@ -298,6 +315,17 @@ add_test(NAME program_imports COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_i
 add_test(NAME program_imports_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_imports.sh ${MINGW_OBJDUMP}
          $<TARGET_FILE:win_keyboard_test>)
 set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION "not a KnownDLL: oleacc.dll")
+
+# The program's own code and resources (the file minus the packed application) within the size
+# budget, a few KiB above what they take: growth is a decision, not a drift. The one number to
+# change is this one.
+set(ORVIK_SIZE_BUDGET_KIB 144)
+add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
+         ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
+# The check refuses a program over its budget (here one of 100 KiB).
+add_test(NAME program_size_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
+         ${payload_bin} 100)
+set_tests_properties(program_size_refuses PROPERTIES PASS_REGULAR_EXPRESSION "over the budget by [0-9]+ bytes")
 
 # Checks of the build itself. They configure and build in folders of their own (the setup program
 # only), alone: a compile beside the timed tests under Wine would starve them.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/decimal.hpp"
 #include "engine/cmdline.hpp"
 #include "platform/env_win.hpp"
 #include "platform/handle_win.hpp"
@@ -117,7 +118,7 @@ platform::Status waitExit(HANDLE process) {
     WaitForSingleObject(process, INFINITE);
     DWORD code = 0;
     if (!GetExitCodeProcess(process, &code)) return platform::fail("wait: " + platform::systemMessage(GetLastError()));
-    if (code != 0) return platform::fail("exit status " + std::to_string(code));
+    if (code != 0) return platform::fail("exit status " + platform::decimal(code));
     return {};
 }
 

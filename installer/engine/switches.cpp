@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/decimal.hpp"
 #include "engine/exitcodes.hpp"
 #include "engine/locations.hpp"
 #include "engine/names.hpp"
@@ -105,7 +106,7 @@ std::string helpText() {
                     "退出代码：\n";
     for (const codeText& c : codeTexts) {
         t += "    ";
-        t += std::to_string(static_cast<int>(c.code));
+        t += platform::decimal(static_cast<int>(c.code));
         t += "  ";
         t += c.text;
         t += '\n';

@@ -15,6 +15,7 @@
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
 #include "engine/pending_removal_win.hpp"
+#include "engine/packed.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
 #include "platform/com_win.hpp"
@@ -128,6 +129,13 @@ std::optional<inTheWay> namesInTheWay(const std::string& app, const std::string&
 
 constexpr std::string_view appRunningText = "原程序仍在运行。请先点「停止」退出后再安装。";
 
+constexpr std::string_view damagedText = "安装程序已损坏，请重新下载。\n\n";
+
+// The application unpacked straight into its new file's memory, checked before the file counts.
+platform::Status unpackInto(std::span<std::uint8_t> bytes, const void* block) {
+    return engine::unpack(*static_cast<const engine::packedBlock*>(block), bytes);
+}
+
 }   // namespace
 
 // A failure ends the run with its text. No file is left cut short: each is replaced whole or not
@@ -140,7 +148,11 @@ void runInstall(const job& j, const engine::sink& out) {
     const std::string uninstaller = engine::uninstallerPath(dir);
 
     using engine::exitCode;
+    engine::packedBlock block;
     if (j.payload.empty()) return out.fail(exitCode::damagedSetup, "安装程序损坏：缺少程序文件。");
+    // The whole block is checked before anything is written: a damaged download changes nothing.
+    if (platform::Status s = engine::readPacked(j.payload, block))
+        return out.fail(exitCode::damagedSetup, cat({damagedText, s->message}));
 
     // An uninstall's removal of this folder that is still to come would delete what we write.
     if (engine::removalPending(dir)) {
@@ -186,7 +198,9 @@ void runInstall(const job& j, const engine::sink& out) {
     if (j.appRunning() || engine::appFileRunning(app)) return failed(exitCode::appRunning, appRunningText);
 
     out.step(28, "正在写入程序文件…");
-    if (platform::Status s = platform::writeFile(app, j.payload, &budget)) {
+    bool unpackFailed = false;
+    if (platform::Status s = platform::writeFileInPlace(app, block.size, unpackInto, &block, unpackFailed, &budget)) {
+        if (unpackFailed) return failed(exitCode::damagedSetup, cat({damagedText, s->message}));
         // Started between the look above and the write: its running file cannot be replaced.
         if (engine::appFileRunning(app)) return failed(exitCode::appRunning, appRunningText);
         return failed(writeCause(*s), cat({"无法写入程序文件：\n", app, "\n\n", s->message, protectedFolderHint(*s)}));
@@ -218,7 +232,7 @@ void runInstall(const job& j, const engine::sink& out) {
     }
 
     out.step(92, "正在写入卸载信息…");
-    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, j.payload.size()))
+    if (platform::Status s = engine::writeUninstallReg(j.registryRoot, dir, block.size))
         return failed(exitCode::recordFailed, s->message);
 
     out.step(100, "安装完成");

@@ -15,7 +15,7 @@ namespace install {
 struct job {
     std::string dir;   // the install folder
     bool desktopShortcut = true;
-    std::span<const std::uint8_t> payload;   // the application's file; empty fails at once
+    std::span<const std::uint8_t> payload;   // the application's file, packed (engine/packed.hpp); empty fails at once
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record goes
     // Asked once the folder exists: the application may have been started since the caller looked.
     bool (*appRunning)() = engine::appRunning;

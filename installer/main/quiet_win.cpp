@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/decimal.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/desktop_start_win.hpp"
 #include "engine/exitcodes.hpp"
@@ -66,7 +67,7 @@ struct outcome {
 };
 
 int finish(exitCode code) {
-    engine::logLine({"退出代码：", std::to_string(static_cast<int>(code))});
+    engine::logLine({"退出代码：", platform::decimal(static_cast<int>(code))});
     return static_cast<int>(code);
 }
 

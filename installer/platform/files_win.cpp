@@ -94,14 +94,26 @@ Status writeAll(HANDLE f, const std::string& path, std::span<const std::uint8_t>
 // The new content's file: beside the target, so that the last step is a rename within one folder.
 std::string newFileOf(const std::string& path) { return path + std::string(newFileSuffix); }
 
+// A reference to whatever fills an open file (a lambda of the caller): replaceWhole is then one
+// function for every kind of content, not a copy per caller.
+class fillRef {
+public:
+    template <class F>
+    fillRef(F& f) : fn_(&f), call_([](void* fn, HANDLE h) { return (*static_cast<F*>(fn))(h); }) {}
+    Status operator()(HANDLE h) const { return call_(fn_, h); }
+
+private:
+    void* fn_;
+    Status (*call_)(void*, HANDLE);
+};
+
 // Fills a new file by fill(handle), flushes it to the disk and moves it over path in one step;
 // on any failure the new file goes and path stays as it was.
-template <class Fill>
-Status replaceWhole(const std::string& path, retryBudget* budget, Fill fill) {
+Status replaceWhole(const std::string& path, retryBudget* budget, fillRef fill, DWORD access = GENERIC_WRITE) {
     const std::wstring fresh = utf16Ptr(newFileOf(path));
     Status s;
     {
-        unique_file f(openRetrying(fresh, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
+        unique_file f(openRetrying(fresh, access, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
         if (!f) return fileError("open", path, GetLastError());
         s = fill(f.get());
         // Write-through on the move alone would not order the file's data before the rename.
@@ -128,7 +140,8 @@ Status replaceWhole(const std::string& path, retryBudget* budget, Fill fill) {
 }   // namespace
 
 Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes, retryBudget* budget) {
-    return replaceWhole(path, budget, [&](HANDLE f) { return writeAll(f, path, bytes); });
+    auto write = [&](HANDLE f) { return writeAll(f, path, bytes); };
+    return replaceWhole(path, budget, write);
 }
 
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget) {
@@ -138,7 +151,7 @@ Status copyFile(const std::string& from, const std::string& to, bool& sourceFail
     if (!in) return fileError("open", from, GetLastError());
     sourceFailed = false;
     std::vector<std::uint8_t> buf(1 << 20);
-    return replaceWhole(to, budget, [&](HANDLE out) -> Status {
+    auto copy = [&](HANDLE out) -> Status {
         for (;;) {
             DWORD got = 0;
             if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) {
@@ -148,7 +161,43 @@ Status copyFile(const std::string& from, const std::string& to, bool& sourceFail
             if (got == 0) return {};
             if (Status s = writeAll(out, to, {buf.data(), got})) return s;
         }
-    });
+    };
+    return replaceWhole(to, budget, copy);
+}
+
+Status writeFileInPlace(const std::string& path, std::uint64_t size, fillFn fill, const void* context, bool& fillFailed,
+                        retryBudget* budget) {
+    fillFailed = false;
+    auto inPlace = [&](HANDLE f) -> Status {
+        LARGE_INTEGER end;
+        end.QuadPart = LONGLONG(size);
+        // The room is asked for first. Windows gives a file its clusters when it grows, but a file
+        // system that grows it sparsely (Wine's on Linux) would only find the disk full when a
+        // page of the mapping is written, and that is a fault, not a failure the worker can report.
+        ULARGE_INTEGER free{};
+        if (GetDiskFreeSpaceExW(utf16Ptr(parentOf(path)).c_str(), &free, nullptr, nullptr) && free.QuadPart < size)
+            return fileError("write", path, ERROR_DISK_FULL);
+        if (!SetFilePointerEx(f, end, nullptr, FILE_BEGIN) || !SetEndOfFile(f))
+            return fileError("write", path, GetLastError());
+        unique_kernel mapping;   // a file of no bytes cannot be mapped: its fill gets no memory
+        unique_view view;
+        std::span<std::uint8_t> bytes;
+        if (size > 0) {
+            mapping.reset(CreateFileMappingW(f, nullptr, PAGE_READWRITE, DWORD(size >> 32), DWORD(size), nullptr));
+            if (!mapping) return fileError("write", path, GetLastError());
+            view.reset(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, size_t(size)));
+            if (!view) return fileError("write", path, GetLastError());
+            bytes = {static_cast<std::uint8_t*>(view.get()), size_t(size)};
+        }
+        if (Status s = fill(bytes, context)) {
+            fillFailed = true;
+            return s;
+        }
+        // Starts the pages' way to the disk; replaceWhole's flush of the file waits for them.
+        if (view && !FlushViewOfFile(view.get(), 0)) return fileError("write", path, GetLastError());
+        return {};
+    };
+    return replaceWhole(path, budget, inPlace, GENERIC_READ | GENERIC_WRITE);
 }
 
 std::optional<FileInfo> statPath(const std::string& path) {
@@ -185,7 +234,6 @@ std::optional<std::vector<std::string>> listDir(const std::string& path) {
         if (n == L"." || n == L"..") continue;
         names.push_back(toUtf8(n));
     } while (FindNextFileW(h.get(), &fd));
-    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -46,6 +46,14 @@ Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes, r
 // which side failed.
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget = nullptr);
 
+// The same with bytes made in the new file's own memory: fill gets a writable mapping of the new
+// file, size bytes long, so that content made in place (an unpacked application) goes to the disk
+// without a copy of it in memory. The file has its full size before fill runs, so a disk without
+// the room fails at once. A failure of fill ends the write as any other, with fillFailed set.
+using fillFn = Status (*)(std::span<std::uint8_t> bytes, const void* context);
+Status writeFileInPlace(const std::string& path, std::uint64_t size, fillFn fill, const void* context, bool& fillFailed,
+                        retryBudget* budget = nullptr);
+
 struct FileInfo {
     bool isDir = false;
     std::uint64_t size = 0;
@@ -54,7 +62,7 @@ struct FileInfo {
 // Type and size of an entry, links followed; empty when it cannot be queried.
 std::optional<FileInfo> statPath(const std::string& path);
 
-// Names of a folder's entries ("." and ".." left out), sorted by their UTF-8 bytes;
+// Names of a folder's entries ("." and ".." left out), in the order the file system lists them;
 // empty optional when the folder cannot be listed.
 std::optional<std::vector<std::string>> listDir(const std::string& path);
 

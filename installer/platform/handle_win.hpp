@@ -70,6 +70,11 @@ struct DcTraits {
     static void close(HDC h) { DeleteDC(h); }
 };
 
+struct ViewTraits {   // MapViewOfFile: null when absent
+    static void* invalid() { return nullptr; }
+    static void close(void* p) { UnmapViewOfFile(p); }
+};
+
 using unique_kernel = unique_handle<HANDLE, KernelTraits>;
 using unique_file = unique_handle<HANDLE, FileTraits>;
 using unique_find = unique_handle<HANDLE, FindTraits>;
@@ -78,5 +83,6 @@ using unique_font = unique_handle<HFONT, GdiTraits<HFONT>>;
 using unique_brush = unique_handle<HBRUSH, GdiTraits<HBRUSH>>;
 using unique_bitmap = unique_handle<HBITMAP, GdiTraits<HBITMAP>>;
 using unique_dc = unique_handle<HDC, DcTraits>;
+using unique_view = unique_handle<void*, ViewTraits>;
 
 }   // namespace platform

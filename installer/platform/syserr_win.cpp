@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/decimal.hpp"
 #include "platform/wide_win.hpp"
 
 namespace platform {
@@ -23,7 +24,7 @@ std::string formatIn(DWORD code, DWORD lang) {
 std::string systemMessage(unsigned long code) {
     std::string m = formatIn(code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     if (m.empty()) m = formatIn(code, 0);
-    if (m.empty()) m = "winapi error #" + std::to_string(code);
+    if (m.empty()) m = "winapi error #" + platform::decimal(code);
     return m;
 }
 

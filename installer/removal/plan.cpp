@@ -1,5 +1,6 @@
 #include "removal/plan.hpp"
 
+#include "platform/decimal.hpp"
 #include "engine/locations.hpp"
 #include "engine/names.hpp"
 #include "platform/paths.hpp"
@@ -15,7 +16,7 @@ namespace {
 std::string quoted(std::string_view p) { return "\"" + std::string(p) + "\""; }
 
 // The pause before each try, by the full path of ping: -n N waits N - 1 seconds.
-std::string pause(std::string_view ping, int n) { return quoted(ping) + " 127.0.0.1 -n " + std::to_string(n); }
+std::string pause(std::string_view ping, int n) { return quoted(ping) + " 127.0.0.1 -n " + platform::decimal(n); }
 constexpr int retries = 7;   // after the first try, every two seconds: about fifteen seconds in all
 
 // What the interpreter takes: a current folder of at most MAX_PATH - 2 characters (a '\' and the

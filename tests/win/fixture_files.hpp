@@ -9,7 +9,7 @@
 
 namespace fixtures {
 
-inline constexpr int payloadId = 101;     // the payload the program embeds
+inline constexpr int payloadId = 101;     // the payload as the program embeds it: packed
 inline constexpr int sampleAppId = 202;   // the stand-in application
 inline constexpr int recorderId = 203;    // the tool stand-in
 inline constexpr int programId = 204;     // the built setup program itself

@@ -10,6 +10,7 @@
 #include "engine/appcontrol_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/pending_removal_win.hpp"
+#include "packed_block.hpp"
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
@@ -25,16 +26,17 @@ namespace {
 
 // Child mode, before the tests are even registered:
 //   <this program> --install-child <folder>
-// installs a payload of 2 GiB into the folder, to be ended from outside while it writes the
-// application. The payload is pages never touched: zeros that cost no memory. The record would go
-// below the parent's scratch key (ORVIK_TEST_REGISTRY).
+// installs a payload of 512 MiB into the folder, to be ended from outside while it writes the
+// application: a stored block whose bytes are pages never written, zeros that cost no memory. The
+// record would go below the parent's scratch key (ORVIK_TEST_REGISTRY).
 const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 3 || wcscmp(argv[1], L"--install-child")) return false;
-    const size_t size = size_t(2) << 30;
+    const size_t size = engine::packedHeaderSize + (size_t(512) << 20);
     void* payload = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!payload) ExitProcess(2);
+    packedfixture::writeStoredHeader({static_cast<std::uint8_t*>(payload), size});
     wchar_t key[256];
     DWORD n = GetEnvironmentVariableW(L"ORVIK_TEST_REGISTRY", key, 256);
     HKEY root = nullptr;
@@ -52,8 +54,9 @@ std::string sysText(const char* op, const std::string& path, DWORD code) {
     return platform::fileError(op, path, code).message;
 }
 
+// The application the packed payload holds.
 std::vector<std::uint8_t> payloadBytes() {
-    auto p = fixtures::resource(fixtures::payloadId);
+    auto p = fixtures::resource(fixtures::sampleAppId);
     return {p.begin(), p.end()};
 }
 
@@ -215,6 +218,66 @@ TEST_F(InstallWorker, AnEmptyPayloadFailsFirstAndCreatesNothing) {
     EXPECT_FALSE(exists(root + "\\Apps and Tools"));
     EXPECT_FALSE(exists(engine::startMenuLnk()));
     EXPECT_FALSE(registry.openRecord(KEY_READ));
+}
+
+// A setup program damaged on the way. Damage anywhere in the packed application is found before
+// anything is written; data that passes the block's check but does not unpack to the
+// application's bytes is refused in its new file, before it replaces the installed one.
+TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
+    const auto fixture = fixtures::resource(fixtures::payloadId);
+    const std::vector<std::uint8_t> good(fixture.begin(), fixture.end());
+    ASSERT_GT(good.size(), 1000u);
+    ASSERT_EQ(1, good[4]) << "the sample application is carried packed";
+    auto changed = [&](std::size_t at, bool resealed) {
+        std::vector<std::uint8_t> b = good;
+        b[at] ^= 0x10;
+        if (resealed) packedfixture::reseal(b);
+        return b;
+    };
+    struct {
+        const char* what;
+        std::vector<std::uint8_t> block;
+        bool installed;      // an earlier installation is there
+        const char* found;   // what the text names after the first line
+    } cases[] = {
+        {"a byte in the middle", changed(good.size() / 2, false), false, "程序数据校验不符：CRC-32 应为 "},
+        {"the last byte", changed(good.size() - 1, false), true, "程序数据校验不符：CRC-32 应为 "},
+        {"the size in the header", changed(10, false), true, "程序数据校验不符：CRC-32 应为 "},
+        {"data behind a good block check", changed(good.size() / 2, true), true, ""},
+        {"the application's CRC behind a good block check", changed(18, true), true,
+         "解压后的程序文件校验不符：CRC-32 应为 "},
+    };
+    const std::string oldApp = "the installed application";
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeAll(root + "\\Apps and Tools");
+        if (c.installed) {
+            ASSERT_TRUE(makeDir(dir));
+            ASSERT_TRUE(putFile(app, oldApp));
+            ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));
+        }
+        reset();
+        job.payload = c.block;
+        run();
+        ASSERT_FALSE(rec.reports.empty());
+        EXPECT_EQ(failed, rec.reports.back().what);
+        EXPECT_EQ(engine::exitCode::damagedSetup, rec.cause);
+        const std::string head = "安装程序已损坏，请重新下载。\n\n";
+        EXPECT_EQ(head, rec.errorText.substr(0, head.size())) << rec.errorText;
+        EXPECT_NE(std::string::npos, rec.errorText.find(c.found, head.size())) << rec.errorText;
+        if (!c.installed) {
+            EXPECT_FALSE(exists(root + "\\Apps and Tools")) << "a folder was made";
+        } else {
+            auto now = bytesOf(app);
+            ASSERT_TRUE(now);
+            EXPECT_EQ(oldApp, std::string(now->begin(), now->end())) << "the installed application changed";
+            EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
+                      namesIn(dir))
+                << "a new file was left";
+        }
+        EXPECT_FALSE(exists(engine::startMenuLnk()));
+        EXPECT_FALSE(registry.openRecord(KEY_READ));
+    }
 }
 
 // Each failure ends the run with its text at once. A fresh install takes back what it made

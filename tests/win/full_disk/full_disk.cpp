@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "fixture_files.hpp"
+#include "packed_block.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
 #include "scratch_registry.hpp"
@@ -69,7 +70,8 @@ public:
 
     void run() {
         recorder r;
-        install::runInstall({dir, true, payload, registry.root()}, r.sink());
+        const auto block = packedfixture::storedBlock(payload);
+        install::runInstall({dir, true, block, registry.root()}, r.sink());
         rec = r;
     }
 

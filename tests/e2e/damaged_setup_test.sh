@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A download damaged on the way: one byte changed in the middle of the packed application. It is
+# refused before anything is written: quietly with exit code 12 and no window, in the wizard with
+# its error box (the folder page again). The sound program then installs the application byte
+# for byte.
+# usage: damaged_setup_test.sh <OrvikGaugeSetup.exe> <work folder>
+source "$(dirname "$0")/lib.sh"
+title='^Orvik-gauge仪表 安装程序$'
+log=$drive_c/setup.log
+
+# The block is found in the program by its bytes: packing the payload again gives the same block.
+python3 "$top/tools/pack-payload.py" "$payload" "$work/block.bin" >/dev/null
+python3 - "$drive_c/Downloads/OrvikGaugeSetup.exe" "$work/block.bin" "$drive_c/Downloads/Damaged.exe" <<'PY'
+import sys
+exe = bytearray(open(sys.argv[1], "rb").read())
+block = open(sys.argv[2], "rb").read()
+at = exe.find(block)
+if at < 0 or exe.find(block, at + 1) >= 0:
+    sys.exit("the packed block is not in the program exactly once")
+exe[at + len(block) // 2] ^= 0x10
+open(sys.argv[3], "wb").write(exe)
+PY
+
+note "1. quiet: exit code 12, no window, nothing written"
+watch_start
+rc=0
+(cd "$drive_c" && wine 'C:\Downloads\Damaged.exe' --quiet "--log=C:\\setup.log" </dev/null >/dev/null 2>&1) || rc=$?
+watch_stop "the quiet run"
+[ "$rc" = 12 ] || fail "damaged, quiet: exit code $rc, expected 12"
+grep -qF "安装程序已损坏，请重新下载。" "$log" || fail "the log does not say the program is damaged: $(tail -5 "$log")"
+grep -qF "程序数据校验不符" "$log" || fail "the log does not say what was found: $(tail -5 "$log")"
+[ ! -e "$install_dir" ] && [ ! -e "$start_lnk" ] && ! record_exists || fail "the damaged quiet run wrote something"
+
+note "2. wizard: the error box, the folder page again, nothing written"
+start_win 'C:\Downloads\Damaged.exe'
+locate_client "$title"
+expect_page welcome
+click_btn $NEXT; expect_page folder
+click_btn $NEXT
+for i in $(seq 50); do
+  [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] && break; sleep 0.2
+done
+[ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] || fail "no error box"
+shot 30-damaged-setup-error
+xdotool key Return; sleep 0.5
+expect_page folder
+[ ! -e "$install_dir" ] && [ ! -e "$start_lnk" ] && [ ! -e "$desktop_lnk" ] && ! record_exists ||
+  fail "the damaged program wrote something"
+wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true   # the wizard goes; the display stays
+
+note "3. the sound program: the application byte for byte"
+rc=0
+(cd "$drive_c" && wine 'C:\Downloads\OrvikGaugeSetup.exe' --quiet </dev/null >/dev/null 2>&1) || rc=$?
+[ "$rc" = 0 ] || fail "the sound program, quiet: exit code $rc"
+cmp -s "$payload" "$install_dir/Orvik-gauge仪表.exe" || fail "the installed application differs from the payload"
+cmp -s "$setup_exe" "$install_dir/卸载.exe" || fail "卸载.exe is not the setup program"
+[ "$(reg_value EstimatedSize)" = "dword:$(printf %08x $(( ($(stat -c %s "$payload") + 1023) / 1024 + ($(stat -c %s "$setup_exe") + 1023) / 1024 )))" ] ||
+  fail "EstimatedSize is $(reg_value EstimatedSize), not the unpacked application's and the uninstaller's KiB"
+note "damaged download refused, sound one installed"

@@ -1,0 +1,37 @@
+// Fuzz target of the payload's decoder (libFuzzer): whatever the bytes, reading and unpacking a
+// block ends in success or an error, never in a read or write out of bounds (run under ASan and
+// UBSan by tools/dev fuzz). Two ways in: the bytes as a whole block, checked by its CRC as the
+// installer checks it; and the bytes behind a header made to fit, so that the LZMA decoder and
+// the x86 filter see the damaged data that a CRC would have stopped.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/packed.hpp"
+
+namespace {
+constexpr std::uint64_t maxSize = 1 << 22;   // what a fuzz input may make the decoder write
+
+void tryUnpack(const engine::packedBlock& b) {
+    if (b.size > maxSize) return;
+    std::vector<std::uint8_t> out(b.size);
+    (void)engine::unpack(b, out);
+}
+}   // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    engine::packedBlock b;
+    if (!engine::readPacked({data, size}, b)) tryUnpack(b);
+    // The same bytes as the header's fields and the data, taken as they come.
+    if (size >= engine::packedHeaderSize) {
+        b.method = engine::packMethod(data[4] & 1);
+        std::memcpy(b.lzmaProps.data(), data + 5, 5);
+        b.size = 0;
+        for (int i = 2; i >= 0; --i) b.size = b.size << 8 | data[10 + i];   // up to 16 MiB
+        b.crc = 0;
+        b.data = {data + engine::packedHeaderSize, size - engine::packedHeaderSize};
+        tryUnpack(b);
+    }
+    return 0;
+}
