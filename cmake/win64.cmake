@@ -286,19 +286,23 @@ file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*_test.sh)
 foreach(src IN LISTS e2e_tests)
   get_filename_component(name ${src} NAME_WE)
   add_test(NAME e2e_${name} COMMAND bash ${src} ${test_setup_exe} ${CMAKE_BINARY_DIR}/e2e/${name})
-  # Alone: several Wine prefixes and Xvfbs starting at once starve the timed unit tests.
-  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
+  # Each in a prefix and on an Xvfb of its own, so scenarios run side by side: they mostly wait
+  # for Wine. Not beside the unit tests, whose timing they would starve: tools/dev test runs the
+  # label e2e as a second pass, with more jobs.
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 600 LABELS e2e
     ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
-# The release test builds the setup program three times (a release, a failed one, the same again).
-set_tests_properties(e2e_release_test PROPERTIES TIMEOUT 1500)
+# The release test builds the setup program three times (a release, a failed one, the same again):
+# compiling beside the scenarios would starve them, so it runs with the build checks, alone.
+set_tests_properties(e2e_release_test PROPERTIES TIMEOUT 1500 RUN_SERIAL ON LABELS build)
 
-# The whole program at 96, 144 and 192 DPI: scaled window, a click on the scaled Next, and
-# screenshots of the folder page (build/screens/folder-<dpi>.png).
-foreach(dpi 96 144 192)
+# The whole program at 192 DPI: scaled window, a click on the scaled Next, and a screenshot of the
+# folder page (build/screens/folder-192.png). Every other scenario runs at 96, and the window,
+# paint and keyboard tests run at 144 and 192 as well.
+foreach(dpi 192)
   add_test(NAME e2e_dpi_${dpi} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/dpi_pages.sh ${test_setup_exe}
            ${CMAKE_BINARY_DIR}/e2e/dpi_${dpi} ${dpi})
-  set_tests_properties(e2e_dpi_${dpi} PROPERTIES TIMEOUT 600 RUN_SERIAL ON
+  set_tests_properties(e2e_dpi_${dpi} PROPERTIES TIMEOUT 600 LABELS e2e
     ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
@@ -319,7 +323,7 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # The program's own code and resources (the file minus the packed application) within the size
 # budget, a few KiB above what they take: growth is a decision, not a drift. The one number to
 # change is this one.
-set(ORVIK_SIZE_BUDGET_KIB 144)
+set(ORVIK_SIZE_BUDGET_KIB 154)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Folders as machines in the field have them: another program's 卸载.exe in the chosen folder is
+# Folders as machines in the field have them: an empty path is refused with a box and the page
+# stays; another program's 卸载.exe in the chosen folder is
 # kept (the install stops before writing anything), and a desktop redirected by the shell (as
 # folder redirection or cloud backup do) gets the shortcut, from where the uninstaller removes it
 # together with one that an earlier installation left under USERPROFILE\Desktop.
@@ -8,7 +9,25 @@ source "$(dirname "$0")/lib.sh"
 installer_title='^Orvik-gauge仪表 安装程序$'
 uninstaller_title='^Orvik-gauge仪表 卸载程序$'
 
-note "1. a folder that holds another program's 卸载.exe"
+# Next shows the wizard's error box and the page stays once the box is closed. Keys go to the
+# focused window, the box: a key sent to the box's X window by id is a synthetic event, and on
+# some runs the X server refuses it (BadWindow) and ends the script.
+next_refused() {   # screenshot-name
+  click_btn $NEXT
+  for i in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] && break; sleep 0.2
+  done
+  [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] || fail "$1: no error box"
+  sleep 0.5; shot "$1"
+  for i in 1 2 3; do                            # the box has the focus: Return is its OK
+    xdotool key Return; sleep 0.5
+    [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -eq 1 ] && break
+  done
+  [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -eq 1 ] || fail "$1: the error box stayed"
+  expect_page folder
+}
+
+note "1. an empty path, then a folder that holds another program's 卸载.exe"
 tools=$drive_c/Tools/Gauge
 mkdir -p "$tools"
 cp "$drive_c/windows/system32/notepad.exe" "$tools/卸载.exe"
@@ -17,19 +36,12 @@ start_win 'C:\Downloads\OrvikGaugeSetup.exe'
 locate_client "$installer_title"
 expect_page welcome
 click_btn $NEXT; expect_page folder
+type_folder ''
+next_refused 11-empty-path-error
+[ ! -e "$install_dir" ] || fail "an empty path installed something"
+note "empty path refused"
 type_folder 'C:\Tools\Gauge'
-click_btn $NEXT
-for i in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] && break; sleep 0.2
-done
-[ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -ge 2 ] || fail "no error box"
-sleep 0.5; shot 12-foreign-uninstaller
-for i in 1 2 3; do                              # the box has the focus: Return is its OK
-  xdotool key Return; sleep 0.5
-  [ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -eq 1 ] && break
-done
-[ "$(xdotool search --onlyvisible --name "$installer_title" | wc -l)" -eq 1 ] || fail "the error box stayed"
-expect_page folder
+next_refused 12-foreign-uninstaller
 cmp -s "$tools/卸载.exe" "$work/foreign.exe" || fail "the other program's 卸载.exe was changed"
 [ "$(ls -A "$tools")" = "卸载.exe" ] || fail "something was written: $(ls -A "$tools" | tr '\n' ' ')"
 [ ! -e "$start_lnk" ] || fail "a Start-menu shortcut was written"

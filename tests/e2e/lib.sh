@@ -48,15 +48,27 @@ shot_window() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage
 # Starts a Windows program (C:\ path) in the background, in C:\ as current folder.
 start_win() { (cd "$drive_c" && wine "$@" </dev/null >/dev/null 2>&1 &); }
 
-# Waits for a top-level window whose title matches; its X id goes to $win.
-wait_window() {   # title-regex [seconds]
-  local i=0 n=$(( ${2:-20} * 5 ))
+# Waits for a top-level window whose title matches; its X id goes to $win. The bound is the
+# machine's, not the program's: a loaded machine took more than 20 s to show a window that comes
+# in one, so only a window that never comes (or a program that ended) fails a scenario.
+wait_window() {   # title-regex [seconds, default 60]
+  local deadline=$((SECONDS + ${2:-60}))
   while :; do
     win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && return 0
-    i=$((i + 1)); [ $i -ge $n ] && return 1
+    [ $SECONDS -ge $deadline ] && return 1
     sleep 0.2
   done
+}
+
+# The programs that run in this prefix, by their Windows names: what a scenario that waits in
+# vain names, so a failure tells a program that ended from one that is still starting.
+prefix_programs() {
+  local p
+  for p in $(pgrep -f '\.exe'); do
+    tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    tr '\0' '\n' < "/proc/$p/cmdline" 2>/dev/null | head -1 | sed 's@.*[\\/]@@'
+  done | sort | uniq -c | tr '\n' ' '
 }
 wait_gone() {   # title-regex [seconds]
   local i=0 n=$(( ${2:-20} * 5 ))
@@ -69,7 +81,7 @@ wait_gone() {   # title-regex [seconds]
 # Finds the wizard's client area: its top-left pixel is the accent strip of the header.
 # (import of the root window writes 16-bit txt colours unless told -depth 8.)
 locate_client() {
-  wait_window "$1" || fail "no window '$1'"
+  wait_window "$1" || fail "no window '$1' within 60 s; running in the prefix: $(prefix_programs)"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT
   local pos   # the accent strip: 6 accent pixels (at 96 DPI), then the panel colour of the header band
