@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "platform/handle_win.hpp"
+#include "platform/lock.hpp"
 #include "platform/wide_win.hpp"
 #include "quiet_win.hpp"
 #include "render/draw_win.hpp"
@@ -35,7 +35,7 @@ constexpr UINT msgEnded = WM_APP + 2;     // wParam: the exit code
 
 // What the window shows, written by the working thread, read by the window's.
 struct view {
-    std::mutex lock;
+    platform::Lock lock;
     std::string text;
     std::int64_t percent = 0;
     bool failed = false;
@@ -47,7 +47,7 @@ struct view {
 void onStep(void* c, std::int64_t percent, std::string_view text) {
     auto& v = *static_cast<view*>(c);
     {
-        std::lock_guard g(v.lock);
+        platform::Guard g(v.lock);
         if (!v.failed) v.text = text;   // a failure's text stays until the window closes
         if (percent >= 0) v.percent = percent;
     }
@@ -57,7 +57,7 @@ void onStep(void* c, std::int64_t percent, std::string_view text) {
 void onFailed(void* c, std::string_view text) {
     auto& v = *static_cast<view*>(c);
     {
-        std::lock_guard g(v.lock);
+        platform::Guard g(v.lock);
         if (!v.failed) v.text = text;   // the first failure is the cause; later ones follow from it
         v.failed = true;
     }
@@ -76,7 +76,7 @@ void paint(view& v, HWND wnd) {
     std::int64_t percent;
     bool failed;
     {
-        std::lock_guard g(v.lock);
+        platform::Guard g(v.lock);
         text = v.text;
         percent = v.percent;
         failed = v.failed;
@@ -106,7 +106,7 @@ LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case msgEnded: {
         bool failed;
         {
-            std::lock_guard g(v->lock);
+            platform::Guard g(v->lock);
             v->ended = true;
             v->code = int(wp);
             failed = v->failed;
@@ -128,6 +128,19 @@ LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+// What the working thread needs: the run's switches, its observer and the window to tell the end.
+struct work {
+    const engine::switches* sw;
+    const quiet::observer* watch;
+    view* v;
+};
+
+DWORD WINAPI runWork(void* p) {
+    auto& w = *static_cast<work*>(p);
+    PostMessageW(w.v->wnd, msgEnded, WPARAM(quiet::run(*w.sw, w.watch)), 0);
+    return 0;
 }
 
 HWND openWindow(const engine::switches& sw, view& v) {
@@ -163,15 +176,21 @@ int run(const engine::switches& sw) {
     view v;
     v.wnd = openWindow(sw, v);
     quiet::observer watch{&v, onStep, onFailed};
+    work w{&sw, &watch, &v};
     // Without a window the work still runs, as a quiet run.
     if (!v.wnd) return quiet::run(sw);
-    std::thread worker([&] { PostMessageW(v.wnd, msgEnded, WPARAM(quiet::run(sw, &watch)), 0); });
+    // A thread of the system's own, as the wizard's workers: no thread library in the program.
+    platform::unique_kernel worker(CreateThread(nullptr, 0, runWork, &w, 0, nullptr));
+    if (!worker) {
+        DestroyWindow(v.wnd);
+        return quiet::run(sw);
+    }
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
-    worker.join();
+    WaitForSingleObject(worker.get(), INFINITE);
     render::deleteGdiObjects();
     return v.code;
 }
