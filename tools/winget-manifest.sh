@@ -135,7 +135,7 @@ InstallModes:
   - silentWithProgress
 InstallerSwitches:
   Silent: --quiet
-  SilentWithProgress: --quiet
+  SilentWithProgress: --passive
   InstallLocation: '--dir="<INSTALLPATH>"'
   Log: '--log="<LOGPATH>"'
 ExpectedReturnCodes:

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/launch_win.hpp"
 #include "engine/names.hpp"
@@ -59,6 +61,35 @@ void waitImageGone() {
         if (!imageListed()) return;
 }
 
+// The processes that run from this very file, by the image path the system gives for each
+// process of the application's name.
+std::vector<DWORD> processesOfFile(const std::string& path) {
+    std::vector<DWORD> ids;
+    const std::wstring image = platform::toWide(productExe);
+    const std::string full = platform::fullPath(path).value_or(path);
+    platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe)) {
+        if (CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+        platform::unique_kernel p(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID));
+        std::wstring buf(32768, L'\0');
+        DWORD n = DWORD(buf.size());
+        if (p && QueryFullProcessImageNameW(p.get(), 0, buf.data(), &n) &&
+            platform::equalFold(platform::toUtf8(std::wstring_view(buf.data(), n)), full))
+            ids.push_back(pe.th32ProcessID);
+    }
+    return ids;
+}
+
+bool isAppClass(HWND w) {
+    wchar_t cls[64] = {};
+    if (!GetClassNameW(w, cls, 64)) return false;
+    for (const char* c : appClasses)
+        if (platform::toUtf8(cls) == c) return true;
+    return false;
+}
+
 }   // namespace
 
 std::uintptr_t findAppWindow() {
@@ -77,22 +108,31 @@ bool appRunning() {
 
 bool appRunningBySnapshot() { return findAppWindow() || imageListed(); }
 
-bool appFileRunning(const std::string& path) {
-    const std::wstring image = platform::toWide(productExe);
-    const std::string full = platform::fullPath(path).value_or(path);
-    platform::unique_file snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W pe{};
-    pe.dwSize = sizeof pe;
-    for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe)) {
-        if (CompareStringOrdinal(pe.szExeFile, -1, image.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
-        platform::unique_kernel p(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID));
-        std::wstring buf(32768, L'\0');
-        DWORD n = DWORD(buf.size());
-        if (p && QueryFullProcessImageNameW(p.get(), 0, buf.data(), &n) &&
-            platform::equalFold(platform::toUtf8(std::wstring_view(buf.data(), n)), full))
-            return true;
+bool appFileRunning(const std::string& path) { return !processesOfFile(path).empty(); }
+
+bool stopAppFile(const std::string& path) {
+    std::vector<DWORD> ids = processesOfFile(path);
+    if (ids.empty()) return true;
+    // The close request goes only to windows of those processes: another copy's windows have
+    // the same classes.
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            DWORD id = 0;
+            GetWindowThreadProcessId(w, &id);
+            const auto& of = *reinterpret_cast<const std::vector<DWORD>*>(p);
+            if (std::find(of.begin(), of.end(), id) != of.end() && isAppClass(w)) postClose(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ids));
+    for (int i = 0; i < closeChecks; ++i) {
+        Sleep(closeCheckPause);
+        if (!appFileRunning(path)) return true;
     }
-    return false;
+    for (DWORD id : processesOfFile(path)) {
+        platform::unique_kernel p(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (p && TerminateProcess(p.get(), 1)) WaitForSingleObject(p.get(), DWORD(goneBoundMs));
+    }
+    return !appFileRunning(path);
 }
 
 bool stopRunningApp(bool (*running)()) {

@@ -17,6 +17,7 @@ inline constexpr std::string_view uninstallKeyPath =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvikGaugeUsage";
 inline constexpr std::string_view uninstallFlag = "--uninstall";
 inline constexpr std::string_view quietFlag = "--quiet";
+inline constexpr std::string_view passiveFlag = "--passive";
 inline constexpr std::string_view appVersion = ORVIK_VERSION;
 inline constexpr std::string_view publisher = ORVIK_PUBLISHER;
 inline constexpr std::string_view installerTitle = ORVIK_INSTALLER_TITLE;

@@ -52,6 +52,8 @@ switches parseSwitches(const std::vector<std::string>& args, std::string_view im
         const std::string_view a = args[i];
         if (a == quietFlag || a == "/S") {
             s.quiet = true;
+        } else if (a == passiveFlag) {
+            s.passive = true;
         } else if (a == "/?" || a == "--help") {
             s.help = true;
         } else if (a == uninstallFlag) {
@@ -87,6 +89,9 @@ std::string helpText() {
                     "\n"
                     "--quiet 或 /S\n"
                     "    静默运行：不显示窗口，也不提问；结果见退出代码。\n"
+                    "--passive\n"
+                    "    只显示进度：显示进度条和当前步骤，不提问，结束后自动关闭；结果见退出代码。\n"
+                    "    与 --quiet 同时使用时不显示窗口。\n"
                     "--dir=文件夹\n"
                     "    安装文件夹。未指定时：原安装位置，否则默认位置。\n"
                     "--no-desktop-shortcut\n"

@@ -9,6 +9,7 @@ namespace engine {
 
 struct switches {
     bool quiet = false;               // --quiet or /S: no window, the exit code is the result
+    bool passive = false;             // --passive: the progress alone is shown; quiet otherwise
     bool uninstall = false;           // --uninstall, or started as 卸载.exe
     bool help = false;                // /? or --help
     bool desktopShortcut = true;      // --no-desktop-shortcut clears it

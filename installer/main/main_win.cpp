@@ -12,6 +12,7 @@
 #include "platform/syslib_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
+#include "passive_win.hpp"
 #include "quiet_win.hpp"
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
@@ -35,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     const engine::switches sw = engine::commandSwitches();
     // The window, its queue and every window call stay on this thread, the one that runs main.
     // A quiet run's work runs here too, and a fault there must end it without a box.
-    fault::arm(sw.quiet && !sw.help, &wizardRecord);
+    fault::arm((sw.quiet || sw.passive) && !sw.help, &wizardRecord);
     if (!sw.log.empty()) engine::openLog(sw.log);
 
     if (sw.help) {
@@ -44,6 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         return 0;
     }
     if (sw.quiet) return quiet::run(sw);
+    if (sw.passive) return passive::run(sw);
 
     // The wizard ignores what it does not understand.
     engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 卸载程序" : " 安装程序"});

@@ -6,6 +6,7 @@
 
 #include "platform/decimal.hpp"
 #include "engine/appcontrol_win.hpp"
+#include "engine/desktop_start_win.hpp"
 #include "engine/exitcodes.hpp"
 #include "engine/installdir.hpp"
 #include "engine/launch_win.hpp"
@@ -16,6 +17,7 @@
 #include "engine/payload_win.hpp"
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
+#include "platform/com_win.hpp"
 #include "platform/unicode.hpp"
 #include "removal/uninstall_win.hpp"
 
@@ -23,6 +25,21 @@ namespace quiet {
 
 namespace {
 using engine::exitCode;
+
+// The run's observer, when a window shows it; set once by run before any work.
+const observer* shown = nullptr;
+
+// A step: to the log, and to the window.
+void step(std::int64_t percent, std::string_view text) {
+    engine::logLine(text);
+    if (shown && shown->step) shown->step(shown->context, percent, text);
+}
+
+// A failure's text: to the log, and to the window.
+void problem(std::string_view text) {
+    engine::logLine(text);
+    if (shown && shown->failed) shown->failed(shown->context, text);
+}
 
 // What the worker reported last: its steps and what it left go to the log, its end to the exit
 // code.
@@ -33,14 +50,14 @@ struct outcome {
     engine::sink sink() {
         engine::sink s;
         s.context = this;
-        s.progress = [](void*, std::int64_t, std::string_view text) { engine::logLine(text); };
+        s.progress = [](void*, std::int64_t percent, std::string_view text) { step(percent, text); };
         s.finished = [](void* c) { static_cast<outcome*>(c)->code = exitCode::ok; };
         s.failed = [](void* c, exitCode cause, std::string_view text) {
-            engine::logLine(text);
+            problem(text);
             static_cast<outcome*>(c)->code = cause;
         };
         s.left = [](void* c, std::string_view path) {
-            engine::logLine({engine::leftBehindText, path});
+            problem(std::string(engine::leftBehindText) + std::string(path));
             static_cast<outcome*>(c)->left = true;
         };
         return s;
@@ -55,7 +72,7 @@ int finish(exitCode code) {
 }
 
 int fail(exitCode code, std::string_view text) {
-    engine::logLine(text);
+    problem(text);
     return finish(code);
 }
 
@@ -71,22 +88,28 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
         text = engine::defaultInstallDir();
     engine::resolvedFolder chosen = engine::resolveInstallDir(text);
     if (!chosen.problem.empty()) {
-        engine::logLine(chosen.problem);
+        problem(chosen.problem);
         return exitCode::badFolder;
     }
     dir = std::move(chosen.dir);
     return exitCode::ok;
 }
 
+// The worker looks at the installation's own file itself; another copy does not stop the run.
+bool otherCopiesAllowed() { return false; }
+
 // As the wizard's Finish starts it: the installed file, the install folder as working folder.
 void restartApp(const std::string& dir) {
-    engine::logLine("正在重新启动程序…");
+    step(-1, "正在重新启动程序…");
     engine::launch l;
     l.name = engine::appPath(dir);
     l.program = engine::findProgram(l.name);
     l.workDir = dir;
-    // The update itself succeeded: a start that fails is only logged.
-    if (platform::Status s = engine::start(l)) engine::logLine({"无法重新启动程序：", s->message});
+    // Started by the desktop's shell, out of this process's tree and job: a caller that waits for
+    // the setup program's job returns when the setup program ends. The update itself succeeded:
+    // a start that fails is only logged.
+    platform::comApartment com;
+    if (platform::Status s = engine::startAsUser(l)) engine::logLine({"无法重新启动程序：", s->message});
 }
 
 int install(const engine::switches& sw) {
@@ -94,19 +117,20 @@ int install(const engine::switches& sw) {
     if (exitCode c = chooseFolder(sw, dir); c != exitCode::ok) return finish(c);
     engine::logLine({"安装文件夹：", dir});
 
-    // Closed as Stop closes it; nothing is written while it still runs.
-    const bool wasRunning = engine::appRunningBySnapshot();
+    // Only the copy that runs from the installation's file is closed, and only it is started
+    // again: a portable copy elsewhere keeps running. Nothing is written while ours still runs.
+    const std::string app = engine::appPath(dir);
+    const bool wasRunning = engine::appFileRunning(app);
     if (wasRunning) {
-        engine::logLine("正在退出运行中的程序…");
-        if (!engine::stopRunningApp(engine::appRunningBySnapshot))
-            return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
+        step(-1, "正在退出运行中的程序…");
+        if (!engine::stopAppFile(app)) return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
     }
 
     install::job j;
     j.dir = dir;
     j.desktopShortcut = sw.desktopShortcut;
     j.payload = engine::appPayload();
-    j.appRunning = engine::appRunningBySnapshot;
+    j.appRunning = otherCopiesAllowed;
     outcome result;
     install::runInstall(j, result.sink());
     if (result.code == exitCode::ok && wasRunning) restartApp(dir);
@@ -115,12 +139,15 @@ int install(const engine::switches& sw) {
 
 int uninstall() {
     outcome result;
-    removal::runUninstall(removal::job{}, result.sink());
+    removal::job j;
+    j.onlyOwnApp = true;
+    removal::runUninstall(j, result.sink());
     return finish(result.result());
 }
 }   // namespace
 
-int run(const engine::switches& sw) {
+int run(const engine::switches& sw, const observer* view) {
+    shown = view;
     engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 静默卸载" : " 静默安装"});
     // Refused before anything is written: a mistyped switch must not install with defaults.
     if (!sw.problem.empty()) return fail(exitCode::badSwitch, sw.problem);

@@ -218,7 +218,10 @@ void runUninstall(const job& j, const engine::sink& out) {
     if (plan.recordOnly) out.step(4, goneFolderText(facts.recordedDir));
 
     out.step(10, "正在结束运行中的程序…");
-    if (plan.isInstallation) engine::killApp();
+    if (plan.isInstallation && j.onlyOwnApp)
+        engine::stopAppFile(engine::appPath(dir));   // what stays running is named as left below
+    else if (plan.isInstallation)
+        engine::killApp();
 
     out.step(28, "正在删除快捷方式…");
     if (plan.removeUserWide)

@@ -13,6 +13,7 @@ namespace removal {
 struct job {
     std::string dir;                         // the install folder; "" is the running file's folder
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record is removed
+    bool onlyOwnApp = false;                 // ends only the application that runs from the folder (quiet runs)
 };
 
 // Whether the folder is an installation of ours (the record names it, or our own 卸载.exe stands

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/desktop_start_win.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/launch_win.hpp"
 #include "engine/locations.hpp"
@@ -115,7 +116,9 @@ void launchApp(const WizardState& w) {
     l.name = engine::appPath(dir);
     l.program = engine::findProgram(l.name);
     l.workDir = dir;
-    engine::start(l);   // not examined: the window closes either way
+    // As the desktop's shell starts it: not the wizard's child, not in a job the wizard was put
+    // into. Not examined: the window closes either way.
+    engine::startAsUser(l);
 }
 
 platform::Status startInstallTask(WizardState& w) {

@@ -64,7 +64,7 @@ for key, want in [("InstallerType", "exe"), ("Scope", "user"), ("UpgradeBehavior
                   ("ProductCode", "OrvikGaugeUsage")]:
     expect(key, inst.get(key), want)
 expect("InstallerSwitches", inst.get("InstallerSwitches"),
-       {"Silent": "--quiet", "SilentWithProgress": "--quiet", "InstallLocation": '--dir="<INSTALLPATH>"',
+       {"Silent": "--quiet", "SilentWithProgress": "--passive", "InstallLocation": '--dir="<INSTALLPATH>"',
         "Log": '--log="<LOGPATH>"'})
 expect("AppsAndFeaturesEntries", inst.get("AppsAndFeaturesEntries"),
        [{"DisplayName": "Orvik-gauge仪表", "Publisher": publisher, "DisplayVersion": version,

@@ -106,5 +106,14 @@ for bad in "newCause = 99,      // winget: custom|has no winget response" "newCa
   [[ $said = *"$want"* ]] || { echo "FAIL: \"$line\": $said" >&2; fail=1; }
   [ ! -e "$work/m-bad" ] || { echo "FAIL: \"$line\" left $work/m-bad" >&2; fail=1; rm -rf "$work/m-bad"; }
 done
+# The release workflow in docs/ passes only options the release command knows, and is YAML.
+help=$("$src/tools/dev" release --help 2>&1)
+used=$(sed -n '/tools\/dev release/,/^ *- name:/p' "$src/docs/release-workflow.yml" | grep -oE -- '--[a-z][a-z-]+' | sort -u)
+[ -n "$used" ] || { echo "FAIL: no release options read from docs/release-workflow.yml" >&2; fail=1; }
+for opt in $used; do
+  grep -qE -- "$opt( |\]|$)" <<<"$help" || { echo "FAIL: docs/release-workflow.yml passes $opt, unknown to tools/dev release" >&2; fail=1; }
+done
+/usr/bin/python3 -c 'import sys, yaml; yaml.safe_load(open(sys.argv[1]))' "$src/docs/release-workflow.yml" ||
+  { echo "FAIL: docs/release-workflow.yml is no YAML" >&2; fail=1; }
 [ $fail = 0 ] && echo "release checks passed"
 exit $fail

@@ -23,6 +23,20 @@ nothing_installed() {   # what
     fail "$1 left something: $(ls -d "$install_dir" "$start_lnk" "$desktop_lnk" 2>/dev/null) $(record_exists && echo record)"
 }
 
+# Ends these application processes and waits until they are gone.
+end_apps() {
+  [ $# -gt 0 ] || return 0
+  kill "$@" 2>/dev/null || true
+  for i in $(seq 50); do
+    local left=0 p
+    for p in "$@"; do app_pids | grep -qx "$p" && left=1; done
+    [ $left = 0 ] && return 0
+    sleep 0.2
+  done
+  fail "application processes $* did not end"
+}
+cp "$ORVIK_BUILD_DIR/jobwait.exe" "$drive_c/jobwait.exe"
+
 watch_start
 
 note "1. failures: each its own code, nothing written"
@@ -127,7 +141,12 @@ start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
 wait_window "$app_title" 20 || fail "the application did not start"
 old_pid=$(app_pids | head -1)
 watch_start
-setup /S "--log=C:\\setup.log"
+# Through a caller that waits, as PowerShell's Start-Process -Wait does, until the job it put the
+# setup program into holds no process: the restarted application must not be in it.
+rc=0; jobwait=$( (cd "$drive_c" && wine 'C:\jobwait.exe' 20 'C:\Downloads\OrvikGaugeSetup.exe' /S "--log=C:\\setup.log" \
+  </dev/null 2>/dev/null) ) || rc=$?
+note "job caller: $jobwait"
+[ "$rc" != 100 ] || fail "the caller's job still holds a process 20 s after the setup program ended"
 expect_rc 0 "quiet update"
 cmp -s "$dir/Orvik-gauge仪表.exe" "$payload" || fail "the application file was not replaced"
 [ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
@@ -139,6 +158,24 @@ for i in $(seq 50); do new_pid=$(app_pids | head -1); [ -n "$new_pid" ] && break
 sleep 1
 watch_stop "quiet update" "$app_title"
 
+note "3b. a portable copy elsewhere runs: it is neither stopped nor \"restarted\""
+end_apps $(app_pids)
+mkdir -p "$drive_c/Portable"; cp "$payload" "$drive_c/Portable/Orvik-gauge仪表.exe"
+start_win 'C:\Portable\Orvik-gauge仪表.exe'
+wait_window "$app_title" 20 || fail "the portable copy did not start"
+portable_pid=$(app_pids | head -1)
+rm -f "$log"
+setup /S "--log=C:\\setup.log"
+expect_rc 0 "quiet update beside a portable copy"
+! grep -qF "正在退出运行中的程序…" "$log" || fail "the update tried to stop the portable copy"
+! grep -qF "正在重新启动程序…" "$log" || fail "the update started the application it had not stopped"
+sleep 1
+[ "$(app_pids)" = "$portable_pid" ] || fail "application processes after the update: $(app_pids | tr '\n' ' '), expected the portable $portable_pid alone"
+# The installed copy runs beside it for the uninstall below, which ends only that one.
+start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
+for i in $(seq 50); do [ "$(app_pids | wc -l)" -ge 2 ] && break; sleep 0.2; done
+[ "$(app_pids | wc -l)" -ge 2 ] || fail "the installed application did not start beside the portable copy"
+
 note "4. the record's QuietUninstallString, as written"
 quiet_cmd=$(reg_value QuietUninstallString)
 eval "cmd=($quiet_cmd)"                          # split as the system splits it: quoted program, two switches
@@ -146,7 +183,9 @@ mkdir -p "$settings_dir"; echo cookie > "$settings_dir/settings.json"
 watch_start
 rc=0; (cd "$drive_c" && wine "${cmd[@]}" </dev/null >/dev/null 2>&1) || rc=$?
 expect_rc 0 "quiet uninstall"
-app_running && fail "the application survived the quiet uninstall"
+[ "$(app_pids)" = "$portable_pid" ] ||
+  fail "application processes after the quiet uninstall: $(app_pids | tr '\n' ' '), expected the portable $portable_pid alone"
+end_apps "$portable_pid"
 deadline=$((SECONDS + 15))
 until [ ! -e "$dir" ] && [ ! -e "$start_lnk" ] && [ ! -e "$desktop_lnk" ] && [ ! -e "$settings_dir" ] && ! record_exists; do
   [ $SECONDS -ge $deadline ] && fail "left behind after the quiet uninstall: $(ls -A "$dir" 2>/dev/null | tr '\n' ' ')"
@@ -182,7 +221,9 @@ done
 
 note "6. the wizard takes the same switches: folder, tick box, log"
 rm -f "$log"
-start_win 'C:\Downloads\OrvikGaugeSetup.exe' '--dir=Wiz\Gauge' --no-desktop-shortcut "--log=C:\\setup.log" --unknown
+# Through the job caller too: the application that Finish starts must not keep it waiting.
+(cd "$drive_c" && wine 'C:\jobwait.exe' 30 'C:\Downloads\OrvikGaugeSetup.exe' '--dir=Wiz\Gauge' --no-desktop-shortcut \
+  "--log=C:\\setup.log" --unknown </dev/null >"$work/wizard.job" 2>/dev/null || true) &
 locate_client '^Orvik-gauge仪表 安装程序$'
 expect_page welcome
 xdotool key Return; sleep 0.4
@@ -196,4 +237,42 @@ logged "正在写入程序文件…"
 logged "安装完成"
 xdotool key Return                                # Finish: closes the wizard
 wait_gone '^Orvik-gauge仪表 安装程序$' 10 || fail "Finish did not close the wizard"
+wait_window "$app_title" 20 || fail "Finish did not start the application"
+for i in $(seq 100); do grep -q "job" "$work/wizard.job" 2>/dev/null && break; sleep 0.2; done
+note "job caller of the wizard: $(cat "$work/wizard.job")"
+grep -q "job empty" "$work/wizard.job" || fail "the wizard's job caller was still waiting after Finish"
+end_apps $(app_pids)
+note "7. --passive: a window with the bar and the step, no question, the quiet run's codes"
+setup_title='^Orvik-gauge仪表 安装程序$'
+# A run that ends well closes its window at once, often before the watcher below could read the
+# window's title: unwatched, it shows that nothing waited for an answer by ending on its own.
+rm -f "$log"
+setup --passive '--dir=C:\Passive' "--log=C:\\setup.log"
+expect_rc 0 "passive install"
+cmp -s "$drive_c/Passive/Orvik-gauge仪表.exe" "$payload" || fail "the passive install did not install"
+logged "安装完成"
+wait_gone "$setup_title" 5 || fail "the passive window stayed after its run"
+watch_start
+# A failure stays in the window for a few seconds, then the window closes by itself.
+(rc=0; cd "$drive_c" && wine 'C:\Downloads\OrvikGaugeSetup.exe' --passive '--dir=C:\Apps\NUL' "--log=C:\\setup.log" \
+  </dev/null >/dev/null 2>&1 || rc=$?; echo $rc > "$work/passive.rc") &
+wait_window "$setup_title" 20 || fail "no window of the passive run"
+t0=$SECONDS
+shot passive-failure
+for i in $(seq 100); do [ -s "$work/passive.rc" ] && break; sleep 0.2; done
+rc=$(cat "$work/passive.rc" 2>/dev/null || echo none)
+expect_rc 3 "passive run with a reserved folder name"
+[ $((SECONDS - t0)) -ge 2 ] || fail "the failure was not shown for a few seconds"
+wait_gone "$setup_title" 5 || fail "the passive window stayed after its failure"
+logged "安装路径中的「NUL」是 Windows 保留的设备名"
+setup --passive --bogus "--log=C:\\setup.log"
+expect_rc 2 "passive run with a mistyped switch"
+watch_stop "passive failures" "Orvik-gauge仪表 安装程序"
+rc=0; (cd "$drive_c" && wine 'C:\Passive\卸载.exe' --passive </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 0 "passive uninstall"
+deadline=$((SECONDS + 15))
+until [ ! -e "$drive_c/Passive" ]; do
+  [ $SECONDS -ge $deadline ] && fail "C:\\Passive was not removed"
+  sleep 0.5
+done
 note "quiet scenarios passed"

@@ -71,6 +71,33 @@ TEST(Switches, Table) {
     }
 }
 
+// --passive beside the others: it sets only itself, and --quiet beside it stays quiet.
+TEST(Switches, Passive) {
+    struct Case {
+        std::vector<std::string> args;
+        bool passive, quiet, uninstall;
+        std::string problem;
+    } cases[] = {
+        {{"--passive"}, true, false, false, ""},
+        {{"--passive", "--quiet"}, true, true, false, ""},
+        {{"--uninstall", "--passive"}, true, false, true, ""},
+        {{"--passive", "--dir=D:\\x", "--log=C:\\s.log"}, true, false, false, ""},
+        {{"--Passive"}, false, false, false, "未知的参数：--Passive"},
+        {{"/passive"}, false, false, false, "未知的参数：/passive"},
+        {{"--passive=1"}, false, false, false, "未知的参数：--passive=1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{setup};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        const engine::switches s = engine::parseSwitches(args, setup);
+        EXPECT_EQ(c.passive, s.passive);
+        EXPECT_EQ(c.quiet, s.quiet);
+        EXPECT_EQ(c.uninstall, s.uninstall);
+        EXPECT_EQ(c.problem, s.problem);
+    }
+}
+
 // Each code in the help box, with its number, in order.
 TEST(Switches, HelpListsEveryExitCode) {
     const std::string help = engine::helpText();
@@ -83,7 +110,7 @@ TEST(Switches, HelpListsEveryExitCode) {
         at = next + 1;
     }
     for (const char* name :
-         {"--quiet", "/S", "--dir=", "--no-desktop-shortcut", "--log=", "--uninstall", "/?", "--help"})
+         {"--quiet", "/S", "--passive", "--dir=", "--no-desktop-shortcut", "--log=", "--uninstall", "/?", "--help"})
         EXPECT_NE(std::string::npos, help.find(name)) << name;
 }
 

@@ -204,3 +204,33 @@ TEST(StopRunningApp, RealTaskkillEndsAnAppThatIgnoresEverythingElse) {
         EXPECT_EQ(std::vector<std::string>(c.tasklistRuns, tasklistLine), rec.calls());
     }
 }
+
+// Quiet runs end only the copy that runs from the installation's file: a portable copy of the
+// same name elsewhere, with windows of the same classes, keeps running. No tool runs.
+TEST(StopAppFile, EndsOnlyTheCopyOfThatFile) {
+    ASSERT_TRUE(noAppWindows());
+    for (const wchar_t* args : {L"", L"--ignore-close"}) {
+        SCOPED_TRACE(testing::Message() << "args: " << platform::toUtf8(args));
+        Recorder rec({L"tasklist", L"taskkill"});
+        ASSERT_TRUE(rec.ok());
+        SampleApp portable(L"--ignore-close", L"portable");
+        ASSERT_TRUE(portable.waitWindow(L"Vistrel"));
+        SampleApp ours(args, L"installed");
+        ASSERT_TRUE(ours.process());
+        for (int i = 0; i < 500 && !engine::appFileRunning(platform::toUtf8(ours.exe())); ++i) Sleep(20);
+        const std::string file = platform::toUtf8(ours.exe());
+        ASSERT_TRUE(engine::appFileRunning(file));
+        EXPECT_FALSE(
+            engine::appFileRunning(platform::toUtf8(fixtures::scratchDir(L"elsewhere")) + "\\Orvik-gauge仪表.exe"));
+
+        EXPECT_TRUE(engine::stopAppFile(file));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ours.process(), 0));
+        EXPECT_TRUE(portable.alive());
+        EXPECT_TRUE(FindWindowW(L"Vistrel", nullptr)) << "the portable copy's window was closed";
+        EXPECT_FALSE(engine::appFileRunning(file));
+        EXPECT_TRUE(engine::appFileRunning(platform::toUtf8(portable.exe())));
+        EXPECT_TRUE(rec.calls().empty());
+    }
+    // Nothing of that file runs: nothing to do, at once.
+    EXPECT_TRUE(engine::stopAppFile(platform::toUtf8(fixtures::scratchDir(L"installed")) + "\\Orvik-gauge仪表.exe"));
+}

@@ -159,8 +159,9 @@ private:
 // terminated at the end of the scope whatever the test did.
 class SampleApp {
 public:
-    explicit SampleApp(const std::wstring& args) {
-        std::wstring dir = fixtures::scratchDir(L"app");
+    // Runs from <scratch>\<folder>\Orvik-gauge仪表.exe: two folders give two copies.
+    explicit SampleApp(const std::wstring& args, const wchar_t* folder = L"app") {
+        std::wstring dir = fixtures::scratchDir(folder);
         exe_ = dir + L"\\Orvik-gauge仪表.exe";
         if (!fixtures::writeResource(fixtures::sampleAppId, exe_)) return;
         std::wstring cmd = L"\"" + exe_ + L"\" " + args;
@@ -182,6 +183,7 @@ public:
     SampleApp& operator=(const SampleApp&) = delete;
 
     HANDLE process() const { return process_; }
+    const std::wstring& exe() const { return exe_; }
     bool alive() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
     // Waits until a top-level window of this class belongs to the app.
     HWND waitWindow(const wchar_t* cls, DWORD ms = 10000) const {

@@ -1,0 +1,102 @@
+#include "engine/desktop_start_win.hpp"
+
+#include <windows.h>
+#include <exdisp.h>
+#include <oleauto.h>
+#include <servprov.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/cmdline.hpp"
+#include "platform/wide_win.hpp"
+
+namespace engine {
+
+namespace {
+using Microsoft::WRL::ComPtr;
+
+// A BSTR variant owned for a scope.
+struct bstrArg {
+    VARIANT v;
+    explicit bstrArg(const std::string& text) {
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocString(platform::toWide(text).c_str());
+    }
+    ~bstrArg() { VariantClear(&v); }
+    bstrArg(const bstrArg&) = delete;
+    bstrArg& operator=(const bstrArg&) = delete;
+};
+
+// The desktop's shell object, reached from the desktop window's folder view: the object whose
+// ShellExecute runs in the desktop's own process (explorer), as a double click there does.
+ComPtr<IShellDispatch2> desktopShell() {
+    ComPtr<IShellWindows> windows;
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&windows))))
+        return nullptr;
+    VARIANT none;
+    VariantInit(&none);
+    long hwnd = 0;
+    ComPtr<IDispatch> desktop;
+    // S_FALSE, with no object, when no desktop window is registered.
+    if (windows->FindWindowSW(&none, &none, SWC_DESKTOP, &hwnd, SWFO_NEEDDISPATCH, &desktop) != S_OK || !desktop)
+        return nullptr;
+    ComPtr<IServiceProvider> services;
+    ComPtr<IShellBrowser> browser;
+    ComPtr<IShellView> view;
+    ComPtr<IDispatch> background;
+    ComPtr<IShellFolderViewDual> folderView;
+    ComPtr<IDispatch> app;
+    ComPtr<IShellDispatch2> shell;
+    if (FAILED(desktop.As(&services)) || FAILED(services->QueryService(SID_STopLevelBrowser, IID_PPV_ARGS(&browser))) ||
+        FAILED(browser->QueryActiveShellView(&view)) || !view ||
+        FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_PPV_ARGS(&background))) ||
+        FAILED(background.As(&folderView)) || FAILED(folderView->get_Application(&app)) || !app ||
+        FAILED(app.As(&shell)))
+        return nullptr;
+    return shell;
+}
+
+std::string argumentLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args) {
+        if (!line.empty()) line += ' ';
+        line += escapeArg(a);
+    }
+    return line;
+}
+
+bool startThroughDesktop(const launch& l) {
+    ComPtr<IShellDispatch2> shell = desktopShell();
+    if (!shell) return false;
+    BSTR file = SysAllocString(platform::toWide(l.program).c_str());
+    bstrArg args(argumentLine(l.args));
+    bstrArg dir(l.workDir);
+    bstrArg verb("open");
+    VARIANT show;
+    VariantInit(&show);
+    show.vt = VT_I4;
+    show.lVal = SW_SHOWNORMAL;
+    HRESULT hr = shell->ShellExecute(file, args.v, dir.v, verb.v, show);
+    SysFreeString(file);
+    return SUCCEEDED(hr);
+}
+}   // namespace
+
+platform::Status startAsUser(const launch& l) {
+    if (l.program.empty()) return start(l);   // says that it was not found
+    if (startThroughDesktop(l)) return {};
+    // Out of the job when it allows that; a job that does not refuses the flag, and the
+    // program is then started as it always was.
+    launch away = l;
+    away.flags |= CREATE_BREAKAWAY_FROM_JOB;
+    if (!start(away)) return {};
+    return start(l);
+}
+
+}   // namespace engine

@@ -1,0 +1,198 @@
+#include "passive_win.hpp"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/handle_win.hpp"
+#include "platform/lock.hpp"
+#include "platform/wide_win.hpp"
+#include "quiet_win.hpp"
+#include "render/draw_win.hpp"
+#include "render/element.hpp"
+#include "render/paint_win.hpp"
+#include "wizard/window.hpp"
+
+namespace passive {
+
+namespace {
+// The window's client area at 96 DPI, and its parts.
+constexpr std::int32_t clientWidth = 440;
+constexpr std::int32_t clientHeight = 144;
+constexpr std::int32_t margin = 20;
+constexpr std::int32_t textHeight = 66;
+constexpr std::int32_t barTop = 100;
+constexpr std::int32_t barHeight = 22;
+// A failure stays this long in the window before it closes by itself: read, never answered.
+constexpr UINT failureShownMs = 4000;
+constexpr UINT_PTR closeTimer = 1;
+constexpr render::colour errorColour = 0x6B6BFF;
+constexpr wchar_t windowClass[] = L"OrvikGaugeProgress";
+constexpr UINT msgChanged = WM_APP + 1;   // the run reported a step or a failure
+constexpr UINT msgEnded = WM_APP + 2;     // wParam: the exit code
+
+// What the window shows, written by the working thread, read by the window's.
+struct view {
+    platform::Lock lock;
+    std::string text;
+    std::int64_t percent = 0;
+    bool failed = false;
+    bool ended = false;
+    int code = 0;
+    HWND wnd = nullptr;
+};
+
+void onStep(void* c, std::int64_t percent, std::string_view text) {
+    auto& v = *static_cast<view*>(c);
+    {
+        platform::Guard g(v.lock);
+        if (!v.failed) v.text = text;   // a failure's text stays until the window closes
+        if (percent >= 0) v.percent = percent;
+    }
+    PostMessageW(v.wnd, msgChanged, 0, 0);
+}
+
+void onFailed(void* c, std::string_view text) {
+    auto& v = *static_cast<view*>(c);
+    {
+        platform::Guard g(v.lock);
+        if (!v.failed) v.text = text;   // the first failure is the cause; later ones follow from it
+        v.failed = true;
+    }
+    PostMessageW(v.wnd, msgChanged, 0, 0);
+}
+
+void paint(view& v, HWND wnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    RECT rc;
+    GetClientRect(wnd, &rc);
+    const std::int32_t dpi = render::drawDpi();
+    auto s = [dpi](std::int32_t n) { return render::scale(n, dpi); };
+    render::fillRectC(dc, 0, 0, rc.right, rc.bottom, render::clrBackground);
+    std::string text;
+    std::int64_t percent;
+    bool failed;
+    {
+        platform::Guard g(v.lock);
+        text = v.text;
+        percent = v.percent;
+        failed = v.failed;
+    }
+    const std::int32_t width = rc.right - 2 * s(margin);
+    render::drawWrap(dc, s(margin), s(margin), width, s(textHeight), text, failed ? errorColour : render::clrText,
+                     render::fontOf(render::font::body));
+    render::paintBar(dc, s(margin), s(barTop), width, s(barHeight), percent);
+    EndPaint(wnd, &ps);
+}
+
+LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* v = reinterpret_cast<view*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    switch (msg) {
+    case WM_NCCREATE:
+        SetWindowLongPtrW(wnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+        break;
+    case WM_PAINT:
+        if (v) {
+            paint(*v, wnd);
+            return 0;
+        }
+        break;
+    case WM_ERASEBKGND: return 1;   // the paint fills the whole area
+    case msgChanged: InvalidateRect(wnd, nullptr, FALSE); return 0;
+    case msgEnded: {
+        bool failed;
+        {
+            platform::Guard g(v->lock);
+            v->ended = true;
+            v->code = int(wp);
+            failed = v->failed;
+        }
+        InvalidateRect(wnd, nullptr, FALSE);
+        if (failed)
+            SetTimer(wnd, closeTimer, failureShownMs, nullptr);
+        else
+            DestroyWindow(wnd);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wp == closeTimer) DestroyWindow(wnd);
+        return 0;
+    case WM_CLOSE:
+        // Nothing stops the work half-way: the window closes itself when the work has ended.
+        if (v && v->ended) DestroyWindow(wnd);
+        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+// What the working thread needs: the run's switches, its observer and the window to tell the end.
+struct work {
+    const engine::switches* sw;
+    const quiet::observer* watch;
+    view* v;
+};
+
+DWORD WINAPI runWork(void* p) {
+    auto& w = *static_cast<work*>(p);
+    PostMessageW(w.v->wnd, msgEnded, WPARAM(quiet::run(*w.sw, w.watch)), 0);
+    return 0;
+}
+
+HWND openWindow(const engine::switches& sw, view& v) {
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    const auto dpi = static_cast<std::int32_t>(GetDpiForSystem());
+    render::createBrushes();
+    render::createFonts(dpi);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = inst;
+    wc.hIcon = LoadIconW(inst, L"APP");
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = windowClass;
+    if (!RegisterClassExW(&wc)) return nullptr;
+    // A caption without a system menu: no close box, no button of any kind.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION;
+    RECT r{0, 0, render::scale(clientWidth, dpi), render::scale(clientHeight, dpi)};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HWND wnd = CreateWindowExW(0, windowClass, platform::toWide(wizard::windowTitle(sw.uninstall)).c_str(), style,
+                               (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
+                               nullptr, nullptr, inst, &v);
+    // Shown once it has its title: a window that appears untitled cannot be told from another.
+    if (wnd) ShowWindow(wnd, SW_SHOWNORMAL);
+    return wnd;
+}
+}   // namespace
+
+int run(const engine::switches& sw) {
+    SetProcessDPIAware();
+    view v;
+    v.wnd = openWindow(sw, v);
+    quiet::observer watch{&v, onStep, onFailed};
+    work w{&sw, &watch, &v};
+    // Without a window the work still runs, as a quiet run.
+    if (!v.wnd) return quiet::run(sw);
+    // A thread of the system's own, as the wizard's workers: no thread library in the program.
+    platform::unique_kernel worker(CreateThread(nullptr, 0, runWork, &w, 0, nullptr));
+    if (!worker) {
+        DestroyWindow(v.wnd);
+        return quiet::run(sw);
+    }
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    WaitForSingleObject(worker.get(), INFINITE);
+    render::deleteGdiObjects();
+    return v.code;
+}
+
+}   // namespace passive
