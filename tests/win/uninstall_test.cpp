@@ -795,9 +795,9 @@ TEST_F(UninstallWorker, AnInstallRightAfterTheUninstallStaysInstalled) {
     ASSERT_FALSE(rec.reports.empty());
     EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
     EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports.front());
-    Sleep(4000);   // past the removal's first tries
-    const auto payload = fixtures::resource(fixtures::payloadId);
-    EXPECT_EQ(std::vector<std::uint8_t>(payload.begin(), payload.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));
+    Sleep(4000);                                                  // past the removal's first tries
+    const auto app = fixtures::resource(fixtures::sampleAppId);   // the payload unpacked
+    EXPECT_EQ(std::vector<std::uint8_t>(app.begin(), app.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));
     EXPECT_TRUE(exists(dir + "\\卸载.exe"));
     EXPECT_TRUE(exists(engine::startMenuLnk()));
     EXPECT_TRUE(registry.openRecord(KEY_READ));

@@ -1,4 +1,4 @@
-#include "removal/plan.hpp"
+#include "removal/delayed_removal.hpp"
 
 #include "platform/decimal.hpp"
 #include "engine/locations.hpp"
