@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/versioninfo.hpp"

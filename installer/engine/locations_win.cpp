@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/cmdline.hpp"
-#include "engine/locations.hpp"
+#include "engine/user_folders.hpp"
+#include "engine/folder_rules.hpp"
+#include "engine/self.hpp"
 #include "engine/names.hpp"
 #include "platform/env_win.hpp"
 #include "platform/fullpath_win.hpp"

@@ -4,7 +4,7 @@
 
 #include "platform/decimal.hpp"
 #include "engine/exitcodes.hpp"
-#include "engine/locations.hpp"
+#include "engine/self.hpp"
 #include "engine/names.hpp"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/appcontrol_win.hpp"
 #include "engine/installation.hpp"
 #include "engine/installation_win.hpp"
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"

@@ -9,7 +9,7 @@
 #include "engine/exitcodes.hpp"
 #include "engine/installdir.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"

@@ -7,7 +7,7 @@
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"

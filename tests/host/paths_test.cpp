@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/installdir.hpp"
-#include "engine/locations.hpp"
+#include "engine/user_folders.hpp"
+#include "engine/folder_rules.hpp"
+#include "engine/self.hpp"
 #include "platform/paths.hpp"
 
 using namespace engine;

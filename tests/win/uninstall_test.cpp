@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/locations.hpp"
 #include "engine/registry_win.hpp"
 #include "fixture_files.hpp"
 #include "tool_stand_ins.hpp"
