@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "platform/decimal.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/exitcodes.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/installdir.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
+#include "platform/decimal.hpp"
 #include "platform/unicode.hpp"
 #include "removal/uninstall_win.hpp"
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/installation_win.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/user_folders.hpp"
-#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
+#include "engine/user_folders.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/fullpath_win.hpp"

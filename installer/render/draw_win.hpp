@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handle_win.hpp"
 #include "render/layout.hpp"
 #include "render/palette.hpp"
 
@@ -28,15 +29,25 @@ HFONT fontOf(font f);
 HBRUSH backgroundBrush();
 HBRUSH panelBrush();
 
-// A solid brush and a pen of one colour selected into a context, with what they replaced.
-struct selection {
-    HGDIOBJ prevBrush;
-    HGDIOBJ prevPen;
-    HBRUSH brush;
-    HPEN pen;
+// A solid brush and a pen of one colour selected into a context for a scope: at its end what they
+// replaced is selected again, and then they are deleted.
+class solidSelection {
+public:
+    solidSelection(HDC dc, colour c);
+    ~solidSelection();
+    solidSelection(const solidSelection&) = delete;
+    solidSelection& operator=(const solidSelection&) = delete;
+
+    HBRUSH brush() const { return brush_.get(); }
+    HPEN pen() const { return pen_.get(); }
+
+private:
+    HDC dc_;
+    platform::unique_brush brush_;
+    platform::unique_pen pen_;
+    HGDIOBJ prevBrush_;
+    HGDIOBJ prevPen_;
 };
-selection selBrush(HDC dc, colour c);
-void unsel(HDC dc, HGDIOBJ prevBrush, HGDIOBJ prevPen, HBRUSH brush, HPEN pen);
 
 void fillRectC(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, colour c);
 void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner, colour c);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/installdir.hpp"
-#include "engine/user_folders.hpp"
 #include "engine/folder_rules.hpp"
+#include "engine/installdir.hpp"
 #include "engine/self.hpp"
+#include "engine/user_folders.hpp"
 #include "platform/paths.hpp"
 
 using namespace engine;
