@@ -87,11 +87,6 @@ void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     drawText(dc, x, y, w, h, text, c, f, flags | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
-              HFONT f) {
-    drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
-}
-
 unsigned textFormat(const element& e) {
     return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : unsigned(e.align) | DT_SINGLELINE | DT_NOPREFIX;
 }
