@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/versioninfo.hpp"
@@ -27,23 +27,22 @@ fileKind fileKindOf(const std::string& path, platform::retryBudget* budget) {
         if (!retry.again(GetLastError())) return fileKind::unknown;
     }
     constexpr DWORD asData = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
-    HMODULE m = LoadLibraryExW(w.c_str(), nullptr, asData);
+    platform::unique_module m(LoadLibraryExW(w.c_str(), nullptr, asData));
     // The loader takes no name past MAX_PATH: a file that deep is read by its short (8.3) name.
     if (!m && w.size() >= MAX_PATH) {
         std::wstring shortName(w.size() + 1, L'\0');
         DWORD n = GetShortPathNameW(w.c_str(), shortName.data(), DWORD(shortName.size()));
         if (n && n < shortName.size()) {
             shortName.resize(n);
-            m = LoadLibraryExW(shortName.c_str(), nullptr, asData);
+            m.reset(LoadLibraryExW(shortName.c_str(), nullptr, asData));
         }
     }
     if (!m) return fileKind::notAProgram;
     bool own = false;
-    if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
-        if (HGLOBAL g = LoadResource(m, r))
+    if (HRSRC r = FindResourceW(m.get(), MAKEINTRESOURCEW(1), RT_VERSION))   // VS_VERSION_INFO
+        if (HGLOBAL g = LoadResource(m.get(), r))
             if (const void* p = LockResource(g))
-                own = isOwnVersionBlock({static_cast<const std::uint8_t*>(p), SizeofResource(m, r)});
-    FreeLibrary(m);
+                own = isOwnVersionBlock({static_cast<const std::uint8_t*>(p), SizeofResource(m.get(), r)});
     return own ? fileKind::ours : fileKind::foreign;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/installdir.hpp"
 
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "engine/cmdline.hpp"
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/names.hpp"
+#include "engine/self.hpp"
+#include "engine/user_folders.hpp"
 #include "platform/env_win.hpp"
 #include "platform/fullpath_win.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
@@ -54,10 +57,9 @@ namespace {
 // The shortcut in the shell's folder (which follows folder redirection and cloud backup), or
 // where the environment says when the shell gives none.
 std::string shortcutIn(const GUID& folder, std::string byEnvironment) {
-    PWSTR dir = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, &dir)) && dir)
-        byEnvironment = platform::join({platform::toUtf8(dir), shortcutName});
-    CoTaskMemFree(dir);
+    platform::unique_taskmem<PWSTR> dir;
+    if (SUCCEEDED(SHGetKnownFolderPath(folder, 0, nullptr, dir.put())) && dir)
+        byEnvironment = platform::join({platform::toUtf8(dir.get()), shortcutName});
     return byEnvironment;
 }
 }   // namespace

@@ -1,4 +1,5 @@
-// Where everything goes, and the start mode. Reads the environment afresh on every call.
+// Where everything goes, and the start mode, as the system tells them now (the portable rules:
+// user_folders.hpp, folder_rules.hpp, self.hpp). Reads the environment afresh on every call.
 #pragma once
 #include <string>
 

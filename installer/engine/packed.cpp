@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal.hpp"
+
 #include "LzmaDec.h"   // the LZMA SDK's decoder, from Debian's lzma-dev
 
 namespace engine {
@@ -21,13 +23,6 @@ std::uint64_t readLe(const std::uint8_t* p, int n) {
 std::string hex32(std::uint32_t v) {
     std::string s(8, '0');
     for (int i = 7; i >= 0; --i, v >>= 4) s[i] = "0123456789abcdef"[v & 15];
-    return s;
-}
-
-std::string decimal(std::uint64_t v) {
-    std::string s;
-    do s.insert(s.begin(), char('0' + v % 10));
-    while (v /= 10);
     return s;
 }
 
@@ -107,7 +102,7 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
 
 platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& out) {
     if (bytes.size() < packedHeaderSize || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
-        return platform::fail("程序数据的格式无法识别（" + decimal(bytes.size()) + " 字节）。");
+        return platform::fail("程序数据的格式无法识别（" + platform::decimal(bytes.size()) + " 字节）。");
     const std::uint8_t* h = bytes.data();
     const std::uint32_t blockCrc = std::uint32_t(readLe(h + 22, 4));
     const std::span<const std::uint8_t> data = bytes.subspan(packedHeaderSize);
@@ -120,10 +115,10 @@ platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& ou
     b.crc = std::uint32_t(readLe(h + 18, 4));
     b.data = data;
     if (b.method != packMethod::stored && b.method != packMethod::lzmaX86)
-        return platform::fail("程序数据的压缩方式未知（" + decimal(h[4]) + "）。");
+        return platform::fail("程序数据的压缩方式未知（" + platform::decimal(h[4]) + "）。");
     if (b.method == packMethod::stored && b.size != data.size())
-        return platform::fail("程序数据长度不符：应为 " + decimal(b.size) + " 字节，实为 " + decimal(data.size()) +
-                              " 字节。");
+        return platform::fail("程序数据长度不符：应为 " + platform::decimal(b.size) + " 字节，实为 " +
+                              platform::decimal(data.size()) + " 字节。");
     out = b;
     return {};
 }
@@ -144,8 +139,9 @@ platform::Status unpack(const packedBlock& block, std::span<std::uint8_t> out) {
         if (r == SZ_ERROR_MEM) return platform::fail("解压程序数据时内存不足。");
         if (r != SZ_OK || outLen != out.size() || inLen != block.data.size() ||
             status != LZMA_STATUS_FINISHED_WITH_MARK)
-            return platform::fail("程序数据无法解压：在第 " + decimal(inLen) + " 字节处出错（已解出 " +
-                                  decimal(outLen) + " 字节，共 " + decimal(out.size()) + " 字节）。");
+            return platform::fail("程序数据无法解压：在第 " + platform::decimal(inLen) + " 字节处出错（已解出 " +
+                                  platform::decimal(outLen) + " 字节，共 " + platform::decimal(out.size()) +
+                                  " 字节）。");
         x86Decode(out);
     }
     if (std::uint32_t found = crc32(out); found != block.crc) return crcMismatch("解压后的程序文件", block.crc, found);

@@ -1,6 +1,6 @@
 #include "engine/registry.hpp"
 
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/names.hpp"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry.hpp"

@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "platform/decimal.hpp"
 #include "engine/exitcodes.hpp"
-#include "engine/locations.hpp"
 #include "engine/names.hpp"
+#include "engine/self.hpp"
+#include "platform/decimal.hpp"
 
 namespace engine {
 

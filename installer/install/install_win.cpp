@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/installation.hpp"
 #include "engine/installation_win.hpp"
-#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
-#include "engine/pending_removal_win.hpp"
 #include "engine/packed.hpp"
+#include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
 #include "platform/com_win.hpp"

@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "platform/decimal.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/desktop_start_win.hpp"
 #include "engine/exitcodes.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/installdir.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
@@ -18,6 +17,7 @@
 #include "engine/registry_win.hpp"
 #include "install/install_win.hpp"
 #include "platform/com_win.hpp"
+#include "platform/decimal.hpp"
 #include "platform/unicode.hpp"
 #include "removal/uninstall_win.hpp"
 

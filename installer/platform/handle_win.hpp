@@ -2,6 +2,7 @@
 // Closing keeps GetLastError intact, so an error read after a scope ends is the operation's own.
 #pragma once
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -70,6 +71,21 @@ struct DcTraits {
     static void close(HDC h) { DeleteDC(h); }
 };
 
+struct ModuleTraits {   // LoadLibraryExW
+    static HMODULE invalid() { return nullptr; }
+    static void close(HMODULE m) { FreeLibrary(m); }
+};
+template <typename P>
+struct TaskMemTraits {   // what the shell allocates for its caller (CoTaskMemAlloc)
+    static constexpr P invalid() { return nullptr; }
+    static void close(P p) { CoTaskMemFree(p); }
+};
+template <typename P>
+struct LocalTraits {   // what FormatMessageW allocates (LocalAlloc)
+    static constexpr P invalid() { return nullptr; }
+    static void close(P p) { LocalFree(p); }
+};
+
 struct ViewTraits {   // MapViewOfFile: null when absent
     static void* invalid() { return nullptr; }
     static void close(void* p) { UnmapViewOfFile(p); }
@@ -81,8 +97,14 @@ using unique_find = unique_handle<HANDLE, FindTraits>;
 using unique_hkey = unique_handle<HKEY, RegTraits>;
 using unique_font = unique_handle<HFONT, GdiTraits<HFONT>>;
 using unique_brush = unique_handle<HBRUSH, GdiTraits<HBRUSH>>;
+using unique_pen = unique_handle<HPEN, GdiTraits<HPEN>>;
 using unique_bitmap = unique_handle<HBITMAP, GdiTraits<HBITMAP>>;
 using unique_dc = unique_handle<HDC, DcTraits>;
 using unique_view = unique_handle<void*, ViewTraits>;
+using unique_module = unique_handle<HMODULE, ModuleTraits>;
+template <typename P>
+using unique_taskmem = unique_handle<P, TaskMemTraits<P>>;
+template <typename P>
+using unique_local = unique_handle<P, LocalTraits<P>>;
 
 }   // namespace platform

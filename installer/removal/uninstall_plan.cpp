@@ -8,15 +8,24 @@ namespace removal {
 
 using engine::fileKind;
 
+namespace {
+void removeUserWide(const userWideFacts& f, uninstallPlan& p) {
+    p.shortcuts = f.shortcuts;
+    p.settingsDir = f.settingsDir;
+    p.record = f.record;
+}
+}   // namespace
+
 uninstallPlan planUninstall(const uninstallFacts& f) {
     uninstallPlan p;
     p.isInstallation = engine::isInstallation(f.installation);
     if (!p.isInstallation) {
         p.delayed = {false, false, false};
-        p.recordOnly = p.removeUserWide = f.recordedDirGone;
+        p.recordOnly = f.recordedDirGone;
+        if (p.recordOnly) removeUserWide(f.userWide, p);
         return p;
     }
-    p.removeUserWide = f.recordedDir.empty() || f.installation.recordNamesIt || f.recordedDirGone;
+    if (f.recordedDir.empty() || f.installation.recordNamesIt || f.recordedDirGone) removeUserWide(f.userWide, p);
 
     const fileKind uninstaller = f.installation.uninstaller;
     // Only our own 卸载.exe is deleted: another program's, a file that is no program and one that

@@ -7,13 +7,20 @@
 #include <vector>
 
 #include "engine/installation.hpp"
-#include "removal/plan.hpp"
+#include "removal/delayed_removal.hpp"
 
 namespace removal {
 
 struct folderEntry {
     std::string name;
     bool isSelf = false;   // the running uninstaller's own file (it cannot be deleted while it runs)
+};
+
+// What an installation leaves outside its folder, where the system says it is now.
+struct userWideFacts {
+    std::vector<std::string> shortcuts;   // every place a shortcut of ours may be
+    std::string settingsDir;              // the application's settings; "" when none can be named
+    std::string record;                   // the registration record's name
 };
 
 struct uninstallFacts {
@@ -24,6 +31,7 @@ struct uninstallFacts {
     bool recordedDirGone = false;       // that folder no longer exists (on a drive that does)
     bool holdsLink = false;             // a link somewhere below the folder
     std::vector<folderEntry> entries;   // the folder's listing; empty when it cannot be listed
+    userWideFacts userWide;
 };
 
 // One entry of the folder to remove: with everything below it, or as the one entry it is.
@@ -41,9 +49,11 @@ struct uninstallPlan {
     bool recordOnly = false;
     // The shortcuts, the settings folder and the record belong to the installation the record
     // names: they go unless the record names another folder.
-    bool removeUserWide = false;
-    std::vector<entryRemoval> entries;   // in the listing's order
-    removalScope delayed;                // what the command after the uninstaller's end removes
+    std::vector<std::string> shortcuts;   // each deleted as a file
+    std::string settingsDir;              // removed with everything in it; "" = none
+    std::string record;                   // the registration record deleted; "" = kept
+    std::vector<entryRemoval> entries;    // in the listing's order
+    removalScope delayed;                 // what the command after the uninstaller's end removes
     // The folder's 卸载.exe stays although the folder goes: it is not ours, or not known to be.
     bool keepsUninstaller = false;
 };

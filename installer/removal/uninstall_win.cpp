@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/installation_win.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
+#include "engine/user_folders.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/fullpath_win.hpp"
@@ -23,7 +24,7 @@
 #include "platform/shell_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
-#include "removal/plan.hpp"
+#include "removal/delayed_removal.hpp"
 #include "removal/uninstall_plan.hpp"
 
 namespace removal {
@@ -166,6 +167,11 @@ uninstallFacts gatherFacts(const std::string& dir, HKEY registryRoot) {
     f.recordedDir = engine::recordedInstallDir(registryRoot);
     f.recordedDirGone = goneFolder(f.recordedDir);
     f.holdsLink = holdsLink(dir);
+    // The shell's folders, and the environment's paths where installations made before wrote.
+    f.userWide.shortcuts = {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
+                            engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))};
+    f.userWide.settingsDir = engine::appDataDir();
+    f.userWide.record = engine::recordName(registryRoot);
     const std::string self = engine::exePath();
     // Running as the folder's 卸载.exe, that file is this program, whatever its resources say.
     if (engine::samePath(engine::uninstallerPath(dir), self)) f.installation.uninstaller = engine::fileKind::ours;
@@ -224,19 +230,14 @@ void runUninstall(const job& j, const engine::sink& out) {
         engine::killApp();
 
     out.step(28, "正在删除快捷方式…");
-    if (plan.removeUserWide)
-        // The shell's folders, and the environment's paths where installations made before wrote.
-        for (const std::string& lnk : {engine::startMenuLnk(), engine::startMenuLnkFrom(platform::getEnv("APPDATA")),
-                                       engine::desktopLnk(), engine::desktopLnkFrom(platform::getEnv("USERPROFILE"))})
-            left.check(deleteEntry(lnk, budget), lnk);
+    for (const std::string& lnk : plan.shortcuts) left.check(deleteEntry(lnk, budget), lnk);
 
     out.step(46, "正在删除本机设置…");
-    if (std::string settings = engine::appDataDir(); plan.removeUserWide && !settings.empty())
-        left.check(removeTree(settings, budget), settings);
+    if (!plan.settingsDir.empty()) left.check(removeTree(plan.settingsDir, budget), plan.settingsDir);
 
     out.step(64, "正在删除注册表项…");
-    if (plan.removeUserWide)
-        if (engine::deleteUninstallReg(j.registryRoot)) out.leftBehind(engine::recordName(j.registryRoot));
+    if (!plan.record.empty())
+        if (engine::deleteUninstallReg(j.registryRoot)) out.leftBehind(plan.record);
 
     out.step(80, "正在删除程序文件…");
     for (const entryRemoval& e : plan.entries) {

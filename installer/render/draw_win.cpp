@@ -49,33 +49,24 @@ HFONT fontOf(font f) { return gdi.fonts[static_cast<int>(f)].get(); }
 HBRUSH backgroundBrush() { return gdi.background.get(); }
 HBRUSH panelBrush() { return gdi.panel.get(); }
 
-selection selBrush(HDC dc, colour c) {
-    selection s{};
-    s.brush = CreateSolidBrush(c);
-    // Outline in the fill's colour: every shape shows as one solid colour.
-    s.pen = CreatePen(PS_SOLID, 1, c);
-    s.prevBrush = SelectObject(dc, s.brush);
-    s.prevPen = SelectObject(dc, s.pen);
-    return s;
-}
+// Outline in the fill's colour: every shape shows as one solid colour.
+solidSelection::solidSelection(HDC dc, colour c)
+    : dc_(dc), brush_(CreateSolidBrush(c)), pen_(CreatePen(PS_SOLID, 1, c)), prevBrush_(SelectObject(dc, brush_.get())),
+      prevPen_(SelectObject(dc, pen_.get())) {}
 
-void unsel(HDC dc, HGDIOBJ prevBrush, HGDIOBJ prevPen, HBRUSH brush, HPEN pen) {
-    SelectObject(dc, prevBrush);
-    SelectObject(dc, prevPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+solidSelection::~solidSelection() {
+    SelectObject(dc_, prevBrush_);
+    SelectObject(dc_, prevPen_);
 }
 
 void fillRectC(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, colour c) {
-    selection s = selBrush(dc, c);
+    const solidSelection s(dc, c);
     Rectangle(dc, x, y, x + w, y + h);
-    unsel(dc, s.prevBrush, s.prevPen, s.brush, s.pen);
 }
 
 void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner, colour c) {
-    selection s = selBrush(dc, c);
+    const solidSelection s(dc, c);
     RoundRect(dc, x, y, x + w, y + h, corner, corner);
-    unsel(dc, s.prevBrush, s.prevPen, s.brush, s.pen);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handle_win.hpp"
 #include "render/layout.hpp"
 #include "render/palette.hpp"
 
@@ -28,15 +29,25 @@ HFONT fontOf(font f);
 HBRUSH backgroundBrush();
 HBRUSH panelBrush();
 
-// A solid brush and a pen of one colour selected into a context, with what they replaced.
-struct selection {
-    HGDIOBJ prevBrush;
-    HGDIOBJ prevPen;
-    HBRUSH brush;
-    HPEN pen;
+// A solid brush and a pen of one colour selected into a context for a scope: at its end what they
+// replaced is selected again, and then they are deleted.
+class solidSelection {
+public:
+    solidSelection(HDC dc, colour c);
+    ~solidSelection();
+    solidSelection(const solidSelection&) = delete;
+    solidSelection& operator=(const solidSelection&) = delete;
+
+    HBRUSH brush() const { return brush_.get(); }
+    HPEN pen() const { return pen_.get(); }
+
+private:
+    HDC dc_;
+    platform::unique_brush brush_;
+    platform::unique_pen pen_;
+    HGDIOBJ prevBrush_;
+    HGDIOBJ prevPen_;
 };
-selection selBrush(HDC dc, colour c);
-void unsel(HDC dc, HGDIOBJ prevBrush, HGDIOBJ prevPen, HBRUSH brush, HPEN pen);
 
 void fillRectC(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, colour c);
 void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t corner, colour c);
@@ -44,7 +55,7 @@ void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // context's current one; the given font stays selected afterwards.
 void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
              HFONT f, unsigned flags);
-// Text broken at word boundaries and line feeds, clipped to the box.
+// Text broken at word boundaries and line feeds, clipped to the box (the passive window's step).
 void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
               HFONT f);
 // A line or wrap element's text as it is drawn, in its font (selected into dc): a path inside it

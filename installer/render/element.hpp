@@ -36,8 +36,8 @@ struct area {
 // One element of a page, drawn in list order.
 enum class kind {
     fill,     // fillRectC: colour
-    line,     // drawStr: text, font, colour, align
-    wrap,     // drawWrap: text, font, colour
+    line,     // drawTextElement, on one line: text, font, colour, align
+    wrap,     // drawTextElement, broken at word boundaries and line feeds: text, font, colour
     button,   // drawBtn: label in text, id, enabled, primary, corner
     round,    // fillRound: colour, corner
     region,   // a clickable region only: id over the box; the tick box, its label in text

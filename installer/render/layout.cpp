@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/names.hpp"
+#include "platform/decimal.hpp"
 #include "render/builder.hpp"
 
 namespace render {
@@ -78,14 +79,7 @@ std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress) {
 }
 
 std::string percentLabel(std::int64_t progress) {
-    // No printf in the program; the value has at most three digits.
-    const auto p = static_cast<int>(clampPercent(progress));
-    std::string s;
-    if (p >= 100) s += char('0' + p / 100);
-    if (p >= 10) s += char('0' + p / 10 % 10);
-    s += char('0' + p % 10);
-    s += '%';
-    return s;
+    return platform::decimal(std::uint64_t(clampPercent(progress))) + '%';
 }
 
 }   // namespace render

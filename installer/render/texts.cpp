@@ -1,5 +1,6 @@
 // The composed texts of the pages: fixed words around the folders and versions of this run.
 #include "engine/names.hpp"
+#include "platform/decimal.hpp"
 #include "platform/paths.hpp"
 #include "render/layout.hpp"
 
@@ -86,10 +87,7 @@ std::string removedText(std::string_view leftBehind) {
         at = end + 1;
     }
     if (count > named) {
-        // No printf in the program: the count in decimal by hand.
-        std::string more;
-        for (int n = count - named; n > 0; n /= 10) more.insert(more.begin(), char('0' + n % 10));
-        s += "\n……另有 " + more + " 项";
+        s += "\n……另有 " + platform::decimal(std::uint64_t(count - named)) + " 项";
     }
     return s;
 }

@@ -7,13 +7,14 @@
 
 #include "engine/desktop_start_win.hpp"
 #include "engine/appcontrol_win.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/launch_win.hpp"
-#include "engine/locations.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
@@ -33,12 +34,11 @@ HWND edit(const WizardState& w) { return reinterpret_cast<HWND>(w.pathEdit); }
 
 // A task runs on a thread of its own that nobody joins; it reports only by posting.
 platform::Status startThread(LPTHREAD_START_ROUTINE body, void* input) {
-    HANDLE t = CreateThread(nullptr, 0, body, input, 0, nullptr);
+    const platform::unique_kernel t(CreateThread(nullptr, 0, body, input, 0, nullptr));
     if (!t) {
         const DWORD err = GetLastError();
         return platform::fail("无法启动后台任务：\n" + platform::systemMessage(err));
     }
-    CloseHandle(t);
     return {};
 }
 
@@ -88,12 +88,10 @@ void browseFolder(const WizardState& w) {
     bi.pszDisplayName = display;
     bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;   // 0x41
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&bi);
+    const platform::unique_taskmem<PIDLIST_ABSOLUTE> item(SHBrowseForFolderW(&bi));
     if (!item) return;
     wchar_t path[MAX_PATH] = {};
-    BOOL ok = SHGetPathFromIDListW(item, path);
-    CoTaskMemFree(item);
-    if (!ok) return;
+    if (!SHGetPathFromIDListW(item.get(), path)) return;
     std::string chosen = platform::toUtf8(path);
     if (chosen.empty()) return;
     setEditText(w, withProductFolder(chosen));

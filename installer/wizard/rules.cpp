@@ -113,14 +113,9 @@ void goCancel(WizardState& w) {
         effects::destroyWindow(w);
         return;
     }
-    if (w.resumeState == stFolder) {
-        w.state = stFolder;
-        effects::showEdit(w, true);
-        effects::layoutEdit(w);
-    } else {
-        w.state = stExisting;
-        effects::showEdit(w, false);
-    }
+    if (w.resumeState == stFolder) return enterFolderPage(w);
+    w.state = stExisting;
+    effects::showEdit(w, false);
     effects::invalidate(w);
 }
 
@@ -166,11 +161,8 @@ void startUpdate(WizardState& w) {
 void startOverwrite(WizardState& w) {
     if (w.busy) return;
     // installDir stays: the following Next takes the folder from the path field.
-    w.state = stFolder;
     if (!w.existingDir.empty()) effects::setEditText(w, w.existingDir);
-    effects::showEdit(w, true);
-    effects::layoutEdit(w);
-    effects::invalidate(w);
+    enterFolderPage(w);
 }
 
 void doStop(WizardState& w) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/folder_rules.hpp"
 #include "engine/installdir.hpp"
-#include "engine/locations.hpp"
+#include "engine/self.hpp"
+#include "engine/user_folders.hpp"
 #include "platform/paths.hpp"
 
 using namespace engine;

@@ -31,7 +31,20 @@ uninstallFacts installed(std::string dir) {
     f.installation = {true, true, fileKind::ours};
     f.recordedDir = f.dir;
     f.entries = {{"Orvik-gauge仪表.exe"}, {"data"}, {"notes.txt"}, {"卸载.exe", true}};
+    f.userWide = {{"C:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk", "D:\\Roaming\\Orvik-gauge仪表.lnk"},
+                  "C:\\Users\\Ann\\AppData\\Roaming\\Vistrel",
+                  "HKEY_CURRENT_USER\\Software\\Uninstall\\Orvik"};
     return f;
+}
+
+// The plan removes exactly the shortcuts, the settings folder and the record the facts name, or
+// none of them.
+void expectUserWide(bool removed, const uninstallFacts& f, const uninstallPlan& p) {
+    const userWideFacts none;
+    const userWideFacts& want = removed ? f.userWide : none;
+    EXPECT_EQ(want.shortcuts, p.shortcuts);
+    EXPECT_EQ(want.settingsDir, p.settingsDir);
+    EXPECT_EQ(want.record, p.record);
 }
 
 }   // namespace
@@ -215,7 +228,7 @@ TEST(UninstallPlan, TableOfFolders) {
         SCOPED_TRACE(c.what);
         const uninstallPlan p = planUninstall(c.facts);
         EXPECT_EQ(c.isInstallation, p.isInstallation);
-        EXPECT_EQ(c.removeUserWide, p.removeUserWide);
+        expectUserWide(c.removeUserWide, c.facts, p);
         EXPECT_EQ(c.entries, p.entries);
         EXPECT_EQ(c.delayed.wholeTree, p.delayed.wholeTree);
         EXPECT_EQ(c.delayed.deleteUninstaller, p.delayed.deleteUninstaller);
@@ -254,7 +267,7 @@ TEST(UninstallPlan, KeptUninstallersAndARecordedFolderThatIsGone) {
         const uninstallPlan p = planUninstall(downloads);
         EXPECT_FALSE(p.isInstallation);
         EXPECT_EQ(gone, p.recordOnly);
-        EXPECT_EQ(gone, p.removeUserWide);
+        expectUserWide(gone, downloads, p);
         EXPECT_EQ(std::vector<entryRemoval>{}, p.entries);
         EXPECT_FALSE(p.delayed.wholeTree || p.delayed.deleteUninstaller || p.delayed.removeEmptyFolder);
     }

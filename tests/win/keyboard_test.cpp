@@ -20,21 +20,21 @@
 #include "wizard/effects.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
+#include "wizard_window.hpp"
 
 using namespace state;
 using namespace wizard;
 
 namespace {
 
-// The record of the window under test; static, as the program's, since the window keeps it.
-WizardState record;
+using wizardwindow::mainWindow;
+using wizardwindow::record;
 
 // The display's DPI: every place below is written at 96 and scaled as the layout scales it, so
 // the checks hold in a prefix of any DPI.
 const int dpi = static_cast<int>(GetDpiForSystem());
 int s(int n) { return render::scale(n, dpi); }
 
-HWND mainWindow() { return reinterpret_cast<HWND>(record.mainWnd.load()); }
 HWND pathField() { return reinterpret_cast<HWND>(record.pathEdit); }
 
 // The program's loop, one message at a time, until the queue is empty.
@@ -100,21 +100,11 @@ constexpr COLORREF accent = RGB(74, 213, 229), background = RGB(5, 31, 56), pane
                    buttonFace = RGB(24, 74, 98);
 
 void open(bool uninstallMode) {
-    resetForTest(record);
-    record.uninstallMode = uninstallMode;
-    if (uninstallMode) record.state = stConfirm;
-    platform::Status err = openWindow(record);
-    ASSERT_FALSE(err) << err->message;
-    ASSERT_TRUE(mainWindow());
+    wizardwindow::open(uninstallMode);
     pump();
 }
 
-void close() {
-    if (HWND w = mainWindow()) DestroyWindow(w);
-    pump();
-    UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
-    freeResources();
-}
+using wizardwindow::close;
 
 // The client area's accessible object, as a screen reader asks for it.
 IAccessible* clientObject() {

@@ -401,22 +401,25 @@ TEST(Primitives, ShapesRestoreBrushAndPenTextKeepsItsFont) {
     HGDIOBJ brush = GetStockObject(GRAY_BRUSH), pen = GetStockObject(WHITE_PEN);
     SelectObject(c.dc, brush);
     SelectObject(c.dc, pen);
-    // The pair around one shape: the shape's brush and pen exist in between, and not after.
-    selection s = selBrush(c.dc, clrAccent);
-    EXPECT_EQ(brush, s.prevBrush);
-    EXPECT_EQ(pen, s.prevPen);
-    EXPECT_EQ(HGDIOBJ(s.brush), GetCurrentObject(c.dc, OBJ_BRUSH));
-    EXPECT_EQ(HGDIOBJ(s.pen), GetCurrentObject(c.dc, OBJ_PEN));
-    LOGPEN lp{};
-    ASSERT_TRUE(GetObjectW(s.pen, sizeof lp, &lp));
-    EXPECT_EQ(UINT(PS_SOLID), lp.lopnStyle);
-    EXPECT_EQ(1, lp.lopnWidth.x);
-    EXPECT_EQ(clrAccent, lp.lopnColor);
-    unsel(c.dc, s.prevBrush, s.prevPen, s.brush, s.pen);
+    // The selection around one shape: the shape's brush and pen exist in its scope, and not after.
+    HBRUSH shapeBrush = nullptr;
+    HPEN shapePen = nullptr;
+    {
+        const solidSelection s(c.dc, clrAccent);
+        shapeBrush = s.brush();
+        shapePen = s.pen();
+        EXPECT_EQ(HGDIOBJ(shapeBrush), GetCurrentObject(c.dc, OBJ_BRUSH));
+        EXPECT_EQ(HGDIOBJ(shapePen), GetCurrentObject(c.dc, OBJ_PEN));
+        LOGPEN lp{};
+        ASSERT_TRUE(GetObjectW(shapePen, sizeof lp, &lp));
+        EXPECT_EQ(UINT(PS_SOLID), lp.lopnStyle);
+        EXPECT_EQ(1, lp.lopnWidth.x);
+        EXPECT_EQ(clrAccent, lp.lopnColor);
+    }
     EXPECT_EQ(brush, GetCurrentObject(c.dc, OBJ_BRUSH));
     EXPECT_EQ(pen, GetCurrentObject(c.dc, OBJ_PEN));
-    EXPECT_EQ(0u, GetObjectType(s.brush));
-    EXPECT_EQ(0u, GetObjectType(s.pen));
+    EXPECT_EQ(0u, GetObjectType(shapeBrush));
+    EXPECT_EQ(0u, GetObjectType(shapePen));
 
     fillRectC(c.dc, 2, 2, 10, 10, clrAccent);
     fillRound(c.dc, 20, 2, 30, 16, 16, clrTrack);

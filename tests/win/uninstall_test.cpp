@@ -10,14 +10,13 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/locations.hpp"
 #include "engine/registry_win.hpp"
 #include "fixture_files.hpp"
-#include "tool_stand_ins.hpp"
 #include "install/install_win.hpp"
 #include "removal/uninstall_plan.hpp"
 #include "removal/uninstall_win.hpp"
 #include "scratch_registry.hpp"
+#include "tool_stand_ins.hpp"
 #include "worker_support.hpp"
 
 #include <shellapi.h>

@@ -18,6 +18,7 @@
 #include "wizard/effects.hpp"
 #include "wizard/window.hpp"
 #include "wizard/window_win.hpp"
+#include "wizard_window.hpp"
 
 using namespace state;
 using namespace wizard;
@@ -32,10 +33,10 @@ std::ostream& operator<<(std::ostream& o, const RECT& r) {
 
 namespace {
 
-// The record of the window under test; static, as the program's, since the window keeps it.
-WizardState record;
-
-HWND mainWindow() { return reinterpret_cast<HWND>(record.mainWnd.load()); }
+using wizardwindow::close;
+using wizardwindow::mainWindow;
+using wizardwindow::open;
+using wizardwindow::record;
 
 // Dispatches what is queued for this thread until the condition holds or two seconds pass.
 template <typename F>
@@ -52,23 +53,6 @@ bool pumpUntil(F done) {
         if (!done()) Sleep(5);
     }
     return true;
-}
-
-void open(bool uninstallMode) {
-    resetForTest(record);
-    record.uninstallMode = uninstallMode;
-    if (uninstallMode) record.state = stConfirm;
-    platform::Status err = openWindow(record);
-    ASSERT_FALSE(err) << err->message;
-    ASSERT_TRUE(mainWindow());
-}
-
-void close() {
-    if (HWND w = mainWindow()) DestroyWindow(w);
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {}   // the quit message of the destruction
-    UnregisterClassW(windowClass, GetModuleHandleW(nullptr));
-    freeResources();
 }
 
 // A complete paint of the whole client area, now.

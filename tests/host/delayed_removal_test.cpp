@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "removal/plan.hpp"
+#include "removal/delayed_removal.hpp"
 
 using namespace removal;
 

@@ -1,7 +1,7 @@
-#include "removal/plan.hpp"
+#include "removal/delayed_removal.hpp"
 
 #include "platform/decimal.hpp"
-#include "engine/locations.hpp"
+#include "engine/folder_rules.hpp"
 #include "engine/names.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
