@@ -324,8 +324,10 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # budget, a few KiB above what they take: growth is a decision, not a drift. The one number to
 # change is this one. 154 -> 162: the progress-only window of --passive, the start through the
 # desktop's shell (COM, oleaut32's variants) and the stop of the installation's own copy took the
-# program's own part to 159.1 KiB, 5.1 KiB over the budget of the program without them.
-set(ORVIK_SIZE_BUDGET_KIB 162)
+# program's own part to 159.1 KiB, 5.1 KiB over the budget of the program without them. 162 -> 164:
+# the merged round (handle owners, the split folder rules) stands at 160.6 KiB; the budget keeps
+# a few KiB above it.
+set(ORVIK_SIZE_BUDGET_KIB 164)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).
