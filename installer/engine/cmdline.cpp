@@ -36,12 +36,18 @@ std::string escapeArg(std::string_view arg) {
     return out;
 }
 
-std::string commandLine(std::string_view name, const std::vector<std::string>& args) {
-    std::string line = escapeArg(name);
+std::string argumentLine(const std::vector<std::string>& args) {
+    std::string line;
     for (const std::string& a : args) {
-        line += ' ';
+        if (!line.empty()) line += ' ';
         line += escapeArg(a);
     }
+    return line;
+}
+
+std::string commandLine(std::string_view name, const std::vector<std::string>& args) {
+    std::string line = escapeArg(name);
+    if (!args.empty()) line += ' ' + argumentLine(args);
     return line;
 }
 

@@ -9,6 +9,8 @@ namespace engine {
 
 std::string escapeArg(std::string_view arg);
 std::string commandLine(std::string_view name, const std::vector<std::string>& args);
+// The arguments alone, escaped and joined by one blank ("" for none).
+std::string argumentLine(const std::vector<std::string>& args);
 
 // The command line split as CommandLineToArgvW splits it, with one difference: in a --dir= or
 // --log= argument a quote after backslashes that closes a quoted part closes it, and the

@@ -62,19 +62,10 @@ ComPtr<IShellDispatch2> desktopShell() {
     return shell;
 }
 
-std::string argumentLine(const std::vector<std::string>& args) {
-    std::string line;
-    for (const std::string& a : args) {
-        if (!line.empty()) line += ' ';
-        line += escapeArg(a);
-    }
-    return line;
-}
-
 bool startThroughDesktop(const launch& l) {
     ComPtr<IShellDispatch2> shell = desktopShell();
     if (!shell) return false;
-    BSTR file = SysAllocString(platform::toWide(l.program).c_str());
+    bstrArg file(l.program);
     bstrArg args(argumentLine(l.args));
     bstrArg dir(l.workDir);
     bstrArg verb("open");
@@ -82,9 +73,7 @@ bool startThroughDesktop(const launch& l) {
     VariantInit(&show);
     show.vt = VT_I4;
     show.lVal = SW_SHOWNORMAL;
-    HRESULT hr = shell->ShellExecute(file, args.v, dir.v, verb.v, show);
-    SysFreeString(file);
-    return SUCCEEDED(hr);
+    return SUCCEEDED(shell->ShellExecute(file.v.bstrVal, args.v, dir.v, verb.v, show));
 }
 }   // namespace
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/fullpath_win.hpp"
-#include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
@@ -14,21 +13,8 @@ namespace engine {
 namespace {
 constexpr DWORD pollMs = 100;
 
-// The folder as the system names it: full, long, without a closing separator.
-std::string canonical(const std::string& dir) {
-    std::string full = platform::fullPath(dir).value_or(dir);
-    std::wstring w = platform::utf16Ptr(full);
-    if (DWORD n = GetLongPathNameW(w.c_str(), nullptr, 0)) {
-        std::wstring l(n, L'\0');
-        n = GetLongPathNameW(w.c_str(), l.data(), n);
-        if (n && n < l.size()) {
-            l.resize(n);
-            full = platform::toUtf8(l);
-        }
-    }
-    while (full.size() > 1 && platform::isSep(full.back()) && !platform::isRoot(full)) full.pop_back();
-    return full;
-}
+// The folder as the system names it: full, cleaned, long.
+std::string canonical(const std::string& dir) { return platform::longPath(platform::fullPath(dir).value_or(dir)); }
 
 std::wstring eventName(const std::string& dir) { return platform::utf16Ptr(pendingRemovalName(canonical(dir))); }
 }   // namespace

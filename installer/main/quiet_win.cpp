@@ -95,8 +95,9 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
     return exitCode::ok;
 }
 
-// The worker looks at the installation's own file itself; another copy does not stop the run.
-bool otherCopiesAllowed() { return false; }
+// The worker looks at the installation's own file itself (appFileRunning): a copy running from
+// elsewhere does not count, and does not stop the run.
+bool otherCopiesDoNotCount() { return false; }
 
 // As the wizard's Finish starts it: the installed file, the install folder as working folder.
 void restartApp(const std::string& dir) {
@@ -130,7 +131,7 @@ int install(const engine::switches& sw) {
     j.dir = dir;
     j.desktopShortcut = sw.desktopShortcut;
     j.payload = engine::appPayload();
-    j.appRunning = otherCopiesAllowed;
+    j.appRunning = otherCopiesDoNotCount;
     outcome result;
     install::runInstall(j, result.sink());
     if (result.code == exitCode::ok && wasRunning) restartApp(dir);

@@ -55,6 +55,9 @@ TEST(CommandLine, ProgramNameFirstThenArgumentsJoinedByOneBlank) {
         {"p", {"", "", "a"}, R"(p "" "" a)"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.line, commandLine(c.name, c.args)) << "program: " << c.name;
+    // The arguments alone, as the desktop's shell takes them beside the program.
+    EXPECT_EQ("", engine::argumentLine({}));
+    EXPECT_EQ(R"("" "a b" --dir=C:\x)", engine::argumentLine({"", "a b", R"(--dir=C:\x)"}));
 }
 
 // The program's own reading of its command line: the system's rule, except that a --dir= or
