@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/cmdline.hpp"
+#include "engine/folder_rules.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {
@@ -86,6 +87,14 @@ platform::Status startAsUser(const launch& l) {
     away.flags |= CREATE_BREAKAWAY_FROM_JOB;
     if (!start(away)) return {};
     return start(l);
+}
+
+platform::Status startInstalledApp(const std::string& dir) {
+    launch l;
+    l.name = appPath(dir);
+    l.program = findProgram(l.name);
+    l.workDir = dir;
+    return startAsUser(l);
 }
 
 }   // namespace engine

@@ -1,6 +1,8 @@
 // Starting the installed application as the user's own program, outside the setup program's
 // process tree and job.
 #pragma once
+#include <string>
+
 #include "engine/launch_win.hpp"
 #include "platform/error.hpp"
 
@@ -13,5 +15,9 @@ namespace engine {
 // job allows it, else as today as the setup program's child. Not waited for. COM must be joined
 // on the calling thread for the first way.
 platform::Status startAsUser(const launch& l);
+
+// The installed application in dir, as the wizard's Finish and a quiet update start it: its file,
+// the install folder as working folder, through startAsUser.
+platform::Status startInstalledApp(const std::string& dir);
 
 }   // namespace engine

@@ -46,13 +46,13 @@ fileKind fileKindOf(const std::string& path, platform::retryBudget* budget) {
     return own ? fileKind::ours : fileKind::foreign;
 }
 
-installationFacts installationFactsOf(const std::string& dir, HKEY root) {
+installationFacts installationFactsOf(const std::string& dir, HKEY root, platform::retryBudget* budget) {
     installationFacts f;
     const std::string recorded = recordedInstallDir(root);
     f.recordNamesIt = !recorded.empty() && samePath(recorded, dir);
     const auto app = platform::statPath(appPath(dir));
     f.holdsApp = app && !app->isDir;
-    f.uninstaller = fileKindOf(uninstallerPath(dir));
+    f.uninstaller = fileKindOf(uninstallerPath(dir), budget);
     return f;
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 // the run's budget for such waits, when one is given), and is unknown when it stays held.
 fileKind fileKindOf(const std::string& path, platform::retryBudget* budget = nullptr);
 
-// The folder as an installation: the record below root, the application and the uninstaller.
-installationFacts installationFactsOf(const std::string& dir, HKEY root);
+// The folder as an installation: the record below root, the application and the uninstaller
+// (looked at as fileKindOf does, within budget when one is given).
+installationFacts installationFactsOf(const std::string& dir, HKEY root, platform::retryBudget* budget = nullptr);
 
 }   // namespace engine

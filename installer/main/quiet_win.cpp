@@ -9,7 +9,6 @@
 #include "engine/exitcodes.hpp"
 #include "engine/folder_rules.hpp"
 #include "engine/installdir.hpp"
-#include "engine/launch_win.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
@@ -99,18 +98,13 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
 // elsewhere does not count, and does not stop the run.
 bool otherCopiesDoNotCount() { return false; }
 
-// As the wizard's Finish starts it: the installed file, the install folder as working folder.
 void restartApp(const std::string& dir) {
     step(-1, "正在重新启动程序…");
-    engine::launch l;
-    l.name = engine::appPath(dir);
-    l.program = engine::findProgram(l.name);
-    l.workDir = dir;
     // Started by the desktop's shell, out of this process's tree and job: a caller that waits for
     // the setup program's job returns when the setup program ends. The update itself succeeded:
     // a start that fails is only logged.
     platform::comApartment com;
-    if (platform::Status s = engine::startAsUser(l)) engine::logLine({"无法重新启动程序：", s->message});
+    if (platform::Status s = engine::startInstalledApp(dir)) engine::logLine({"无法重新启动程序：", s->message});
 }
 
 int install(const engine::switches& sw) {

@@ -8,7 +8,6 @@
 #include "engine/desktop_start_win.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/folder_rules.hpp"
-#include "engine/launch_win.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
@@ -109,14 +108,9 @@ bool stopRunningApp() {
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }
 
 void launchApp(const WizardState& w) {
-    std::string dir = w.installDir.get();
-    engine::launch l;
-    l.name = engine::appPath(dir);
-    l.program = engine::findProgram(l.name);
-    l.workDir = dir;
     // As the desktop's shell starts it: not the wizard's child, not in a job the wizard was put
     // into. Not examined: the window closes either way.
-    engine::startAsUser(l);
+    engine::startInstalledApp(w.installDir.get());
 }
 
 platform::Status startInstallTask(WizardState& w) {
