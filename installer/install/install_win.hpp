@@ -1,5 +1,5 @@
-// The install worker: one complete installation, run on a task thread of its own. It knows no
-// window: it takes its inputs here and reports through the sink.
+// The install worker: one complete installation, run on a task thread of its own (or a quiet
+// run's own). It knows no window: it takes its inputs here and reports through the sink.
 #pragma once
 #include <windows.h>
 
@@ -21,9 +21,9 @@ struct job {
     bool (*appRunning)() = engine::appRunning;
 };
 
-// Folder, application file, uninstaller, shortcuts and record, each step announced before its
-// work; ends with finished, or failed with its cause and the text to show at the first step
-// that fails.
+// Gathers the facts, then carries out what install_plan.hpp decides from them: each step
+// announced before its work; ends with finished, or failed with its cause and the text to show at
+// the first step that fails (a failed fresh install first takes away what it made).
 void runInstall(const job& j, const engine::sink& out);
 
 }   // namespace install
