@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/decimal.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
@@ -27,9 +28,7 @@ std::string pendingRemovalName(std::string_view fullDir) {
         h ^= c;
         h *= 1099511628211ull;
     }
-    std::string name = "Local\\Orvik-gauge-removal-";
-    for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(h >> shift) & 0xF];
-    return name;
+    return "Local\\Orvik-gauge-removal-" + platform::hex(h, 16);
 }
 
 platform::unique_kernel markRemovalPending(const std::string& dir) {
