@@ -65,7 +65,6 @@ platform::unique_file openNul() {
 // program (a pipe of another launch on another thread, say) out of the child, where it would keep
 // that pipe open.
 platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE err, platform::unique_kernel& process) {
-    if (l.program.empty()) return notFound(l);
     std::wstring cmd = platform::utf16Ptr(l.commandLine.empty() ? commandLine(l.name, l.args) : l.commandLine);
     std::wstring program = platform::utf16Ptr(l.program);
     std::wstring dir = l.workDir.empty() ? std::wstring() : platform::utf16Ptr(l.workDir);
@@ -114,6 +113,15 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
     return {};
 }
 
+// Starts the program with NUL as its input, and as its output and error unless out is given.
+platform::Status startWith(const launch& l, HANDLE out, platform::unique_kernel& process) {
+    if (l.program.empty()) return notFound(l);
+    platform::unique_file nul = openNul();
+    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
+    if (!out) out = nul.get();
+    return createProcess(l, nul.get(), out, out, process);
+}
+
 platform::Status waitExit(HANDLE process) {
     WaitForSingleObject(process, INFINITE);
     DWORD code = 0;
@@ -154,19 +162,14 @@ launch hiddenCmd(const std::string& name, std::vector<std::string> args) {
 }
 
 platform::Status run(const launch& l) {
-    if (l.program.empty()) return notFound(l);
-    platform::unique_file nul = openNul();
-    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
     platform::unique_kernel process;
-    if (platform::Status s = createProcess(l, nul.get(), nul.get(), nul.get(), process)) return s;
+    if (platform::Status s = startWith(l, nullptr, process)) return s;
     return waitExit(process.get());
 }
 
 platform::Status runWithOutput(const launch& l, std::string& out) {
     out.clear();
     if (l.program.empty()) return notFound(l);
-    platform::unique_file nul = openNul();
-    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     platform::unique_kernel readEnd, writeEnd;
     if (!CreatePipe(readEnd.put(), writeEnd.put(), &sa, 0))
@@ -174,7 +177,7 @@ platform::Status runWithOutput(const launch& l, std::string& out) {
     SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
 
     platform::unique_kernel process;
-    platform::Status s = createProcess(l, nul.get(), writeEnd.get(), writeEnd.get(), process);
+    platform::Status s = startWith(l, writeEnd.get(), process);
     // Our copy of the writing end must go, or the reads below would never see the end.
     writeEnd.reset();
     if (s) return s;
@@ -189,11 +192,8 @@ platform::Status runWithOutput(const launch& l, std::string& out) {
 }
 
 platform::Status start(const launch& l) {
-    if (l.program.empty()) return notFound(l);
-    platform::unique_file nul = openNul();
-    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
     platform::unique_kernel process;
-    return createProcess(l, nul.get(), nul.get(), nul.get(), process);
+    return startWith(l, nullptr, process);
 }
 
 }   // namespace engine

@@ -77,8 +77,6 @@ std::string exePath() {
                        commandLineArgs());
 }
 
-bool isUninstallMode() { return isUninstallModeFor(commandLineArgs(), imagePath()); }
-
 switches commandSwitches() { return parseSwitches(commandLineArgs(), imagePath()); }
 
 bool samePath(const std::string& a, const std::string& b) { return samePathWith(a, b, platform::fullPath); }

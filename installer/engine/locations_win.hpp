@@ -17,7 +17,6 @@ std::string startMenuLnk();
 std::string desktopLnk();
 std::string appDataDir();   // "" when APPDATA is unset
 std::string exePath();      // full path of the running program file
-bool isUninstallMode();
 // The process's command line read by parseSwitches.
 switches commandSwitches();
 // Equality of the full paths (platform::fullPath) under simple case folding.

@@ -2,33 +2,19 @@
 
 #include <cstdint>
 
+#include "platform/decimal.hpp"
+
 namespace engine {
 
 namespace {
-void digits(std::string& out, int n, int width) {
-    char buf[8];
-    for (int i = width - 1; i >= 0; --i, n /= 10) buf[i] = char('0' + n % 10);
-    out.append(buf, std::size_t(width));
-}
+std::string digits(int n, std::size_t width) { return platform::decimal(std::uint64_t(n), width); }
 }   // namespace
 
 std::string logEntry(const logTime& t, std::string_view text) {
     std::string s;
     s.reserve(text.size() + 26);
-    digits(s, t.year, 4);
-    s += '-';
-    digits(s, t.month, 2);
-    s += '-';
-    digits(s, t.day, 2);
-    s += ' ';
-    digits(s, t.hour, 2);
-    s += ':';
-    digits(s, t.minute, 2);
-    s += ':';
-    digits(s, t.second, 2);
-    s += '.';
-    digits(s, t.millis, 3);
-    s += ' ';
+    s += digits(t.year, 4) + '-' + digits(t.month, 2) + '-' + digits(t.day, 2) + ' ';
+    s += digits(t.hour, 2) + ':' + digits(t.minute, 2) + ':' + digits(t.second, 2) + '.' + digits(t.millis, 3) + ' ';
     // One entry a line, whatever the text holds: a run of line breaks is one blank, and every
     // other control character, NEL and the Unicode line and paragraph separators are written as
     // <U+XXXX> (an ESC would give a terminal reading the log commands, a U+2028 an editor a line).
@@ -53,9 +39,7 @@ std::string logEntry(const logTime& t, std::string_view text) {
             s += text[i];
             continue;
         }
-        s += "<U+";
-        for (int shift = 12; shift >= 0; shift -= 4) s += "0123456789ABCDEF"[(code >> shift) & 0xF];
-        s += '>';
+        s += "<U+" + platform::hex(code, 4, platform::letters::upper) + '>';
         i += units - 1;
     }
     s += "\r\n";

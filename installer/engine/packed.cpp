@@ -20,15 +20,9 @@ std::uint64_t readLe(const std::uint8_t* p, int n) {
     return v;
 }
 
-std::string hex32(std::uint32_t v) {
-    std::string s(8, '0');
-    for (int i = 7; i >= 0; --i, v >>= 4) s[i] = "0123456789abcdef"[v & 15];
-    return s;
-}
-
 platform::Status crcMismatch(std::string_view what, std::uint32_t expected, std::uint32_t found) {
-    return platform::fail(std::string(what) + "校验不符：CRC-32 应为 " + hex32(expected) + "，实为 " + hex32(found) +
-                          "。");
+    return platform::fail(std::string(what) + "校验不符：CRC-32 应为 " + platform::hex(expected, 8) + "，实为 " +
+                          platform::hex(found, 8) + "。");
 }
 
 // The inverse of the x86 branch filter (xz's --x86, BCJ): the encoder turned the relative

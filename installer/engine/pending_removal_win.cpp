@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/decimal.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
@@ -13,12 +14,7 @@ namespace engine {
 namespace {
 constexpr DWORD pollMs = 100;
 
-// The folder as the system names it: full, cleaned, long.
-std::string canonical(const std::string& dir) { return platform::longPath(platform::fullPath(dir).value_or(dir)); }
-
-std::wstring eventName(const std::string& dir) { return platform::utf16Ptr(pendingRemovalName(canonical(dir))); }
-}   // namespace
-
+// The event's name for a folder: one name for every spelling of the same full path.
 std::string pendingRemovalName(std::string_view fullDir) {
     // FNV-1a over the lower-case path: an event's name may hold no '\' past its namespace, and a
     // path may be longer than a name may be.
@@ -27,10 +23,14 @@ std::string pendingRemovalName(std::string_view fullDir) {
         h ^= c;
         h *= 1099511628211ull;
     }
-    std::string name = "Local\\Orvik-gauge-removal-";
-    for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(h >> shift) & 0xF];
-    return name;
+    return "Local\\Orvik-gauge-removal-" + platform::hex(h, 16);
 }
+
+// The folder as the system names it: full, cleaned, long.
+std::string canonical(const std::string& dir) { return platform::longPath(platform::fullPath(dir).value_or(dir)); }
+
+std::wstring eventName(const std::string& dir) { return platform::utf16Ptr(pendingRemovalName(canonical(dir))); }
+}   // namespace
 
 platform::unique_kernel markRemovalPending(const std::string& dir) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};

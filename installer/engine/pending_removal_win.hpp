@@ -5,14 +5,10 @@
 // long as either of them runs, and an install waits until it is gone before it writes.
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "platform/handle_win.hpp"
 
 namespace engine {
-
-// The event's name for a folder: one name for every spelling of the same full path.
-std::string pendingRemovalName(std::string_view fullDir);
 
 // Marks a removal of the folder as pending until the handle and every inherited copy are closed.
 // Inheritable, for the command's launch (engine::launch::inherit); null when it cannot be made.

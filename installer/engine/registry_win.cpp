@@ -33,25 +33,8 @@ std::uint64_t uninstallerBytes(const std::string& uninstaller) {
     if (auto f = platform::statPath(exePath())) return f->size;
     return 0;
 }
-}   // namespace
 
-platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& text) {
-    std::wstring data = platform::utf16Ptr(text);
-    DWORD bytes = DWORD((data.size() + 1) * sizeof(wchar_t));   // the NUL is part of the data
-    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(data.c_str()), bytes);
-    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
-    return {};
-}
-
-platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n) {
-    DWORD v = n;
-    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
-                               sizeof v);
-    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
-    return {};
-}
-
+// A value read whole, decoded up to its first NUL and trimmed of white space; "" on any failure.
 std::string queryRegSZ(HKEY key, const std::string& name) {
     const std::wstring wname = platform::utf16Ptr(name);
     // Asked for its size first; a value that grows between the two calls is asked for again.
@@ -71,6 +54,24 @@ std::string queryRegSZ(HKEY key, const std::string& name) {
     // The type is not looked at: whatever came back is read as text, up to its first NUL.
     const std::size_t units = std::wstring_view(buf).find(L'\0');
     return platform::trimSpace(platform::toUtf8(std::wstring_view(buf).substr(0, units)));
+}
+}   // namespace
+
+platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& text) {
+    std::wstring data = platform::utf16Ptr(text);
+    DWORD bytes = DWORD((data.size() + 1) * sizeof(wchar_t));   // the NUL is part of the data
+    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
+    return {};
+}
+
+platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n) {
+    DWORD v = n;
+    LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
+                               sizeof v);
+    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
+    return {};
 }
 
 platform::Status writeUninstallReg(HKEY root, const std::string& folder, std::uint64_t payloadBytes) {

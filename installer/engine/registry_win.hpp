@@ -33,7 +33,5 @@ std::string recordName(HKEY root);
 // One value of an open key: REG_SZ with its terminating NUL counted, REG_DWORD of 4 bytes.
 platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& text);
 platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n);
-// At most 2,048 bytes, decoded up to the first NUL and trimmed of white space; "" on any failure.
-std::string queryRegSZ(HKEY key, const std::string& name);
 
 }   // namespace engine

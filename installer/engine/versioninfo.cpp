@@ -19,8 +19,7 @@ bool textIs(bytes b, std::size_t at, std::u16string_view s) {
     return at + 2 > b.size() || word(b, at) == 0;
 }
 
-}   // namespace
-
+// Whether the block holds the text entry key (its first one) with exactly this value.
 // A String node of the block is wLength, wValueLength, wType, the NUL-terminated UTF-16 key,
 // padding to 32 bits from the node's start (itself 32-bit aligned), and the NUL-terminated
 // value. The key is looked for at every 32-bit boundary plus the header's 6 bytes; the block is
@@ -33,6 +32,8 @@ bool versionStringIs(bytes block, std::u16string_view key, std::u16string_view v
     }
     return false;
 }
+
+}   // namespace
 
 bool isOwnVersionBlock(bytes block) {
     return versionStringIs(block, u"ProductName"sv, u"Orvik-gauge仪表"sv) &&

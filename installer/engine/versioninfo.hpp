@@ -7,9 +7,6 @@
 
 namespace engine {
 
-// Whether the block holds the text entry key (its first one) with exactly this value.
-bool versionStringIs(std::span<const std::uint8_t> block, std::u16string_view key, std::u16string_view value);
-
 // Whether the block is this setup program's own, by its fixed names (ProductName and
 // InternalName), never by its version: an update over another version of ours must work.
 bool isOwnVersionBlock(std::span<const std::uint8_t> block);

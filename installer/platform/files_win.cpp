@@ -139,11 +139,6 @@ Status replaceWhole(const std::string& path, retryBudget* budget, fillRef fill, 
 }
 }   // namespace
 
-Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes, retryBudget* budget) {
-    auto write = [&](HANDLE f) { return writeAll(f, path, bytes); };
-    return replaceWhole(path, budget, write);
-}
-
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget) {
     sourceFailed = true;
     unique_file in(openRetrying(utf16Ptr(from), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,

@@ -32,21 +32,21 @@ struct fileRetry {
 
 // Creates the folder and every missing parent; an existing folder is success ("mkdir").
 Status makeDirs(const std::string& path);
-// The file holds exactly these bytes afterwards, or, on any failure, exactly what it held before:
-// the bytes go to a new file beside it (the file's name with ".new" added), reach the disk, and
-// only then take the file's place in one step. A full disk, a failed write or the end of the
-// process midway never leave a file cut short under the file's name; the new file is deleted on
-// failure. Failures name the file itself: "open", "write", or "replace" when it could not be
-// replaced. Opening and replacing are tried again while another program holds a file, within the
-// budget when one is given.
-Status writeFile(const std::string& path, std::span<const std::uint8_t> bytes, retryBudget* budget = nullptr);
-// The same with another file's bytes, copied through a small buffer, so a large file never sits in
-// memory whole. The source is opened before anything is written; failures
-// read "open"/"read" with the source's path or as above with the target's; sourceFailed tells
-// which side failed.
+
+// Both writers below leave the file holding exactly the new bytes or, on any failure, exactly what
+// it held before: the bytes go to a new file beside it (the file's name with ".new" added), reach
+// the disk, and only then take the file's place in one step. A full disk, a failed write or the
+// end of the process midway never leave a file cut short under the file's name; the new file is
+// deleted on failure. Failures name the file itself: "open", "write", or "replace" when it could
+// not be replaced. Opening and replacing are tried again while another program holds a file,
+// within the budget when one is given.
+
+// Another file's bytes, copied through a small buffer, so a large file never sits in memory whole.
+// The source is opened before anything is written; failures read "open"/"read" with the source's
+// path or as above with the target's; sourceFailed tells which side failed.
 Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget = nullptr);
 
-// The same with bytes made in the new file's own memory: fill gets a writable mapping of the new
+// Bytes made in the new file's own memory: fill gets a writable mapping of the new
 // file, size bytes long, so that content made in place (an unpacked application) goes to the disk
 // without a copy of it in memory. The file has its full size before fill runs, so a disk without
 // the room fails at once. A failure of fill ends the write as any other, with fillFailed set.

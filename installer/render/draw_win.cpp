@@ -92,11 +92,12 @@ void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
 }
 
+namespace {
+// The DrawText format of a line or wrap element.
 unsigned textFormat(const element& e) {
     return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : unsigned(e.align) | DT_SINGLELINE | DT_NOPREFIX;
 }
 
-namespace {
 bool fitsBox(HDC dc, const std::wstring& s, const box& b, unsigned format) {
     RECT r{0, 0, b.w, b.h};
     DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, format | DT_CALCRECT);

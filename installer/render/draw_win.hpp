@@ -62,8 +62,6 @@ void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32
 // (element::pathLen) shortened in the middle, an ellipsis for what is left out, until the whole
 // text fits the box; every other character as it is.
 std::wstring textAsDrawn(HDC dc, const element& e);
-// The DrawText format of a line or wrap element.
-unsigned textFormat(const element& e);
 // Draws a line or wrap element: its text as textAsDrawn gives it, in its font and colour.
 void drawTextElement(HDC dc, const element& e);
 // A rounded button: its face and label colours say whether it is enabled and primary.

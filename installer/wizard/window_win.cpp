@@ -164,6 +164,7 @@ HICON loadAppIcon(WizardState& w) {
     return icon;
 }
 
+namespace {
 void applyWindowIcon(WizardState& w, HWND wnd) {
     if (!wnd) return;
     HICON icon = loadAppIcon(w);
@@ -171,6 +172,7 @@ void applyWindowIcon(WizardState& w, HWND wnd) {
     SendMessageW(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
+}   // namespace
 
 platform::Status openWindow(WizardState& w) {
     auto inst = GetModuleHandleW(nullptr);

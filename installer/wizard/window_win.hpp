@@ -26,7 +26,6 @@ void alertWide(HWND owner, const wchar_t* caption, const wchar_t* text);
 // The window icon, looked up once and kept in w: "APP", resource 1, the program file's first
 // icon, the system's application icon.
 HICON loadAppIcon(state::WizardState& w);
-void applyWindowIcon(state::WizardState& w, HWND wnd);
 
 // Start-up from the module handle to the hidden path field: handles, brushes, fonts, icon, class,
 // the centred window and, in install mode, the path field (uninstall mode: installDir), all kept

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/packed.hpp"
+#include "packed_block.hpp"
 
 using bytes = std::vector<std::uint8_t>;
 
@@ -146,10 +147,11 @@ TEST(PackedBlock, DamageAnywhereIsFoundBeforeUnpacking) {
 TEST(PackedBlock, BadDataBehindAGoodCrcFailsWithoutHarm) {
     const bytes app = firstBytes(ownCode(), 100'000);
     const bytes good = packed(app);
-    auto resealed = [](bytes b) {   // the block's CRC made to fit again
-        std::uint32_t crc =
-            engine::crc32(std::span(b).subspan(engine::packedHeaderSize), engine::crc32(std::span(b).first(22)));
-        for (int i = 0; i < 4; ++i) b[22 + i] = std::uint8_t(crc >> (8 * i));
+    // The good block changed, its CRC made to fit again.
+    auto changed = [&](void (*change)(bytes&)) {
+        bytes b = good;
+        change(b);
+        packedfixture::reseal(b);
         return b;
     };
     struct {
@@ -157,63 +159,15 @@ TEST(PackedBlock, BadDataBehindAGoodCrcFailsWithoutHarm) {
         bytes block;
         const char* found;
     } cases[] = {
-        {"a data byte changed",
-         [&] {
-             bytes b = good;
-             b[good.size() / 2] ^= 0x40;
-             return resealed(b);
-         }(),
-         ""},
-        {"the data cut short", resealed(firstBytes(good, good.size() - 100)), "程序数据无法解压"},
-        {"data after the end mark",
-         [&] {
-             bytes b = good;
-             b.push_back(0);
-             return resealed(b);
-         }(),
-         "程序数据无法解压"},
-        {"a size too large",
-         [&] {
-             bytes b = good;
-             b[10] += 1;
-             return resealed(b);
-         }(),
-         "程序数据无法解压"},
-        {"a size too small",
-         [&] {
-             bytes b = good;
-             b[10] -= 1;
-             return resealed(b);
-         }(),
-         "程序数据无法解压"},
-        {"the application's CRC wrong",
-         [&] {
-             bytes b = good;
-             b[18] ^= 1;
-             return resealed(b);
-         }(),
-         "解压后的程序文件校验不符"},
-        {"an unknown method",
-         [&] {
-             bytes b = good;
-             b[4] = 7;
-             return resealed(b);
-         }(),
-         "压缩方式未知"},
-        {"impossible properties",
-         [&] {
-             bytes b = good;
-             b[5] = 225;
-             return resealed(b);
-         }(),
-         "程序数据无法解压"},
-        {"stored, size and data apart",
-         [&] {
-             bytes b = good;
-             b[4] = 0;
-             return resealed(b);
-         }(),
-         "程序数据长度不符"},
+        {"a data byte changed", changed([](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
+        {"the data cut short", changed([](bytes& b) { b.resize(b.size() - 100); }), "程序数据无法解压"},
+        {"data after the end mark", changed([](bytes& b) { b.push_back(0); }), "程序数据无法解压"},
+        {"a size too large", changed([](bytes& b) { b[10] += 1; }), "程序数据无法解压"},
+        {"a size too small", changed([](bytes& b) { b[10] -= 1; }), "程序数据无法解压"},
+        {"the application's CRC wrong", changed([](bytes& b) { b[18] ^= 1; }), "解压后的程序文件校验不符"},
+        {"an unknown method", changed([](bytes& b) { b[4] = 7; }), "压缩方式未知"},
+        {"impossible properties", changed([](bytes& b) { b[5] = 225; }), "程序数据无法解压"},
+        {"stored, size and data apart", changed([](bytes& b) { b[4] = 0; }), "程序数据长度不符"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -87,8 +87,15 @@ public:
         reset();
     }
     void TearDown() override { removeAll(root); }
-    // A fresh job and sink for a run into a folder several missing levels deep, with a blank in it.
+    // A fresh start for a run: nothing left of an earlier one (the record, the shortcuts, what is
+    // in the scratch folder), and a new job and sink for a run into a folder several missing levels
+    // deep, with a blank in it.
     void reset() {
+        registry.deleteRecord();
+        DeleteFileW(w(engine::startMenuLnk()).c_str());
+        DeleteFileW(w(engine::desktopLnk()).c_str());
+        removeAll(root);
+        makeDir(root);
         dir = root + "\\Apps and Tools\\x\\y\\" + std::string(engine::productName);
         app = dir + "\\" + std::string(engine::productExe);
         uninstaller = dir + "\\" + std::string(engine::uninstallerExe);
@@ -97,12 +104,58 @@ public:
         rec.status = "准备安装…";
     }
     void run() { install::runInstall(job, rec.sink()); }
+    // The run, timed.
+    long long timedRun() {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    }
+    // What the run reported last (stepped when it reported nothing).
+    kind lastReport() const { return rec.reports.empty() ? stepped : rec.reports.back().what; }
+    // An earlier installation in the folder: the application and our own uninstaller.
+    bool installEarlier() const {
+        return makeDir(dir) && fixtures::writeResource(fixtures::sampleAppId, w(app)) &&
+               fixtures::writeResource(fixtures::programId, w(uninstaller));
+    }
 
     userwideGuard userwide;
     scratchRegistry registry;
     std::string root, dir, app, uninstaller;
     install::job job;
     recorder rec;
+};
+
+// A program the test starts; ended, if it still runs, when it goes.
+class startedProgram {
+public:
+    startedProgram(const std::string& program, std::wstring commandLine) {
+        STARTUPINFOW si{sizeof si};
+        if (!CreateProcessW(w(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &pi_))
+            pi_ = {};
+    }
+    ~startedProgram() {
+        if (!pi_.hProcess) return;
+        end(0);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    startedProgram(const startedProgram&) = delete;
+    startedProgram& operator=(const startedProgram&) = delete;
+
+    explicit operator bool() const { return pi_.hProcess != nullptr; }
+    bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+    // Ends it with this code, if it still runs, and gives the code it ended with.
+    DWORD end(UINT code) {
+        TerminateProcess(pi_.hProcess, code);
+        WaitForSingleObject(pi_.hProcess, 30000);
+        DWORD ended = 0;
+        GetExitCodeProcess(pi_.hProcess, &ended);
+        return ended;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
 };
 
 std::vector<report> progressReports(std::initializer_list<std::pair<int, const char*>> steps) {
@@ -114,9 +167,7 @@ std::vector<report> progressReports(std::initializer_list<std::pair<int, const c
 TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     // The worker joins COM itself: the test thread is outside it, and Wine has no PowerShell for
     // the fallback, so the shortcuts can only come from the shell-link object.
-    auto t0 = std::chrono::steady_clock::now();
-    run();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const long long ms = timedRun();
     std::cout << "[ measure  ] install of " << payloadBytes().size() << " + " << bytesOf(selfPath())->size()
               << " bytes: " << ms << " ms\n";
     RecordProperty("install_ms", int(ms));
@@ -250,17 +301,15 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
     const std::string oldApp = "the installed application";
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        removeAll(root + "\\Apps and Tools");
+        reset();
         if (c.installed) {
             ASSERT_TRUE(makeDir(dir));
             ASSERT_TRUE(putFile(app, oldApp));
             ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));
         }
-        reset();
         job.payload = c.block;
         run();
-        ASSERT_FALSE(rec.reports.empty());
-        EXPECT_EQ(failed, rec.reports.back().what);
+        EXPECT_EQ(failed, lastReport());
         EXPECT_EQ(engine::exitCode::damagedSetup, rec.cause);
         const std::string head = "安装程序已损坏，请重新下载。\n\n";
         EXPECT_EQ(head, rec.errorText.substr(0, head.size())) << rec.errorText;
@@ -359,9 +408,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
          engine::exitCode::recordFailed, 92, {}, {&InstallWorker::app, &InstallWorker::uninstaller}, false, false},
         {"an update whose record refuses keeps what it wrote",
          [&](InstallWorker& t, std::vector<HANDLE>&) {
-             ASSERT_TRUE(makeDir(t.dir));
-             ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(t.app)));
-             ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(t.uninstaller)));
+             ASSERT_TRUE(t.installEarlier());
              denyRecord(t);
          },
          [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
@@ -394,30 +441,19 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
         if (f.what == std::string_view("an update whose record refuses keeps what it wrote")) {
             EXPECT_EQ(payloadBytes(), bytesOf(app));
         }
-
-        registry.deleteRecord();
-        DeleteFileW(w(engine::startMenuLnk()).c_str());
-        DeleteFileW(w(engine::desktopLnk()).c_str());
-        removeAll(root + "\\Apps and Tools");
-        removeAll(root + "\\taken");
     }
 }
 
 TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderMadeGoesAgain) {
     const std::string sample = root + "\\OrvikSampleApp.exe";
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(sample)));
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    std::wstring cl = L"\"" + w(sample) + L"\"";
-    ASSERT_TRUE(CreateProcessW(w(sample).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    startedProgram running(sample, L"\"" + w(sample) + L"\"");
+    ASSERT_TRUE(running);
     for (int i = 0; i < 100 && !FindWindowW(L"Vistrel", nullptr); ++i) Sleep(50);
     ASSERT_TRUE(FindWindowW(L"Vistrel", nullptr));
 
     run();
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    running.end(0);
 
     EXPECT_EQ(std::vector<report>({{stepped, 8, "正在创建安装目录…"}, {failed, 8, "正在创建安装目录…"}}), rec.reports);
     EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
@@ -522,14 +558,9 @@ TEST_F(InstallWorker, OnlyOurOwnFilesAreWrittenOverAndNothingIsWrittenBeforeTheC
             EXPECT_FALSE(exists(engine::startMenuLnk()));
             EXPECT_FALSE(registry.openRecord(KEY_READ));
         } else {
-            ASSERT_FALSE(rec.reports.empty());
-            EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+            EXPECT_EQ(finished, lastReport()) << rec.errorText;
             EXPECT_EQ(bytesOf(selfPath()), bytesOf(uninstaller));
         }
-        registry.deleteRecord();
-        DeleteFileW(w(engine::startMenuLnk()).c_str());
-        DeleteFileW(w(engine::desktopLnk()).c_str());
-        removeAll(root + "\\Apps and Tools");
     }
 }
 
@@ -537,17 +568,12 @@ TEST_F(InstallWorker, OnlyOurOwnFilesAreWrittenOverAndNothingIsWrittenBeforeTheC
 // as the folder can tell): the installed application stays as it was, byte for byte, and the next
 // install goes through and leaves nothing of the ended one.
 TEST_F(InstallWorker, AnInstallEndedMidWriteLeavesTheOldApplication) {
-    ASSERT_TRUE(makeDir(dir));
-    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));         // the installed application
-    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));   // and our uninstaller
+    ASSERT_TRUE(installEarlier());
     const auto oldApp = bytesOf(app);
     ASSERT_TRUE(oldApp);
     SetEnvironmentVariableW(L"ORVIK_TEST_REGISTRY", registry.path().c_str());
-    std::wstring cl = L"\"" + w(selfPath()) + L"\" --install-child \"" + w(dir) + L"\"";
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(
-        CreateProcessW(w(selfPath()).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    startedProgram child(selfPath(), L"\"" + w(selfPath()) + L"\" --install-child \"" + w(dir) + L"\"");
+    ASSERT_TRUE(child);
 
     // Ended as soon as the write is under way: the application's size changed, or another file of
     // the folder passed 8 MiB.
@@ -568,21 +594,15 @@ TEST_F(InstallWorker, AnInstallEndedMidWriteLeavesTheOldApplication) {
         return seen;
     };
     bool seen = false;
-    for (int waited = 0; waited < 60000 && !seen && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; waited += 5)
+    for (int waited = 0; waited < 60000 && !seen && child.running(); waited += 5)
         if (!(seen = writing())) Sleep(5);
-    TerminateProcess(pi.hProcess, 77);
-    WaitForSingleObject(pi.hProcess, 30000);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    const DWORD code = child.end(77);
     ASSERT_TRUE(seen) << "nothing was written (exit code " << code << ")";
     ASSERT_EQ(77u, code) << "the install ended by itself before it was ended";
     EXPECT_EQ(oldApp, bytesOf(app)) << "the installed application was cut short";
 
     run();
-    ASSERT_FALSE(rec.reports.empty());
-    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(finished, lastReport()) << rec.errorText;
     EXPECT_EQ(payloadBytes(), bytesOf(app));
     EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
               namesIn(dir));
@@ -635,12 +655,9 @@ TEST_F(InstallWorker, AProductFolderHoldingTheUsersFilesIsNotTakenOver) {
         ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));
         ASSERT_TRUE(c.make());
         run();
-        ASSERT_FALSE(rec.reports.empty());
-        EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+        EXPECT_EQ(finished, lastReport()) << rec.errorText;
         EXPECT_EQ(payloadBytes(), bytesOf(app));
         EXPECT_TRUE(exists(dir + "\\报告.docx"));
-        registry.deleteRecord();
-        removeAll(root + "\\Apps and Tools");
     }
 }
 
@@ -653,12 +670,9 @@ TEST_F(InstallWorker, AFileHeldForAMomentIsWrittenOnceFree) {
         Sleep(2000);
         CloseHandle(h);
     });
-    auto t0 = std::chrono::steady_clock::now();
-    run();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const long long ms = timedRun();
     scanner.join();
-    ASSERT_FALSE(rec.reports.empty());
-    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(finished, lastReport()) << rec.errorText;
     EXPECT_EQ(payloadBytes(), bytesOf(app));
     EXPECT_GE(ms, 1900);
 }
@@ -671,13 +685,10 @@ TEST_F(InstallWorker, ItsOwnLogInTheFolderIsNoOtherProgramsFile) {
     engine::openLog(log);
     engine::logLine("a line before the install");
     run();
-    ASSERT_FALSE(rec.reports.empty());
-    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(finished, lastReport()) << rec.errorText;
     EXPECT_EQ(payloadBytes(), bytesOf(app));
 
     reset();
-    registry.deleteRecord();
-    removeAll(dir);
     ASSERT_TRUE(makeDir(dir));
     ASSERT_TRUE(putFile(dir + "\\notes.txt", "the user's"));
     engine::logLine("a line before the install");
@@ -701,14 +712,12 @@ TEST_F(InstallWorker, AnInstallWaitsForAPendingRemovalOfItsFolder) {
         EXPECT_FALSE(exists(app)) << "written while the removal was pending";
         pending.reset();
     });
-    auto t0 = std::chrono::steady_clock::now();
-    run();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const long long ms = timedRun();
     removal.join();
     ASSERT_GE(rec.reports.size(), 2u);
     EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports[0]);
     EXPECT_EQ((report{stepped, 8, "正在创建安装目录…"}), rec.reports[1]);
-    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    EXPECT_EQ(finished, lastReport()) << rec.errorText;
     EXPECT_GE(ms, 1400);
     EXPECT_EQ(payloadBytes(), bytesOf(app));
 }
@@ -717,21 +726,14 @@ TEST_F(InstallWorker, AnInstallWaitsForAPendingRemovalOfItsFolder) {
 // caller's look missed it: the install stops before writing, with the cause of a running
 // application (the wizard then offers Stop), not a denied write and the administrator hint.
 TEST_F(InstallWorker, TheApplicationRunningFromItsFileIsFoundByTheFile) {
-    ASSERT_TRUE(makeDir(dir));
-    ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));
-    ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));
+    ASSERT_TRUE(installEarlier());
     const auto before = bytesOf(app);
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    std::wstring cl = L"app --no-window";
-    ASSERT_TRUE(CreateProcessW(w(app).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    startedProgram running(app, L"app --no-window");
+    ASSERT_TRUE(running);
     Sleep(300);
     job.appRunning = [] { return false; };
     run();
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    running.end(0);
     EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
     EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
     EXPECT_EQ(before, bytesOf(app));

@@ -32,12 +32,10 @@ const bool childAnswered = [] {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; argv && i < argc; ++i) {
         std::wstring_view a = argv[i];
-        if (a == L"--print-mode") ExitProcess(engine::isUninstallMode() ? exitUninstall : exitInstall);
+        if (a == L"--print-mode") ExitProcess(engine::commandSwitches().uninstall ? exitUninstall : exitInstall);
         if (a == L"--print-exe" && i + 1 < argc) {
             std::string exe = engine::exePath();
-            if (platform::writeFile(toUtf8(argv[i + 1]),
-                                    {reinterpret_cast<const std::uint8_t*>(exe.data()), exe.size()}))
-                ExitProcess(1);
+            if (!standins::writeFileUtf8(argv[i + 1], exe)) ExitProcess(1);
             ExitProcess(exitWrote);
         }
     }
@@ -109,7 +107,7 @@ TEST(ExePath, IsTheFullPathOfThisProgramFile) {
     ASSERT_TRUE(argv);
     EXPECT_TRUE(engine::samePath(exe, toUtf8(argv[0]))) << exe;
     LocalFree(argv);
-    EXPECT_FALSE(engine::isUninstallMode());   // this program has its own name and no flag
+    EXPECT_FALSE(engine::commandSwitches().uninstall);   // this program has its own name and no flag
 }
 
 TEST(ExePath, OfACopyInAChineseFolder) {

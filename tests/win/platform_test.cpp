@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,17 @@ std::optional<std::vector<std::uint8_t>> contentOf(const std::string& path) {
     while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) out.insert(out.end(), buf, buf + got);
     CloseHandle(f);
     return out;
+}
+
+// Writes the bytes as the program writes a file: made in the new file's own memory.
+Status writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
+    auto copy = [](std::span<std::uint8_t> to, const void* from) -> Status {
+        const auto& b = *static_cast<const std::span<const std::uint8_t>*>(from);
+        std::copy(b.begin(), b.end(), to.begin());
+        return {};
+    };
+    bool fillFailed = false;
+    return writeFileInPlace(path, bytes.size(), copy, &bytes, fillFailed);
 }
 
 bool isDir(const std::string& p) {
@@ -84,12 +97,12 @@ TEST(Files, WriteReadRoundTripAndTruncate) {
     std::string path = dir + "\\卸载.bin";
     std::vector<std::uint8_t> big(3 << 20);
     for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 2654435761u >> 13);
-    ASSERT_FALSE(writeFile(path, big));
+    ASSERT_FALSE(writeInPlace(path, big));
     EXPECT_TRUE(big == contentOf(path));
     // writing again replaces the whole content
-    ASSERT_FALSE(writeFile(path, bytesOf("short")));
+    ASSERT_FALSE(writeInPlace(path, bytesOf("short")));
     EXPECT_EQ(bytesOf("short"), contentOf(path));
-    ASSERT_FALSE(writeFile(path, {}));
+    ASSERT_FALSE(writeInPlace(path, {}));
     EXPECT_EQ(std::vector<std::uint8_t>{}, contentOf(path));
 }
 
@@ -114,7 +127,7 @@ TEST(Files, MakeDirsCreatesEveryMissingLevelAndAcceptsAnExistingFolder) {
 TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
     std::string dir = scratch(L"errors");
     std::string file = dir + "\\普通文件.txt";
-    ASSERT_FALSE(writeFile(file, bytesOf("x")));
+    ASSERT_FALSE(writeInPlace(file, bytesOf("x")));
 
     // the folder itself is a file
     Status s = makeDirs(file);
@@ -129,12 +142,12 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
 
     // a file in a missing folder cannot be created
     std::string missing = dir + "\\没有\\f.bin";
-    s = writeFile(missing, bytesOf("x"));
+    s = writeInPlace(missing, bytesOf("x"));
     ASSERT_TRUE(s);
     EXPECT_EQ("open " + missing + ": " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
 
     // a folder cannot be replaced by a file; the new file beside it goes again
-    s = writeFile(dir, bytesOf("x"));
+    s = writeInPlace(dir, bytesOf("x"));
     ASSERT_TRUE(s);
     EXPECT_EQ("replace " + dir + ": " + systemMessage(ERROR_ACCESS_DENIED), s->message);
     EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED), s->code);
@@ -152,12 +165,12 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
 // bytes (the new file beside it goes again).
 TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
     std::string path = scratch(L"share") + "\\locked.bin";
-    ASSERT_FALSE(writeFile(path, bytesOf("abc")));
+    ASSERT_FALSE(writeInPlace(path, bytesOf("abc")));
     HANDLE h = CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     bool sourceFailed = false;
     Status r = copyFile(path, path + ".copy", sourceFailed);
-    Status w = writeFile(path, bytesOf("x"));
+    Status w = writeInPlace(path, bytesOf("x"));
     CloseHandle(h);
     ASSERT_TRUE(r);
     EXPECT_TRUE(sourceFailed);
@@ -172,10 +185,10 @@ TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
 // either side, but does not fail it; past the bound the failure is as above.
 TEST(Files, AFileHeldForAMomentIsWaitedFor) {
     std::string dir = scratch(L"held");
-    ASSERT_FALSE(writeFile(dir + "\\source.bin", bytesOf("source")));
-    ASSERT_FALSE(writeFile(dir + "\\target.bin", bytesOf("old")));
-    ASSERT_FALSE(writeFile(dir + "\\written.bin", bytesOf("old")));
-    ASSERT_FALSE(writeFile(dir + "\\from.bin", bytesOf("from")));
+    ASSERT_FALSE(writeInPlace(dir + "\\source.bin", bytesOf("source")));
+    ASSERT_FALSE(writeInPlace(dir + "\\target.bin", bytesOf("old")));
+    ASSERT_FALSE(writeInPlace(dir + "\\written.bin", bytesOf("old")));
+    ASSERT_FALSE(writeInPlace(dir + "\\from.bin", bytesOf("from")));
     struct op {
         const char* what;
         std::string held;
@@ -185,7 +198,7 @@ TEST(Files, AFileHeldForAMomentIsWaitedFor) {
     };
     bool sourceFailed = false;
     const op ops[] = {
-        {"write", dir + "\\written.bin", [&] { return writeFile(dir + "\\written.bin", bytesOf("new")); }, "new",
+        {"write", dir + "\\written.bin", [&] { return writeInPlace(dir + "\\written.bin", bytesOf("new")); }, "new",
          dir + "\\written.bin"},
         {"copy, target held", dir + "\\target.bin",
          [&] { return copyFile(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from",
@@ -229,8 +242,8 @@ TEST(Files, CopyFileCopiesInPiecesAndTellsWhichSideFailed) {
     std::string dir = scratch(L"copy");
     std::vector<std::uint8_t> big(3 * (1 << 20) + 12345);   // more than one piece
     for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7 + (i >> 11));
-    ASSERT_FALSE(writeFile(dir + "\\from.bin", big));
-    ASSERT_FALSE(writeFile(dir + "\\to.bin", bytesOf("an older, longer file that must not keep its tail")));
+    ASSERT_FALSE(writeInPlace(dir + "\\from.bin", big));
+    ASSERT_FALSE(writeInPlace(dir + "\\to.bin", bytesOf("an older, longer file that must not keep its tail")));
     bool sourceFailed = true;
     ASSERT_FALSE(copyFile(dir + "\\from.bin", dir + "\\to.bin", sourceFailed));
     EXPECT_TRUE(contentOf(dir + "\\to.bin") == big);

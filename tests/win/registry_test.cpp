@@ -166,11 +166,12 @@ TEST_F(RegistryRecord, WritesTenValuesWithTheirExactTypesAndBytes) {
         EXPECT_EQ(w.data, it->data);
     }
 
-    // and the reader gets the texts back
-    platform::unique_hkey k;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, k.put()));
-    EXPECT_EQ(u8(folder), engine::queryRegSZ(k.get(), "InstallLocation"));
-    EXPECT_EQ(ORVIK_VERSION, engine::queryRegSZ(k.get(), "DisplayVersion"));
+    // and the readers get the folder and the version back
+    EXPECT_EQ(u8(folder), engine::recordedInstallDir(root()));
+    placeApp(clean);
+    auto found = engine::detectInstall(root());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(ORVIK_VERSION, found->version);
 }
 
 TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValues) {
@@ -200,26 +201,32 @@ TEST_F(RegistryRecord, SizeFallsBackToTheRunningProgramAndRewritesKeepOtherValue
 }
 
 TEST_F(RegistryRecord, ValueWritesAreCheckedAndReadsAreWholeAndTrimmed) {
-    writeKey({
-        sz(L"Padded", L" \t\u3000C:\\带 空格\r\n"),
-        sz(L"Long1023", std::wstring(1023, L'a')),
-        sz(L"Long1024", std::wstring(1024, L'a')),
-        sz(L"LongPath", L"C:\\" + std::wstring(32760, L'仪')),   // a long path's folder, 65 KB
-        {L"NoNul", REG_SZ, {'a', 0, 'b', 0}},
-        {L"Expand", REG_EXPAND_SZ, szBytes(L"%LOCALAPPDATA%\\x")},
-    });
-    platform::unique_hkey ro;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, ro.put()));
-    EXPECT_EQ("C:\\带 空格", engine::queryRegSZ(ro.get(), "Padded"));
-    EXPECT_EQ(std::string(1023, 'a'), engine::queryRegSZ(ro.get(), "Long1023"));
-    EXPECT_EQ(std::string(1024, 'a'), engine::queryRegSZ(ro.get(), "Long1024"));   // 2,050 bytes with the NUL
+    // The recorded folder as the reader gets it from each form of the value.
     std::string longPath = "C:\\";
     for (int i = 0; i < 32760; ++i) longPath += "仪";
-    EXPECT_EQ(longPath, engine::queryRegSZ(ro.get(), "LongPath"));
-    EXPECT_EQ("ab", engine::queryRegSZ(ro.get(), "NoNul"));
-    EXPECT_EQ("%LOCALAPPDATA%\\x", engine::queryRegSZ(ro.get(), "Expand"));
-    EXPECT_EQ("", engine::queryRegSZ(ro.get(), "Missing"));
+    const struct {
+        const char* what;
+        RawValue stored;
+        std::string read;
+    } reads[] = {
+        {"padded", sz(L"InstallLocation", L" \t\u3000C:\\带 空格\r\n"), "C:\\带 空格"},
+        {"1,023 units", sz(L"InstallLocation", std::wstring(1023, L'a')), std::string(1023, 'a')},
+        {"1,024 units: 2,050 bytes with the NUL", sz(L"InstallLocation", std::wstring(1024, L'a')),
+         std::string(1024, 'a')},
+        {"a long path's folder, 65 KB", sz(L"InstallLocation", L"C:\\" + std::wstring(32760, L'仪')), longPath},
+        {"stored without its NUL", {L"InstallLocation", REG_SZ, {'a', 0, 'b', 0}}, "ab"},
+        {"of another type", {L"InstallLocation", REG_EXPAND_SZ, szBytes(L"%LOCALAPPDATA%\\x")}, "%LOCALAPPDATA%\\x"},
+        {"missing", sz(L"DisplayName", L"Orvik-gauge仪表"), ""},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.what);
+        RegDeleteTreeW(HKEY_CURRENT_USER, keyPath.c_str());
+        writeKey({r.stored});
+        EXPECT_EQ(r.read, engine::recordedInstallDir(root()));
+    }
 
+    platform::unique_hkey ro;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, ro.put()));
     // a handle that may not write: both writers say so
     auto s = engine::setRegSZ(ro.get(), "DisplayName", "x");
     ASSERT_TRUE(s);

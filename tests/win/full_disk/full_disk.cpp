@@ -162,8 +162,10 @@ TEST_F(FullDisk, AFreshInstallWhoseUninstallerDoesNotFitLeavesNothingOfItsOwn) {
 TEST_F(FullDisk, AWriteOntoAFullDiskFailsWithTheSystemsCode) {
     ASSERT_TRUE(makeDir(dir));
     leave(64u << 10);
-    platform::Status s = platform::writeFile(app, payload);
+    bool sourceFailed = true;
+    platform::Status s = platform::copyFile(selfPath(), app, sourceFailed);
     ASSERT_TRUE(s);
+    EXPECT_FALSE(sourceFailed);
     EXPECT_EQ(DWORD(ERROR_DISK_FULL), s->code);
     EXPECT_EQ(platform::fileError("write", app, ERROR_DISK_FULL).message, s->message);
     EXPECT_EQ(std::vector<std::string>{}, namesIn(dir));
