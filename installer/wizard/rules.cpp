@@ -61,6 +61,17 @@ void enterFolderPage(WizardState& w) {
     effects::layoutEdit(w);
     effects::invalidate(w);
 }
+
+// The install starts in the folder, or a box says which rule the folder text breaks.
+void installInto(WizardState& w, engine::resolvedFolder dir, const char* preparing) {
+    if (!dir.problem.empty()) {
+        effects::alert(w, engine::errorCaption, dir.problem);
+        return;
+    }
+    w.installDir.set(std::move(dir.dir));
+    w.statusText.set(preparing);
+    beginInstall(w);
+}
 }   // namespace
 
 void onClick(WizardState& w, int id) {
@@ -89,14 +100,8 @@ void goNext(WizardState& w) {
         // Everything written names one real folder, whatever the current folder is later: the
         // text is made a full path in its long form here, and the field shows the folder used.
         engine::resolvedFolder dir = effects::resolveFolder(text);
-        if (!dir.problem.empty()) {
-            effects::alert(w, engine::errorCaption, dir.problem);
-            return;
-        }
-        if (dir.dir != text) effects::setEditText(w, dir.dir);
-        w.installDir.set(std::move(dir.dir));
-        w.statusText.set(preparingInstall);
-        beginInstall(w);
+        if (dir.problem.empty() && dir.dir != text) effects::setEditText(w, dir.dir);
+        installInto(w, std::move(dir), preparingInstall);
     }
 }
 
@@ -148,14 +153,7 @@ void startUpdate(WizardState& w) {
     if (w.busy || w.existingDir.empty()) return;
     // The recorded folder goes through the same rules as a typed one: a record written by an
     // older version may name it relative to some current folder, or by its 8.3 name.
-    engine::resolvedFolder dir = effects::resolveFolder(w.existingDir);
-    if (!dir.problem.empty()) {
-        effects::alert(w, engine::errorCaption, dir.problem);
-        return;
-    }
-    w.installDir.set(std::move(dir.dir));
-    w.statusText.set(preparingUpdate);
-    beginInstall(w);
+    installInto(w, effects::resolveFolder(w.existingDir), preparingUpdate);
 }
 
 void startOverwrite(WizardState& w) {
