@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/sink.hpp"
+#include "engine/texts.hpp"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ inline void logLine(std::string_view text) { logLine({text}); }
 bool isLogFile(const std::string& path);
 
 // The log's line for a path that stays after an uninstall: this, then the path.
-inline constexpr std::string_view leftBehindText = "未能删除：";
+inline constexpr std::string_view leftBehindText = texts::log::leftBehind;
 
 // A sink that logs each status line, each failure's text and each path that stays, then passes
 // the report on to inner, which must outlive it.

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/installdir.hpp"
-#include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
 
@@ -17,10 +17,6 @@ namespace wizard {
 using namespace state;
 
 namespace {
-constexpr const char* preparingInstall = "准备安装…";
-constexpr const char* preparingUpdate = "准备更新…";
-constexpr const char* preparingUninstall = "准备卸载…";
-constexpr const char* stopFailedText = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
 
 // The sink's context is the record of the window it reports to.
 WizardState& recordOf(void* context) { return *static_cast<WizardState*>(context); }
@@ -90,12 +86,12 @@ void goNext(WizardState& w) {
         // text is made a full path in its long form here, and the field shows the folder used.
         engine::resolvedFolder dir = effects::resolveFolder(text);
         if (!dir.problem.empty()) {
-            effects::alert(w, engine::errorCaption, dir.problem);
+            effects::alert(w, engine::texts::captions::box, dir.problem);
             return;
         }
         if (dir.dir != text) effects::setEditText(w, dir.dir);
         w.installDir.set(std::move(dir.dir));
-        w.statusText.set(preparingInstall);
+        w.statusText.set(std::string(engine::texts::steps::preparingInstall));
         beginInstall(w);
     }
 }
@@ -137,7 +133,7 @@ void startUninstall(WizardState& w) {
     w.installDir.set(effects::exeFolder());
     w.state = stRemoving;
     w.progress = 0;
-    w.statusText.set(preparingUninstall);
+    w.statusText.set(std::string(engine::texts::steps::preparingUninstall));
     w.leftBehind.set({});
     w.busy = true;
     effects::invalidate(w);
@@ -150,11 +146,11 @@ void startUpdate(WizardState& w) {
     // older version may name it relative to some current folder, or by its 8.3 name.
     engine::resolvedFolder dir = effects::resolveFolder(w.existingDir);
     if (!dir.problem.empty()) {
-        effects::alert(w, engine::errorCaption, dir.problem);
+        effects::alert(w, engine::texts::captions::box, dir.problem);
         return;
     }
     w.installDir.set(std::move(dir.dir));
-    w.statusText.set(preparingUpdate);
+    w.statusText.set(std::string(engine::texts::steps::preparingUpdate));
     beginInstall(w);
 }
 
@@ -188,7 +184,7 @@ void beginInstall(WizardState& w) {
     effects::showEdit(w, false);
     w.state = stInstalling;
     w.progress = 0;
-    if (w.statusText.get().empty()) w.statusText.set(preparingInstall);
+    if (w.statusText.get().empty()) w.statusText.set(std::string(engine::texts::steps::preparingInstall));
     w.busy = true;
     effects::invalidate(w);
     whenNotStarted(w, effects::startInstallTask(w));
@@ -217,7 +213,7 @@ void onFailed(WizardState& w) {
         effects::invalidate(w);
         return;
     }
-    effects::alert(w, engine::errorCaption, w.errorText.get());
+    effects::alert(w, engine::texts::captions::box, w.errorText.get());
     if (w.state == stAppRunning) {
         effects::invalidate(w);
         return;
@@ -255,7 +251,7 @@ void stopTask(WizardState& w) {
         effects::post(w, msgStopped);
         return;
     }
-    w.errorText.set(stopFailedText);
+    w.errorText.set(std::string(engine::texts::install::stopFailed));
     effects::post(w, msgFailed);
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/registry_win.hpp"
+#include "engine/texts.hpp"
 #include "fixture_files.hpp"
 #include "install/install_win.hpp"
 #include "removal/uninstall_plan.hpp"
@@ -635,7 +636,7 @@ TEST_F(UninstallWorker, NothingIsRemovedWhereNoInstallationOfOursIs) {
         const auto before = everything();
         DeleteFileW(w(log).c_str());
 
-        const std::string refusal = removal::notAnInstallationText(p.dir, p.recorded);
+        const std::string refusal = engine::texts::removal::notAnInstallationText(p.dir, p.recorded);
         EXPECT_EQ(refusal,
                   removal::checkInstallation(p.dir, registry.root()).value_or(platform::Error{"none"}).message);
         auto r = runChild(exe, root);
@@ -756,7 +757,7 @@ TEST_F(UninstallWorker, ARecordedFolderThatIsGoneLosesItsRecordShortcutsAndSetti
     EXPECT_FALSE(removal::checkInstallation(downloads, registry.root()));
     auto r = runChild(exe, root);
     ASSERT_TRUE(r);
-    std::vector<report> steps = {{stepped, 4, removal::goneFolderText(gone)}};
+    std::vector<report> steps = {{stepped, 4, engine::texts::removal::goneFolderText(gone)}};
     for (const report& step : allSteps()) steps.push_back(step);
     EXPECT_EQ(steps, r->reports);
     EXPECT_EQ("", r->errorText);
