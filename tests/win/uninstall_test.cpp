@@ -74,14 +74,14 @@ const bool isChild = [] {
 
 const std::vector<report>& allSteps() {
     static const std::vector<report> steps = {
-        {stepped, 10, "正在结束运行中的程序…"},
-        {stepped, 28, "正在删除快捷方式…"},
-        {stepped, 46, "正在删除本机设置…"},
-        {stepped, 64, "正在删除注册表项…"},
-        {stepped, 80, "正在删除程序文件…"},
-        {stepped, 94, "正在移除安装目录…"},
-        {stepped, 100, "卸载完成"},
-        {finished, 100, "卸载完成"},
+        {stepped, 10, std::string(engine::texts::steps::endingApp)},
+        {stepped, 28, std::string(engine::texts::steps::removingShortcuts)},
+        {stepped, 46, std::string(engine::texts::steps::removingSettings)},
+        {stepped, 64, std::string(engine::texts::steps::removingRecord)},
+        {stepped, 80, std::string(engine::texts::steps::removingFiles)},
+        {stepped, 94, std::string(engine::texts::steps::removingFolder)},
+        {stepped, 100, std::string(engine::texts::steps::uninstalled)},
+        {finished, 100, std::string(engine::texts::steps::uninstalled)},
     };
     return steps;
 }
@@ -794,7 +794,7 @@ TEST_F(UninstallWorker, AnInstallRightAfterTheUninstallStaysInstalled) {
     install::runInstall({dir, false, fixtures::resource(fixtures::payloadId), registry.root()}, rec.sink());
     ASSERT_FALSE(rec.reports.empty());
     EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
-    EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports.front());
+    EXPECT_EQ((report{stepped, 4, std::string(engine::texts::steps::waitingForRemoval)}), rec.reports.front());
     Sleep(4000);                                                  // past the removal's first tries
     const auto app = fixtures::resource(fixtures::sampleAppId);   // the payload unpacked
     EXPECT_EQ(std::vector<std::uint8_t>(app.begin(), app.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));
