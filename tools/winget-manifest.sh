@@ -92,9 +92,9 @@ define() {   # the string of `#define NAME "..."` in product.h
 }
 version=$(define ORVIK_VERSION) publisher=$(define ORVIK_PUBLISHER)
 [ -n "$version" ] && [ -n "$publisher" ] || die "no ORVIK_VERSION or ORVIK_PUBLISHER in $product_h"
-product_name=$(sed -n 's/.* productName = "\(.*\)";$/\1/p' "$names")
+product_name=$(sed -n 's/^#define ORVIK_PRODUCT_NAME "\(.*\)"$/\1/p' "$names")
 product_code=$(sed -n '/uninstallKeyPath =/,/;/s/.*\\\\\([^\\"]*\)";$/\1/p' "$names")
-[ -n "$product_name" ] && [ -n "$product_code" ] || die "no productName or uninstallKeyPath in $names"
+[ -n "$product_name" ] && [ -n "$product_code" ] || die "no ORVIK_PRODUCT_NAME or uninstallKeyPath in $names"
 
 # The enumerators of exitCode, one `name = number,` a line; anything else in the list stops the
 # release rather than leave a code out.

@@ -1,6 +1,7 @@
 #include "engine/installdir.hpp"
 
 #include "engine/folder_rules.hpp"
+#include "engine/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 
@@ -8,14 +9,14 @@ namespace engine {
 
 resolvedFolder resolveInstallDirWith(std::string_view text, const folderQueries& q) {
     const std::string typed = platform::trimSpace(text);
-    if (typed.empty()) return {{}, "请选择安装文件夹。"};
+    if (typed.empty()) return {{}, std::string(texts::folder::none)};
     if (platform::Status bad = checkInstallDirNames(typed)) return {{}, bad->message};
     // A drive letter that names no drive: found here, not as "path not found" after the folders
     // above it were tried.
     if (typed.size() >= 2 && platform::isDriveLetter(typed[0]) && typed[1] == ':' && !q.driveExists(typed[0]))
-        return {{}, "驱动器 " + typed.substr(0, 2) + " 不存在。\n请修改安装路径。"};
+        return {{}, texts::folder::driveMissing(typed.substr(0, 2))};
     std::optional<std::string> full = q.fullPath(typed);
-    if (!full) return {{}, std::string(unusableDirText) + typed};
+    if (!full) return {{}, std::string(texts::folder::unusable) + typed};
     // The record, the shortcuts and the uninstaller compare folders by their text: an 8.3 name
     // would be another folder to them.
     return {q.longForm(*full), {}};

@@ -7,9 +7,6 @@
 
 namespace engine {
 
-// Before the text that the system could not make a full path of.
-inline constexpr std::string_view unusableDirText = "无法使用此安装文件夹：\n";
-
 // What only the system can tell about a folder text.
 struct folderQueries {
     bool (*driveExists)(char letter);

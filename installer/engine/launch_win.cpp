@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/decimal.hpp"
 #include "engine/cmdline.hpp"
+#include "engine/texts.hpp"
 #include "platform/env_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/paths.hpp"
@@ -49,9 +49,7 @@ std::vector<std::string> pathEntries() {
     return dirs;
 }
 
-platform::Status notFound(const launch& l) {
-    return platform::fail("exec: \"" + l.name + "\": executable file not found in %PATH%");
-}
+platform::Status notFound(const launch& l) { return platform::fail(texts::system::programNotFound(l.name)); }
 
 // NUL for whatever the started program should neither read from nor write to.
 platform::unique_file openNul() {
@@ -79,7 +77,7 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
     std::unique_ptr<char[]> buf(new char[size]);
     auto attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buf.get());
     if (!InitializeProcThreadAttributeList(attrs, 1, 0, &size))
-        return platform::fail("start " + l.program + ": " + platform::systemMessage(GetLastError()));
+        return platform::fail(texts::system::programNotStarted(l.program, platform::systemMessage(GetLastError())));
     BOOL ok = UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, count * sizeof(HANDLE),
                                         nullptr, nullptr);
     DWORD code = GetLastError();
@@ -107,7 +105,7 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
         }
     }
     DeleteProcThreadAttributeList(attrs);
-    if (!ok) return platform::fail("start " + l.program + ": " + platform::systemMessage(code));
+    if (!ok) return platform::fail(texts::system::programNotStarted(l.program, platform::systemMessage(code)));
     CloseHandle(pi.hThread);
     process.reset(pi.hProcess);
     return {};
@@ -117,7 +115,7 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
 platform::Status startWith(const launch& l, HANDLE out, platform::unique_kernel& process) {
     if (l.program.empty()) return notFound(l);
     platform::unique_file nul = openNul();
-    if (!nul) return platform::fail("open NUL: " + platform::systemMessage(GetLastError()));
+    if (!nul) return platform::fail(texts::system::nulNotOpened(platform::systemMessage(GetLastError())));
     if (!out) out = nul.get();
     return createProcess(l, nul.get(), out, out, process);
 }
@@ -125,8 +123,9 @@ platform::Status startWith(const launch& l, HANDLE out, platform::unique_kernel&
 platform::Status waitExit(HANDLE process) {
     WaitForSingleObject(process, INFINITE);
     DWORD code = 0;
-    if (!GetExitCodeProcess(process, &code)) return platform::fail("wait: " + platform::systemMessage(GetLastError()));
-    if (code != 0) return platform::fail("exit status " + platform::decimal(code));
+    if (!GetExitCodeProcess(process, &code))
+        return platform::fail(texts::system::waitFailed(platform::systemMessage(GetLastError())));
+    if (code != 0) return platform::fail(texts::system::exitStatus(code));
     return {};
 }
 
@@ -173,7 +172,7 @@ platform::Status runWithOutput(const launch& l, std::string& out) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     platform::unique_kernel readEnd, writeEnd;
     if (!CreatePipe(readEnd.put(), writeEnd.put(), &sa, 0))
-        return platform::fail("pipe: " + platform::systemMessage(GetLastError()));
+        return platform::fail(texts::system::pipeFailed(platform::systemMessage(GetLastError())));
     SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
 
     platform::unique_kernel process;

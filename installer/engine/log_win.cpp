@@ -57,7 +57,7 @@ sink loggedSink(const sink* inner) {
         static_cast<const sink*>(c)->fail(cause, text);
     };
     s.left = [](void* c, std::string_view path) {
-        logLine({leftBehindText, path});
+        logLine({texts::log::leftBehind, path});
         static_cast<const sink*>(c)->leftBehind(path);
     };
     return s;

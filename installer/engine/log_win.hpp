@@ -17,9 +17,6 @@ inline void logLine(std::string_view text) { logLine({text}); }
 // Whether the path is the log's file: the program's own, not another program's file.
 bool isLogFile(const std::string& path);
 
-// The log's line for a path that stays after an uninstall: this, then the path.
-inline constexpr std::string_view leftBehindText = "未能删除：";
-
 // A sink that logs each status line, each failure's text and each path that stays, then passes
 // the report on to inner, which must outlive it.
 sink loggedSink(const sink* inner);

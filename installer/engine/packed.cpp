@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/decimal.hpp"
+#include "engine/texts.hpp"
 
 #include "LzmaDec.h"   // the LZMA SDK's decoder, from Debian's lzma-dev
 
@@ -18,11 +18,6 @@ std::uint64_t readLe(const std::uint8_t* p, int n) {
     std::uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
     return v;
-}
-
-platform::Status crcMismatch(std::string_view what, std::uint32_t expected, std::uint32_t found) {
-    return platform::fail(std::string(what) + "校验不符：CRC-32 应为 " + platform::hex(expected, 8) + "，实为 " +
-                          platform::hex(found, 8) + "。");
 }
 
 // The inverse of the x86 branch filter (xz's --x86, BCJ): the encoder turned the relative
@@ -96,12 +91,12 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
 
 platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& out) {
     if (bytes.size() < packedHeaderSize || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
-        return platform::fail("程序数据的格式无法识别（" + platform::decimal(bytes.size()) + " 字节）。");
+        return platform::fail(texts::payload::unknownFormat(bytes.size()));
     const std::uint8_t* h = bytes.data();
     const std::uint32_t blockCrc = std::uint32_t(readLe(h + 22, 4));
     const std::span<const std::uint8_t> data = bytes.subspan(packedHeaderSize);
     if (std::uint32_t found = crc32(data, crc32(bytes.first(22))); found != blockCrc)
-        return crcMismatch("程序数据", blockCrc, found);
+        return platform::fail(texts::payload::crcMismatch(texts::payload::block, blockCrc, found));
     packedBlock b;
     b.method = packMethod(h[4]);
     std::memcpy(b.lzmaProps.data(), h + 5, 5);
@@ -109,18 +104,17 @@ platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& ou
     b.crc = std::uint32_t(readLe(h + 18, 4));
     b.data = data;
     if (b.method != packMethod::stored && b.method != packMethod::lzmaX86)
-        return platform::fail("程序数据的压缩方式未知（" + platform::decimal(h[4]) + "）。");
+        return platform::fail(texts::payload::unknownMethod(h[4]));
     if (b.method == packMethod::stored && b.size != data.size())
-        return platform::fail("程序数据长度不符：应为 " + platform::decimal(b.size) + " 字节，实为 " +
-                              platform::decimal(data.size()) + " 字节。");
+        return platform::fail(texts::payload::storedSizeMismatch(b.size, data.size()));
     out = b;
     return {};
 }
 
 platform::Status unpack(const packedBlock& block, std::span<std::uint8_t> out) {
-    if (out.size() != block.size) return platform::fail("程序文件的大小与程序数据不符。");
+    if (out.size() != block.size) return platform::fail(std::string(texts::payload::appSizeMismatch));
     if (block.method == packMethod::stored) {
-        if (block.data.size() != out.size()) return platform::fail("程序数据长度不符。");
+        if (block.data.size() != out.size()) return platform::fail(std::string(texts::payload::storedLengthMismatch));
         if (!out.empty()) std::memcpy(out.data(), block.data.data(), out.size());
     } else {
         SizeT outLen = out.size(), inLen = block.data.size();
@@ -130,15 +124,14 @@ platform::Status unpack(const packedBlock& block, std::span<std::uint8_t> out) {
                             &status, &alloc);
         // The packer ends its stream with the end mark right after the last byte: anything else,
         // fewer bytes or data left over, is damage.
-        if (r == SZ_ERROR_MEM) return platform::fail("解压程序数据时内存不足。");
+        if (r == SZ_ERROR_MEM) return platform::fail(std::string(texts::payload::outOfMemory));
         if (r != SZ_OK || outLen != out.size() || inLen != block.data.size() ||
             status != LZMA_STATUS_FINISHED_WITH_MARK)
-            return platform::fail("程序数据无法解压：在第 " + platform::decimal(inLen) + " 字节处出错（已解出 " +
-                                  platform::decimal(outLen) + " 字节，共 " + platform::decimal(out.size()) +
-                                  " 字节）。");
+            return platform::fail(texts::payload::notUnpacked(inLen, outLen, out.size()));
         x86Decode(out);
     }
-    if (std::uint32_t found = crc32(out); found != block.crc) return crcMismatch("解压后的程序文件", block.crc, found);
+    if (std::uint32_t found = crc32(out); found != block.crc)
+        return platform::fail(texts::payload::crcMismatch(texts::payload::unpacked, block.crc, found));
     return {};
 }
 

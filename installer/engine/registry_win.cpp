@@ -6,6 +6,7 @@
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
 #include "engine/registry.hpp"
+#include "engine/texts.hpp"
 #include "platform/files_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/syserr_win.hpp"
@@ -15,8 +16,6 @@
 namespace engine {
 
 namespace {
-constexpr const char* writeFailed = "无法写入卸载注册表";
-constexpr const char* unknownVersion = "未知";
 
 std::wstring keyPath() { return platform::utf16Ptr(uninstallKeyPath); }
 
@@ -62,7 +61,7 @@ platform::Status setRegSZ(HKEY key, const std::string& name, const std::string& 
     DWORD bytes = DWORD((data.size() + 1) * sizeof(wchar_t));   // the NUL is part of the data
     LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(data.c_str()), bytes);
-    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
+    if (s != ERROR_SUCCESS) return platform::fail(std::string(texts::system::recordNotWritten));
     return {};
 }
 
@@ -70,13 +69,14 @@ platform::Status setRegDW(HKEY key, const std::string& name, std::uint32_t n) {
     DWORD v = n;
     LSTATUS s = RegSetValueExW(key, platform::utf16Ptr(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
                                sizeof v);
-    if (s != ERROR_SUCCESS) return platform::fail(writeFailed);
+    if (s != ERROR_SUCCESS) return platform::fail(std::string(texts::system::recordNotWritten));
     return {};
 }
 
 platform::Status writeUninstallReg(HKEY root, const std::string& folder, std::uint64_t payloadBytes) {
     platform::unique_hkey key;
-    if (openRecord(root, KEY_WRITE, key) != ERROR_SUCCESS || !key) return platform::fail(writeFailed);
+    if (openRecord(root, KEY_WRITE, key) != ERROR_SUCCESS || !key)
+        return platform::fail(std::string(texts::system::recordNotWritten));
 
     // EstimatedSize is a DWORD: each part and the sum are cut to 32 bits.
     std::uint32_t size = estimatedSize(payloadBytes, uninstallerBytes(uninstallerPath(folder)));
@@ -102,7 +102,7 @@ std::optional<existingInstall> detectInstall(HKEY root) {
 
     auto entry = platform::statPath(appPath(location));
     if (!entry || entry->isDir) return std::nullopt;
-    return existingInstall{location, version.empty() ? std::string(unknownVersion) : version};
+    return existingInstall{location, version.empty() ? std::string(texts::system::unknownVersion) : version};
 }
 
 std::string recordedInstallDir(HKEY root) {
@@ -114,7 +114,7 @@ std::string recordedInstallDir(HKEY root) {
 platform::Status deleteUninstallReg(HKEY root) {
     const LSTATUS r = RegDeleteKeyW(root, keyPath().c_str());
     if (r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND) return {};
-    return platform::fail("delete " + recordName(root) + ": " + platform::systemMessage(DWORD(r)));
+    return platform::fail(texts::system::recordNotDeleted(recordName(root), platform::systemMessage(DWORD(r))));
 }
 
 std::string recordName(HKEY root) {

@@ -8,6 +8,7 @@
 
 #include "engine/launch_win.hpp"
 #include "engine/shortcut.hpp"
+#include "engine/texts.hpp"
 #include "platform/files_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
@@ -19,15 +20,16 @@ namespace {
 platform::Status createShortcutCOM(const std::string& link, const std::string& target, const std::string& folder) {
     Microsoft::WRL::ComPtr<IShellLinkW> sl;
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&sl));
-    if (hr != S_OK || !sl) return platform::fail("无法创建快捷方式");
+    if (hr != S_OK || !sl) return platform::fail(std::string(texts::system::shortcutNotCreated));
     std::wstring wtarget = platform::utf16Ptr(target);
     sl->SetPath(wtarget.c_str());
     sl->SetWorkingDirectory(platform::utf16Ptr(folder).c_str());
     sl->SetIconLocation(wtarget.c_str(), 0);
     Microsoft::WRL::ComPtr<IPersistFile> pf;
-    if (FAILED(sl.As(&pf)) || !pf) return platform::fail("无法保存快捷方式");
+    if (FAILED(sl.As(&pf)) || !pf) return platform::fail(std::string(texts::system::shortcutNotSaved));
     // S_FALSE and other success codes do not promise a written file.
-    if (pf->Save(platform::utf16Ptr(link).c_str(), TRUE) != S_OK) return platform::fail("保存快捷方式失败");
+    if (pf->Save(platform::utf16Ptr(link).c_str(), TRUE) != S_OK)
+        return platform::fail(std::string(texts::system::shortcutSaveFailed));
     return {};
 }
 }   // namespace
@@ -46,7 +48,8 @@ platform::Status createShortcut(const std::string& link, const std::string& targ
     // PowerShell can end with 0 and have written nothing (a stub, a blocked script, a folder in
     // the link's place): a shortcut counts as written only when it is there.
     DWORD a = GetFileAttributesW(w.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return platform::fail("保存快捷方式失败");
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY))
+        return platform::fail(std::string(texts::system::shortcutSaveFailed));
     return {};
 }
 

@@ -1,4 +1,5 @@
-// The command line's switches, the same in the wizard and in quiet runs, and the help text.
+// The command line's switches, the same in the wizard and in quiet runs (the help box's text:
+// texts::help::text).
 #pragma once
 #include <optional>
 #include <string>
@@ -22,8 +23,5 @@ struct switches {
 // isUninstallModeFor. Every argument is read: a refused one is noted in problem and skipped, so
 // the wizard, which ignores problems, still gets the others.
 switches parseSwitches(const std::vector<std::string>& args, std::string_view imagePath);
-
-// The switches and the exit codes, for the help box.
-std::string helpText();
 
 }   // namespace engine

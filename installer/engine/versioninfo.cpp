@@ -1,5 +1,7 @@
 #include "engine/versioninfo.hpp"
 
+#include "engine/names.hpp"
+
 namespace engine {
 
 using namespace std::string_view_literals;
@@ -7,6 +9,9 @@ using namespace std::string_view_literals;
 namespace {
 
 using bytes = std::span<const std::uint8_t>;
+
+// The version resource holds UTF-16: the product's name as such.
+constexpr std::u16string_view productName16 = u"" ORVIK_PRODUCT_NAME;
 
 std::uint16_t word(bytes b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
 
@@ -36,7 +41,7 @@ bool versionStringIs(bytes block, std::u16string_view key, std::u16string_view v
 }   // namespace
 
 bool isOwnVersionBlock(bytes block) {
-    return versionStringIs(block, u"ProductName"sv, u"Orvik-gauge仪表"sv) &&
+    return versionStringIs(block, u"ProductName"sv, productName16) &&
            versionStringIs(block, u"InternalName"sv, u"OrvikGaugeSetup"sv);
 }
 

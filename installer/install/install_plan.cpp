@@ -1,13 +1,13 @@
 #include "install/install_plan.hpp"
 
-#include "engine/names.hpp"
-#include "platform/concat.hpp"
+#include "engine/texts.hpp"
 
 namespace install {
 
 using engine::exitCode;
 using engine::fileKind;
-using platform::concat;
+namespace steps = engine::texts::steps;
+namespace texts = engine::texts::install;
 
 namespace {
 
@@ -15,42 +15,25 @@ namespace {
 // would want to hear of them: a damaged download, a removal still to come, our two names taken,
 // the user's files in a folder the uninstaller would remove whole.
 std::optional<stopped> firstStop(const installFacts& f, bool update) {
-    if (f.payloadMissing) return stopped{exitCode::damagedSetup, "安装程序损坏：缺少程序文件。"};
-    if (!f.payloadProblem.empty()) return stopped{exitCode::damagedSetup, concat({damagedSetupText, f.payloadProblem})};
+    if (f.payloadMissing) return stopped{exitCode::damagedSetup, std::string(texts::payloadMissing)};
+    if (!f.payloadProblem.empty()) return stopped{exitCode::damagedSetup, texts::damaged(f.payloadProblem)};
     // The removal would delete what we write.
-    if (f.removalPending)
-        return stopped{exitCode::writeFailed,
-                       concat({"上一次卸载仍要删除此文件夹：\n", f.dir, "\n\n请关闭卸载程序的窗口，稍后再安装。"})};
-    if (f.appIsFolder)
-        return stopped{exitCode::writeFailed,
-                       concat({"所选文件夹中有一个名为「", engine::productExe, "」的文件夹，无法写入程序文件：\n",
-                               f.app.path, "\n\n请选择其他文件夹。"})};
+    if (f.removalPending) return stopped{exitCode::writeFailed, texts::removalPending(f.dir)};
+    if (f.appIsFolder) return stopped{exitCode::writeFailed, texts::appNameTaken(f.app.path)};
     // 卸载.exe is a common name: only our own is overwritten (and later deleted by ours).
     switch (f.installation.uninstaller) {
-    case fileKind::foreign:
-        return stopped{exitCode::foreignUninstaller,
-                       "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。"};
+    case fileKind::foreign: return stopped{exitCode::foreignUninstaller, std::string(texts::foreignUninstaller)};
     case fileKind::notAProgram:
-        return stopped{exitCode::foreignUninstaller,
-                       "所选文件夹中已有名为「卸载.exe」的其他文件（不是程序），安装会覆盖它。\n请选择其他文件夹。"};
+        return stopped{exitCode::foreignUninstaller, std::string(texts::uninstallerNotAProgram)};
     case fileKind::unknown:
-        return stopped{exitCode::foreignUninstaller,
-                       concat({"无法读取所选文件夹中的「卸载.exe」（可能正被其他程序使用，或没有权限），"
-                               "无法确认它属于 Orvik-gauge仪表，安装不会覆盖它：\n",
-                               f.uninstaller.path, "\n\n请选择其他文件夹，或稍后再试。"})};
-    case fileKind::notAFile:
-        return stopped{exitCode::writeFailed,
-                       concat({"所选文件夹中有一个名为「卸载.exe」的文件夹，无法写入卸载程序：\n", f.uninstaller.path,
-                               "\n\n请选择其他文件夹。"})};
+        return stopped{exitCode::foreignUninstaller, texts::uninstallerUnreadable(f.uninstaller.path)};
+    case fileKind::notAFile: return stopped{exitCode::writeFailed, texts::uninstallerNameTaken(f.uninstaller.path)};
     default: break;
     }
     // A folder named as the product's own is removed whole by the uninstaller: files the user
     // keeps in it would go with it, unless the folder already is our installation.
     if (f.entries && engine::takesOverUserFiles(f.dir, *f.entries, update))
-        return stopped{
-            exitCode::foreignFiles,
-            concat({"所选文件夹中已有其他文件：\n", f.dir,
-                    "\n\n卸载 Orvik-gauge仪表 时会删除整个文件夹，连同这些文件。\n请选择一个空文件夹或新的文件夹。"})};
+        return stopped{exitCode::foreignFiles, texts::userFiles(f.dir)};
     return std::nullopt;
 }
 }   // namespace
@@ -62,16 +45,17 @@ installPlan planInstall(const installFacts& f) {
     if (p.stop) return p;
 
     p.steps = {
-        {stepKind::makeFolder, f.dir, 8, "正在创建安装目录…"},
+        {stepKind::makeFolder, f.dir, 8, steps::creatingFolder},
         // The application may have been started since the caller looked.
         {stepKind::appMustNotRun, {}, -1, {}},
-        {stepKind::writeApp, f.app.path, 28, "正在写入程序文件…"},
-        {stepKind::writeUninstaller, f.uninstaller.path, 50, "正在写入卸载程序…"},
-        {stepKind::startMenuShortcut, f.startMenuLnk.path, 68, "正在创建开始菜单快捷方式…"},
-        f.desktopShortcut ? installStep{stepKind::desktopShortcut, f.desktopLnk.path, 82, "正在创建桌面快捷方式…"}
-                          : installStep{stepKind::skipDesktopShortcut, {}, 82, "已跳过桌面快捷方式"},
-        {stepKind::writeRecord, f.record.path, 92, "正在写入卸载信息…"},
-        {stepKind::finish, {}, 100, "安装完成"},
+        {stepKind::writeApp, f.app.path, 28, steps::writingApp},
+        {stepKind::writeUninstaller, f.uninstaller.path, 50, steps::writingUninstaller},
+        {stepKind::startMenuShortcut, f.startMenuLnk.path, 68, steps::creatingStartMenuShortcut},
+        f.desktopShortcut
+            ? installStep{stepKind::desktopShortcut, f.desktopLnk.path, 82, steps::creatingDesktopShortcut}
+            : installStep{stepKind::skipDesktopShortcut, {}, 82, steps::skippedDesktopShortcut},
+        {stepKind::writeRecord, f.record.path, 92, steps::writingRecord},
+        {stepKind::finish, {}, 100, steps::installed},
     };
     if (p.update) return p;
 

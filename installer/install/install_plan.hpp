@@ -14,9 +14,6 @@
 
 namespace install {
 
-// Before what was found wrong with the packed application.
-inline constexpr std::string_view damagedSetupText = "安装程序已损坏，请重新下载。\n\n";
-
 // Something the run writes, by its name, and whether something stands there already.
 struct target {
     std::string path;

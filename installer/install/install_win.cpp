@@ -13,28 +13,27 @@
 #include "engine/installation_win.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
-#include "engine/names.hpp"
 #include "engine/packed.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/shortcut_win.hpp"
+#include "engine/texts.hpp"
 #include "install/install_plan.hpp"
 #include "platform/com_win.hpp"
-#include "platform/concat.hpp"
 #include "platform/files_win.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
 
 namespace install {
 
-using platform::concat;
+namespace texts = engine::texts::install;
 
 namespace {
 // Closes a message about a folder the user may not write to: after a denied access only. A
 // missing drive, a bad name or a full disk is not helped by running as administrator.
 std::string_view protectedFolderHint(const platform::Error& e) {
     if (e.code != ERROR_ACCESS_DENIED) return {};
-    return "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+    return texts::protectedFolderHint;
 }
 
 // A write's cause: a full disk has its own.
@@ -68,8 +67,6 @@ platform::Status unpackInto(std::span<std::uint8_t> bytes, const void* block) {
     return engine::unpack(*static_cast<const engine::packedBlock*>(block), bytes);
 }
 
-constexpr std::string_view appRunningText = "原程序仍在运行。请先点「停止」退出后再安装。";
-
 bool exists(const std::string& path) { return platform::statPath(path).has_value(); }
 
 target targetAt(std::string path) {
@@ -101,7 +98,7 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
 
     // An uninstall's removal of this folder that is still to come would delete what we write.
     if (engine::removalPending(f.dir)) {
-        out.step(4, "正在等待上一次卸载完成…");
+        out.step(4, engine::texts::steps::waitingForRemoval);
         f.removalPending = !engine::waitRemovalDone(f.dir, pendingRemovalBoundMs);
     }
     f.app = targetAt(engine::appPath(f.dir));
@@ -121,9 +118,10 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
     return f;
 }
 
-// A write that failed: its cause, and its text naming what and why.
-stopped writeFailed(const platform::Error& e, std::string_view what, const std::string& path) {
-    return {writeCause(e), concat({what, path, "\n\n", e.message, protectedFolderHint(e)})};
+// A write that failed: its cause, and its text naming what, where and why.
+stopped writeFailed(const platform::Error& e, std::string (*text)(std::string_view, std::string_view),
+                    const std::string& path) {
+    return {writeCause(e), text(path, e.message) + std::string(protectedFolderHint(e))};
 }
 
 // One step's work: how it failed, or nothing.
@@ -134,23 +132,23 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
     switch (s.kind) {
     case stepKind::makeFolder:
         if (platform::Status e = platform::makeDirs(s.path)) {
-            stopped failure = writeFailed(*e, "无法创建安装目录：\n", s.path);
+            stopped failure = writeFailed(*e, texts::folderNotCreated, s.path);
             failure.cause = folderCause(*e);
             return failure;
         }
         return std::nullopt;
     case stepKind::appMustNotRun:
         if (j.appRunning() || engine::appFileRunning(app))
-            return stopped{exitCode::appRunning, std::string(appRunningText)};
+            return stopped{exitCode::appRunning, std::string(texts::appRunning)};
         return std::nullopt;
     case stepKind::writeApp: {
         bool unpackFailed = false;
         platform::Status e = platform::writeFileInPlace(s.path, block.size, unpackInto, &block, unpackFailed, &budget);
         if (!e) return std::nullopt;
-        if (unpackFailed) return stopped{exitCode::damagedSetup, concat({damagedSetupText, e->message})};
+        if (unpackFailed) return stopped{exitCode::damagedSetup, texts::damaged(e->message)};
         // Started between the look above and the write: its running file cannot be replaced.
-        if (engine::appFileRunning(s.path)) return stopped{exitCode::appRunning, std::string(appRunningText)};
-        return writeFailed(*e, "无法写入程序文件：\n", s.path);
+        if (engine::appFileRunning(s.path)) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
+        return writeFailed(*e, texts::appNotWritten, s.path);
     }
     case stepKind::writeUninstaller: {
         // The running program's own bytes, payload included, copied piece by piece: holding the
@@ -158,16 +156,16 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
         bool ownFileFailed = false;
         platform::Status e = platform::copyFile(engine::exePath(), s.path, ownFileFailed, &budget);
         if (!e) return std::nullopt;
-        if (ownFileFailed) return stopped{exitCode::damagedSetup, concat({"无法读取安装程序自身：\n", e->message})};
-        return writeFailed(*e, "无法写入卸载程序：\n", s.path);
+        if (ownFileFailed) return stopped{exitCode::damagedSetup, texts::ownFileUnreadable(e->message)};
+        return writeFailed(*e, texts::uninstallerNotWritten, s.path);
     }
     case stepKind::startMenuShortcut:
     case stepKind::desktopShortcut:
         if (platform::Status e = engine::createShortcut(s.path, app, j.dir)) {
             const bool startMenu = s.kind == stepKind::startMenuShortcut;
-            return stopped{
-                writeCause(*e, exitCode::shortcutFailed),
-                concat({startMenu ? "无法创建开始菜单快捷方式：\n" : "无法创建桌面快捷方式：\n", e->message})};
+            return stopped{writeCause(*e, exitCode::shortcutFailed), startMenu
+                                                                         ? texts::startMenuShortcutFailed(e->message)
+                                                                         : texts::desktopShortcutFailed(e->message)};
         }
         return std::nullopt;
     case stepKind::writeRecord:

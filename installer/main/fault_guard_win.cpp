@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include "engine/exitcodes.hpp"
-#include "engine/titles.h"
+#include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "state/state.hpp"
 #include "wizard/window_win.hpp"
 
@@ -15,17 +16,12 @@ DWORD uiThread = 0;
 bool quietRun = false;
 const state::WizardState* wizardRecord = nullptr;
 
-// The installer's title, the caption of every box, as UTF-16 from the start.
+// texts::captions::box, as UTF-16 from the start.
 constexpr wchar_t caption[] = L"" ORVIK_INSTALLER_TITLE;
 volatile LONG reporting = 0;
 
 // A fault may be an allocation failure: the message is built in fixed storage.
 wchar_t message[1024];
-
-void append(size_t& n, const wchar_t* s) {
-    while (*s && n + 1 < sizeof message / sizeof *message) message[n++] = *s++;
-    message[n] = 0;
-}
 
 void appendUtf8(size_t& n, const char* s) {
     const int room = int(sizeof message / sizeof *message - n - 1);
@@ -75,7 +71,7 @@ void report(const char* description) {
         ExitProcess(UINT(engine::exitCode::failed));   // not reached
     }
     size_t n = 0;
-    append(n, L"启动失败: ");
+    appendUtf8(n, engine::texts::system::startFailed);
     appendUtf8(n, description ? description : "");
     wizard::alertWide(wizardRecord ? reinterpret_cast<HWND>(wizardRecord->mainWnd.load()) : nullptr, caption, message);
     // No destructors after a fault: the state may be broken.

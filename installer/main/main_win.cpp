@@ -5,6 +5,7 @@
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "engine/registry_win.hpp"
 #include "fault_guard_win.hpp"
 #include "platform/never_destroyed.hpp"
@@ -40,15 +41,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (!sw.log.empty()) engine::openLog(sw.log);
 
     if (sw.help) {
-        MessageBoxW(nullptr, platform::utf16Ptr(engine::helpText()).c_str(),
-                    platform::utf16Ptr(engine::errorCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(nullptr, platform::utf16Ptr(engine::texts::help::text()).c_str(),
+                    platform::utf16Ptr(engine::texts::captions::box).c_str(), MB_OK | MB_ICONINFORMATION);
         return 0;
     }
     if (sw.quiet) return quiet::run(sw);
     if (sw.passive) return passive::run(sw);
 
     // The wizard ignores what it does not understand.
-    engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 卸载程序" : " 安装程序"});
+    engine::logLine(sw.uninstall ? engine::texts::log::uninstallerStarted : engine::texts::log::installerStarted);
     state::WizardState& w = wizardRecord;
     w.uninstallMode = sw.uninstall;
     if (w.uninstallMode) w.state = state::stConfirm;
@@ -78,7 +79,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         // for removal, and the message says where the installation is.
         const std::string here = platform::folderPart(engine::exePath());
         if (platform::Status no = removal::checkInstallation(here, HKEY_CURRENT_USER)) {
-            wizard::effects::alert(w, engine::errorCaption, no->message);
+            wizard::effects::alert(w, engine::texts::captions::box, no->message);
             return 0;
         }
         // A recorded folder that is gone: the page says that only the rest of it goes.
@@ -86,7 +87,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     }
 
     if (platform::Status err = wizard::openWindow(w)) {
-        wizard::effects::alert(w, engine::errorCaption, err->message);
+        wizard::effects::alert(w, engine::texts::captions::box, err->message);
         wizard::freeResources();
         return 0;
     }

@@ -11,9 +11,9 @@
 #include "engine/installdir.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
-#include "engine/names.hpp"
 #include "engine/payload_win.hpp"
 #include "engine/registry_win.hpp"
+#include "engine/texts.hpp"
 #include "install/install_win.hpp"
 #include "platform/com_win.hpp"
 #include "platform/decimal.hpp"
@@ -24,6 +24,7 @@ namespace quiet {
 
 namespace {
 using engine::exitCode;
+namespace texts = engine::texts;
 
 // The run's observer, when a window shows it; set once by run before any work.
 const observer* shown = nullptr;
@@ -56,7 +57,7 @@ struct outcome {
             static_cast<outcome*>(c)->code = cause;
         };
         s.left = [](void* c, std::string_view path) {
-            problem(std::string(engine::leftBehindText) + std::string(path));
+            problem(std::string(texts::log::leftBehind) + std::string(path));
             static_cast<outcome*>(c)->left = true;
         };
         return s;
@@ -66,7 +67,7 @@ struct outcome {
 };
 
 int finish(exitCode code) {
-    engine::logLine({"退出代码：", platform::decimal(static_cast<int>(code))});
+    engine::logLine({texts::log::exitedWith, platform::decimal(static_cast<int>(code))});
     return static_cast<int>(code);
 }
 
@@ -99,26 +100,26 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
 bool otherCopiesDoNotCount() { return false; }
 
 void restartApp(const std::string& dir) {
-    step(-1, "正在重新启动程序…");
+    step(-1, texts::steps::restartingApp);
     // Started by the desktop's shell, out of this process's tree and job: a caller that waits for
     // the setup program's job returns when the setup program ends. The update itself succeeded:
     // a start that fails is only logged.
     platform::comApartment com;
-    if (platform::Status s = engine::startInstalledApp(dir)) engine::logLine({"无法重新启动程序：", s->message});
+    if (platform::Status s = engine::startInstalledApp(dir)) engine::logLine({texts::log::restartFailed, s->message});
 }
 
 int install(const engine::switches& sw) {
     std::string dir;
     if (exitCode c = chooseFolder(sw, dir); c != exitCode::ok) return finish(c);
-    engine::logLine({"安装文件夹：", dir});
+    engine::logLine({texts::log::installFolder, dir});
 
     // Only the copy that runs from the installation's file is closed, and only it is started
     // again: a portable copy elsewhere keeps running. Nothing is written while ours still runs.
     const std::string app = engine::appPath(dir);
     const bool wasRunning = engine::appFileRunning(app);
     if (wasRunning) {
-        step(-1, "正在退出运行中的程序…");
-        if (!engine::stopAppFile(app)) return fail(exitCode::appRunning, "无法退出正在运行的程序，未做任何更改。");
+        step(-1, texts::steps::stoppingApp);
+        if (!engine::stopAppFile(app)) return fail(exitCode::appRunning, texts::install::appNotStopped);
     }
 
     install::job j;
@@ -143,7 +144,7 @@ int uninstall() {
 
 int run(const engine::switches& sw, const observer* view) {
     shown = view;
-    engine::logLine({engine::productName, " ", engine::appVersion, sw.uninstall ? " 静默卸载" : " 静默安装"});
+    engine::logLine(sw.uninstall ? texts::log::quietUninstallStarted : texts::log::quietInstallStarted);
     // Refused before anything is written: a mistyped switch must not install with defaults.
     if (!sw.problem.empty()) return fail(exitCode::badSwitch, sw.problem);
     return sw.uninstall ? uninstall() : install(sw);

@@ -54,24 +54,4 @@ uninstallPlan planUninstall(const uninstallFacts& f) {
     return p;
 }
 
-std::string notAnInstallationText(std::string_view dir, std::string_view recordedDir) {
-    std::string s = "此文件夹不是 Orvik-gauge仪表 的安装位置，没有删除任何内容：\n";
-    s += dir;
-    if (recordedDir.empty()) {
-        s += "\n\n本机没有 Orvik-gauge仪表 的安装记录。";
-    } else {
-        s += "\n\nOrvik-gauge仪表 安装在：\n";
-        s += recordedDir;
-        s += "\n请在 设置 → 应用 中卸载它。";
-    }
-    return s;
-}
-
-std::string goneFolderText(std::string_view recordedDir) {
-    std::string s = "Orvik-gauge仪表 的安装文件夹已不存在：\n";
-    s += recordedDir;
-    s += "\n将删除它的安装记录、快捷方式和本机设置。";
-    return s;
-}
-
 }   // namespace removal

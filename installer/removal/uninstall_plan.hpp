@@ -60,10 +60,4 @@ struct uninstallPlan {
 
 uninstallPlan planUninstall(const uninstallFacts& f);
 
-// Why nothing was removed: the folder, and where the recorded installation is when there is one.
-std::string notAnInstallationText(std::string_view dir, std::string_view recordedDir);
-
-// What an uninstall of a recorded folder that is gone says it does, naming that folder.
-std::string goneFolderText(std::string_view recordedDir);
-
 }   // namespace removal

@@ -14,6 +14,7 @@
 #include "engine/names.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
+#include "engine/texts.hpp"
 #include "engine/user_folders.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
@@ -203,7 +204,7 @@ platform::Status checkInstallation(const std::string& dir, HKEY registryRoot) {
     const uninstallFacts facts = gatherFacts(dir, registryRoot);
     const uninstallPlan plan = planUninstall(facts);
     if (plan.isInstallation || plan.recordOnly) return {};
-    return platform::fail(notAnInstallationText(dir, facts.recordedDir));
+    return platform::fail(engine::texts::removal::notAnInstallationText(dir, facts.recordedDir));
 }
 
 std::string goneInstallation(const std::string& dir, HKEY registryRoot) {
@@ -218,28 +219,30 @@ void runUninstall(const job& j, const engine::sink& out) {
     const uninstallFacts facts = gatherFacts(dir, j.registryRoot);
     const uninstallPlan plan = planUninstall(facts);
     if (!plan.isInstallation && !plan.recordOnly)
-        return out.fail(engine::exitCode::notInstalled, notAnInstallationText(dir, facts.recordedDir));
+        return out.fail(engine::exitCode::notInstalled,
+                        engine::texts::removal::notAnInstallationText(dir, facts.recordedDir));
+    namespace steps = engine::texts::steps;
     leftReport left{out, {}};
     // Nothing of this folder goes then: it says so first.
-    if (plan.recordOnly) out.step(4, goneFolderText(facts.recordedDir));
+    if (plan.recordOnly) out.step(4, engine::texts::removal::goneFolderText(facts.recordedDir));
 
-    out.step(10, "正在结束运行中的程序…");
+    out.step(10, steps::endingApp);
     if (plan.isInstallation && j.onlyOwnApp)
         engine::stopAppFile(engine::appPath(dir));   // what stays running is named as left below
     else if (plan.isInstallation)
         engine::killApp();
 
-    out.step(28, "正在删除快捷方式…");
+    out.step(28, steps::removingShortcuts);
     for (const std::string& lnk : plan.shortcuts) left.check(deleteEntry(lnk, budget), lnk);
 
-    out.step(46, "正在删除本机设置…");
+    out.step(46, steps::removingSettings);
     if (!plan.settingsDir.empty()) left.check(removeTree(plan.settingsDir, budget), plan.settingsDir);
 
-    out.step(64, "正在删除注册表项…");
+    out.step(64, steps::removingRecord);
     if (!plan.record.empty())
         if (engine::deleteUninstallReg(j.registryRoot)) out.leftBehind(plan.record);
 
-    out.step(80, "正在删除程序文件…");
+    out.step(80, steps::removingFiles);
     for (const entryRemoval& e : plan.entries) {
         const std::string p = platform::join({dir, e.name});
         left.check(e.withContents ? removeTree(p, budget) : deleteEntry(p, budget), p);
@@ -248,7 +251,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     if (plan.keepsUninstaller && facts.installation.uninstaller != engine::fileKind::foreign)
         left.check(false, engine::uninstallerPath(dir));
 
-    out.step(94, "正在移除安装目录…");
+    out.step(94, steps::removingFolder);
     if (plan.isInstallation) {
         removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
         {
@@ -269,7 +272,7 @@ void runUninstall(const job& j, const engine::sink& out) {
         }
     }
 
-    out.step(100, "卸载完成");
+    out.step(100, steps::uninstalled);
     out.done();
 }
 

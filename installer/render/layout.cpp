@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "platform/decimal.hpp"
 #include "render/builder.hpp"
 
@@ -29,9 +29,8 @@ pageView snapshot(const state::WizardState& w) {
 }
 
 std::string_view headerTitle(const pageView& v) {
-    // The window's title, the installer's with the version: the build's setting (product.h), as
-    // in the version resource.
-    return v.uninstallMode ? ORVIK_UNINSTALLER_TITLE : ORVIK_INSTALLER_TITLE "  v" ORVIK_VERSION;
+    namespace captions = engine::texts::captions;
+    return v.uninstallMode ? captions::uninstallerHeader : captions::installerHeader;
 }
 
 namespace {

@@ -5,9 +5,9 @@
 // Where each part lives:
 //   element.hpp  the element, and which elements are usable, take the focus, are reader children
 //   layout.cpp   the snapshot of the record, and a page as a whole: header, body, footer, ring
-//   pages.cpp    the page table: each page's subtitle, body and footer buttons
+//   pages.cpp    the page table: each page's subtitle, body and footer buttons (their words:
+//                engine/texts.hpp)
 //   builder.hpp  how the page table writes its elements, in numbers at 96 DPI
-//   texts.cpp    the composed texts of the pages
 //   focus.cpp    a page in reading order: focus order, screen-reader children, regions
 #pragma once
 #include <cstdint>
@@ -73,22 +73,5 @@ int enabledPrimary(const std::vector<element>& page);
 // The clickable regions of a page, in its order (body before footer): its usable elements.
 // Replaces the contents of out, keeping its storage.
 void collectHits(const std::vector<element>& page, std::vector<state::hit>& out);
-
-// ---- The composed texts of the pages (texts.cpp) -----------------------------------------------
-
-// pathAt, when given, receives where the folder starts in the text.
-std::string_view welcomeText();
-std::string doneText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
-std::string existingText(std::string_view existingVersion, std::string_view existingDir,
-                         std::uint32_t* pathAt = nullptr);
-std::string confirmText(std::string_view installDir, std::uint32_t* pathAt = nullptr);
-// The confirmation when the recorded folder is gone: only the record, shortcuts and settings go.
-std::string confirmGoneText(std::string_view goneDir, std::uint32_t* pathAt = nullptr);
-// leftBehind: one path a line, "" when everything went. At most three are named.
-std::string removedText(std::string_view leftBehind);
-// A folder of at most `most` characters: a longer one keeps its start and its end around "…", cut
-// between characters, never inside one. The finished page names three such folders, each of which
-// would otherwise fill the page alone.
-std::string shortenedFolder(std::string_view folder, std::size_t most);
 
 }   // namespace render

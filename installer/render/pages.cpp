@@ -1,9 +1,12 @@
 // The page table: for each page of each mode its subtitle, its body and its footer buttons.
+#include "engine/texts.hpp"
 #include "render/builder.hpp"
 
 namespace render {
 
 namespace {
+namespace buttons = engine::texts::buttons;
+namespace pageText = engine::texts::pages;
 
 // The bar and the status line under it, shared by stInstalling and stRemoving.
 void progressRows(builder& b) {
@@ -11,25 +14,25 @@ void progressRows(builder& b) {
     b.line(b.row(144, 22), b.v.statusText, font::small, clrMuted, textAlign::middleLeft);
 }
 
-void welcomeBody(builder& b) { b.wrap(b.rowDown(68, 124), welcomeText(), font::small, clrText); }
+void welcomeBody(builder& b) { b.wrap(b.rowDown(68, 124), pageText::welcomeText, font::small, clrText); }
 
 void folderBody(builder& b) {
     const bool ticked = b.v.desktopShortcut;
-    b.line(b.row(68, 24), "选择安装文件夹", font::title, clrText, textAlign::middleLeft);
-    b.wrap(b.row(98, 40), "程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", font::small, clrMuted);
-    b.button(b.at(468, 166, 88, 30), "浏览", state::idBrowse, true, false);   // enabled whatever busy says
+    b.line(b.row(68, 24), pageText::folderTitle, font::title, clrText, textAlign::middleLeft);
+    b.wrap(b.row(98, 40), pageText::folderIntro, font::small, clrMuted);
+    b.button(b.at(468, 166, 88, 30), buttons::browse, state::idBrowse, true, false);   // enabled whatever busy says
     b.round(b.at(24, 214, 22, 22), 6, ticked ? clrAccent : clrTrack);
-    if (ticked) b.line(b.at(24, 214, 22, 22), "✓", font::body, clrOnAccent, textAlign::centred);
-    b.line(b.at(56, 214, 360, 22), "创建桌面快捷方式", font::body, clrText, textAlign::middleLeft);
+    if (ticked) b.line(b.at(24, 214, 22, 22), buttons::tick, font::body, clrOnAccent, textAlign::centred);
+    b.line(b.at(56, 214, 360, 22), buttons::desktopShortcut, font::body, clrText, textAlign::middleLeft);
     // Covers the box and the start of its label only (right edge 304, not the label's 416).
-    b.region(b.at(24, 214, 280, 22), state::idDesktop, "创建桌面快捷方式", ticked);
-    b.line(b.row(246, 20), "开始菜单快捷方式将始终创建。", font::small, clrMuted, textAlign::middleLeft);
-    b.line(b.row(270, 36), "默认安装到当前用户目录，一般不需要管理员权限。", font::small, clrMuted, textAlign::topLeft);
+    b.region(b.at(24, 214, 280, 22), state::idDesktop, buttons::desktopShortcut, ticked);
+    b.line(b.row(246, 20), pageText::startMenuAlways, font::small, clrMuted, textAlign::middleLeft);
+    b.line(b.row(270, 36), pageText::noAdminNeeded, font::small, clrMuted, textAlign::topLeft);
     b.field(b.at(pathField.x, pathField.y, pathField.w, pathField.h), state::idField);
 }
 
 void installingBody(builder& b) {
-    b.line(b.row(68, 26), "正在安装", font::title, clrText, textAlign::middleLeft);
+    b.line(b.row(68, 26), pageText::installingTitle, font::title, clrText, textAlign::middleLeft);
     progressRows(b);
     if (b.v.installDir.empty()) return;
     b.line(b.row(172, 20), b.v.installDir, font::small, clrMuted, textAlign::topLeft);
@@ -37,52 +40,49 @@ void installingBody(builder& b) {
 }
 
 void doneBody(builder& b) {
-    b.line(b.row(68, 32), "安装完成", font::big, clrText, textAlign::middleLeft);
+    b.line(b.row(68, 32), pageText::doneTitle, font::big, clrText, textAlign::middleLeft);
     // Down to the footer, as on stExisting: a long folder wraps over several lines, and the
     // sentence after it must still show whole (a box of 80, then 120, cut it off).
     std::uint32_t at = 0;
-    b.wrap(b.rowDown(116, 176), doneText(b.v.installDir, &at), font::body, clrText);
+    b.wrap(b.rowDown(116, 176), pageText::doneText(b.v.installDir, &at), font::body, clrText);
     b.pathIn(at, b.v.installDir.size());
 }
 
 void existingBody(builder& b) {
-    b.line(b.row(68, 28), "检测到已安装的程序", font::title, clrText, textAlign::middleLeft);
+    b.line(b.row(68, 28), pageText::existingTitle, font::title, clrText, textAlign::middleLeft);
     std::uint32_t at = 0;
-    b.wrap(b.rowDown(104, 164), existingText(b.v.existingVersion, b.v.existingDir, &at), font::body, clrText);
+    b.wrap(b.rowDown(104, 164), pageText::existingText(b.v.existingVersion, b.v.existingDir, &at), font::body, clrText);
     b.pathIn(at, b.v.existingDir.size());
 }
 
 void runningBody(builder& b) {
-    b.line(b.row(68, 28), "原程序正在运行", font::title, clrText, textAlign::middleLeft);
-    b.wrap(b.rowDown(104, 164),
-           b.v.stopping ? "正在退出已安装的程序…"
-                        : "检测到 Orvik-gauge仪表 正在运行，无法直接覆盖文件。\n\n"
-                          "请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie 和设置会保留。",
-           font::body, clrText);
+    b.line(b.row(68, 28), pageText::appRunningTitle, font::title, clrText, textAlign::middleLeft);
+    b.wrap(b.rowDown(104, 164), b.v.stopping ? pageText::appStoppingText : pageText::appRunningText, font::body,
+           clrText);
 }
 
 void confirmBody(builder& b) {
-    b.line(b.row(68, 26), "卸载确认", font::title, clrText, textAlign::middleLeft);
+    b.line(b.row(68, 26), pageText::confirmTitle, font::title, clrText, textAlign::middleLeft);
     // The folder it will remove from, named before anything is removed.
     std::uint32_t at = 0;
     if (!b.v.goneDir.empty()) {
-        b.wrap(b.rowDown(104, 164), confirmGoneText(b.v.goneDir, &at), font::body, clrText);
+        b.wrap(b.rowDown(104, 164), pageText::confirmGoneText(b.v.goneDir, &at), font::body, clrText);
         b.pathIn(at, b.v.goneDir.size());
         return;
     }
-    b.wrap(b.rowDown(104, 164), confirmText(b.v.installDir, &at), font::body, clrText);
+    b.wrap(b.rowDown(104, 164), pageText::confirmText(b.v.installDir, &at), font::body, clrText);
     b.pathIn(at, b.v.installDir.size());
 }
 
 void removingBody(builder& b) {
-    b.line(b.row(68, 26), "正在卸载", font::title, clrText, textAlign::middleLeft);
+    b.line(b.row(68, 26), pageText::removingTitle, font::title, clrText, textAlign::middleLeft);
     progressRows(b);
 }
 
 void removedBody(builder& b) {
-    b.line(b.row(68, 32), "卸载完成", font::big, clrText, textAlign::middleLeft);
+    b.line(b.row(68, 32), pageText::removedTitle, font::big, clrText, textAlign::middleLeft);
     // Down to where the other pages' texts end: room for three paths that were left.
-    b.wrap(b.rowDown(116, 176), removedText(b.v.leftBehind), font::body, clrText);
+    b.wrap(b.rowDown(116, 176), pageText::removedText(b.v.leftBehind), font::body, clrText);
 }
 
 // When a footer button is enabled.
@@ -106,18 +106,18 @@ struct footButton {
     bool primary;
 };
 
-constexpr footButton cancel{"取消", state::idCancel, 88, enabledWhen::idle, false};
+constexpr footButton cancel{buttons::cancel, state::idCancel, 88, enabledWhen::idle, false};
 // The progress pages' Cancel: shown, never enabled.
-constexpr footButton greyedCancel{"取消", state::idCancel, 88, enabledWhen::never, false};
+constexpr footButton greyedCancel{buttons::cancel, state::idCancel, 88, enabledWhen::never, false};
 // The running application's page: neither Cancel nor Stop while it is being stopped.
-constexpr footButton cancelUnlessStopping{"取消", state::idCancel, 88, enabledWhen::idleAndNotStopping, false};
-constexpr footButton stop{"停止", state::idStop, 88, enabledWhen::idleAndNotStopping, true};
-constexpr footButton next{"下一步", state::idNext, 88, enabledWhen::idle, true};
-constexpr footButton back{"上一步", state::idBack, 88, enabledWhen::idle, false};
-constexpr footButton finish{"完成", state::idFinish, 88, enabledWhen::always, true};
-constexpr footButton overwrite{"覆盖安装", state::idOverwrite, 108, enabledWhen::idle, false};
-constexpr footButton update{"更新", state::idUpdate, 88, enabledWhen::idle, true};
-constexpr footButton uninstall{"卸载", state::idUninstall, 88, enabledWhen::idle, true};
+constexpr footButton cancelUnlessStopping{buttons::cancel, state::idCancel, 88, enabledWhen::idleAndNotStopping, false};
+constexpr footButton stop{buttons::stop, state::idStop, 88, enabledWhen::idleAndNotStopping, true};
+constexpr footButton next{buttons::next, state::idNext, 88, enabledWhen::idle, true};
+constexpr footButton back{buttons::back, state::idBack, 88, enabledWhen::idle, false};
+constexpr footButton finish{buttons::finish, state::idFinish, 88, enabledWhen::always, true};
+constexpr footButton overwrite{buttons::overwrite, state::idOverwrite, 108, enabledWhen::idle, false};
+constexpr footButton update{buttons::update, state::idUpdate, 88, enabledWhen::idle, true};
+constexpr footButton uninstall{buttons::uninstall, state::idUninstall, 88, enabledWhen::idle, true};
 
 struct pageRow {
     std::string_view subtitle;
@@ -126,18 +126,18 @@ struct pageRow {
 };
 
 constexpr pageRow installPages[state::installPageCount] = {
-    /* stWelcome */ {"安装说明", welcomeBody, {&cancel, &next}},
-    /* stFolder */ {"选择安装文件夹", folderBody, {&cancel, &next, &back}},
-    /* stInstalling */ {"安装进度", installingBody, {&greyedCancel}},
-    /* stDone */ {"完成", doneBody, {&finish}},
-    /* stExisting */ {"检测到已安装", existingBody, {&cancel, &overwrite, &update}},
-    /* stAppRunning */ {"程序正在运行", runningBody, {&cancelUnlessStopping, &stop}},
+    /* stWelcome */ {pageText::welcomeSubtitle, welcomeBody, {&cancel, &next}},
+    /* stFolder */ {pageText::folderSubtitle, folderBody, {&cancel, &next, &back}},
+    /* stInstalling */ {pageText::installingSubtitle, installingBody, {&greyedCancel}},
+    /* stDone */ {pageText::doneSubtitle, doneBody, {&finish}},
+    /* stExisting */ {pageText::existingSubtitle, existingBody, {&cancel, &overwrite, &update}},
+    /* stAppRunning */ {pageText::appRunningSubtitle, runningBody, {&cancelUnlessStopping, &stop}},
 };
 
 constexpr pageRow uninstallPages[state::uninstallPageCount] = {
-    /* stConfirm */ {"卸载向导", confirmBody, {&cancel, &uninstall}},
-    /* stRemoving */ {"卸载向导", removingBody, {&greyedCancel}},
-    /* stRemoved */ {"卸载向导", removedBody, {&finish}},
+    /* stConfirm */ {pageText::uninstallSubtitle, confirmBody, {&cancel, &uninstall}},
+    /* stRemoving */ {pageText::uninstallSubtitle, removingBody, {&greyedCancel}},
+    /* stRemoved */ {pageText::uninstallSubtitle, removedBody, {&finish}},
 };
 
 // The row of the current page; none for a page of the other mode.
@@ -150,7 +150,7 @@ const pageRow* rowOf(const pageView& v) {
 
 std::string_view subtitleOf(const pageView& v) {
     if (const pageRow* r = rowOf(v)) return r->subtitle;
-    return v.uninstallMode ? "卸载向导" : "安装向导";
+    return v.uninstallMode ? pageText::uninstallSubtitle : pageText::installSubtitle;
 }
 
 void addBody(builder& b) {

@@ -11,6 +11,7 @@
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "engine/payload_win.hpp"
 #include "install/install_win.hpp"
 #include "platform/handle_win.hpp"
@@ -36,7 +37,7 @@ platform::Status startThread(LPTHREAD_START_ROUTINE body, void* input) {
     const platform::unique_kernel t(CreateThread(nullptr, 0, body, input, 0, nullptr));
     if (!t) {
         const DWORD err = GetLastError();
-        return platform::fail("无法启动后台任务：\n" + platform::systemMessage(err));
+        return platform::fail(engine::texts::system::threadNotStarted(platform::systemMessage(err)));
     }
     return {};
 }
@@ -81,7 +82,7 @@ void setEditText(const WizardState& w, std::string_view text) {
 
 void browseFolder(const WizardState& w) {
     wchar_t display[MAX_PATH] = {};
-    std::wstring title = platform::utf16Ptr("选择安装文件夹");
+    std::wstring title = platform::utf16Ptr(engine::texts::captions::browseDialog);
     BROWSEINFOW bi{};
     bi.hwndOwner = reinterpret_cast<HWND>(w.mainWnd.load());
     bi.pszDisplayName = display;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/installdir.hpp"
-#include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
 
@@ -17,10 +17,6 @@ namespace wizard {
 using namespace state;
 
 namespace {
-constexpr const char* preparingInstall = "准备安装…";
-constexpr const char* preparingUpdate = "准备更新…";
-constexpr const char* preparingUninstall = "准备卸载…";
-constexpr const char* stopFailedText = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
 
 // The sink's context is the record of the window it reports to.
 WizardState& recordOf(void* context) { return *static_cast<WizardState*>(context); }
@@ -63,13 +59,13 @@ void enterFolderPage(WizardState& w) {
 }
 
 // The install starts in the folder, or a box says which rule the folder text breaks.
-void installInto(WizardState& w, engine::resolvedFolder dir, const char* preparing) {
+void installInto(WizardState& w, engine::resolvedFolder dir, std::string_view preparing) {
     if (!dir.problem.empty()) {
-        effects::alert(w, engine::errorCaption, dir.problem);
+        effects::alert(w, engine::texts::captions::box, dir.problem);
         return;
     }
     w.installDir.set(std::move(dir.dir));
-    w.statusText.set(preparing);
+    w.statusText.set(std::string(preparing));
     beginInstall(w);
 }
 }   // namespace
@@ -101,7 +97,7 @@ void goNext(WizardState& w) {
         // text is made a full path in its long form here, and the field shows the folder used.
         engine::resolvedFolder dir = effects::resolveFolder(text);
         if (dir.problem.empty() && dir.dir != text) effects::setEditText(w, dir.dir);
-        installInto(w, std::move(dir), preparingInstall);
+        installInto(w, std::move(dir), engine::texts::steps::preparingInstall);
     }
 }
 
@@ -142,7 +138,7 @@ void startUninstall(WizardState& w) {
     w.installDir.set(effects::exeFolder());
     w.state = stRemoving;
     w.progress = 0;
-    w.statusText.set(preparingUninstall);
+    w.statusText.set(std::string(engine::texts::steps::preparingUninstall));
     w.leftBehind.set({});
     w.busy = true;
     effects::invalidate(w);
@@ -153,7 +149,7 @@ void startUpdate(WizardState& w) {
     if (w.busy || w.existingDir.empty()) return;
     // The recorded folder goes through the same rules as a typed one: a record written by an
     // older version may name it relative to some current folder, or by its 8.3 name.
-    installInto(w, effects::resolveFolder(w.existingDir), preparingUpdate);
+    installInto(w, effects::resolveFolder(w.existingDir), engine::texts::steps::preparingUpdate);
 }
 
 void startOverwrite(WizardState& w) {
@@ -186,7 +182,7 @@ void beginInstall(WizardState& w) {
     effects::showEdit(w, false);
     w.state = stInstalling;
     w.progress = 0;
-    if (w.statusText.get().empty()) w.statusText.set(preparingInstall);
+    if (w.statusText.get().empty()) w.statusText.set(std::string(engine::texts::steps::preparingInstall));
     w.busy = true;
     effects::invalidate(w);
     whenNotStarted(w, effects::startInstallTask(w));
@@ -215,7 +211,7 @@ void onFailed(WizardState& w) {
         effects::invalidate(w);
         return;
     }
-    effects::alert(w, engine::errorCaption, w.errorText.get());
+    effects::alert(w, engine::texts::captions::box, w.errorText.get());
     if (w.state == stAppRunning) {
         effects::invalidate(w);
         return;
@@ -253,7 +249,7 @@ void stopTask(WizardState& w) {
         effects::post(w, msgStopped);
         return;
     }
-    w.errorText.set(stopFailedText);
+    w.errorText.set(std::string(engine::texts::install::stopFailed));
     effects::post(w, msgFailed);
 }
 

@@ -1,6 +1,6 @@
 #include "wizard/window.hpp"
 
-#include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "render/layout.hpp"
 #include "state/state.hpp"
 
@@ -13,7 +13,7 @@ static_assert(editId == idField && editX == render::pathField.x && editY == rend
               editW == render::pathField.w && editH == render::pathField.h);
 
 std::string_view windowTitle(bool uninstallMode) {
-    return uninstallMode ? engine::uninstallerTitle : engine::installerTitle;
+    return uninstallMode ? engine::texts::captions::uninstaller : engine::texts::captions::installer;
 }
 
 render::box editBox(std::int32_t dpi) {

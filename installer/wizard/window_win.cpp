@@ -6,6 +6,7 @@
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
@@ -194,7 +195,7 @@ platform::Status openWindow(WizardState& w) {
     wc.hbrBackground = render::backgroundBrush();
     wc.lpszClassName = windowClass;
     wc.hIconSm = icon;
-    if (!RegisterClassExW(&wc)) return platform::fail("窗口类注册失败");
+    if (!RegisterClassExW(&wc)) return platform::fail(std::string(engine::texts::system::windowClassFailed));
 
     const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     // Visible from its creation: no separate show call. The record goes with it to its procedure.
@@ -203,7 +204,7 @@ platform::Status openWindow(WizardState& w) {
                                nullptr, inst, &w);
     if (!wnd) {
         const DWORD err = GetLastError();
-        return platform::fail("窗口创建失败: " + platform::systemMessage(err));
+        return platform::fail(engine::texts::system::windowNotCreated(platform::systemMessage(err)));
     }
     w.mainWnd = asHandle(wnd);
     applyWindowIcon(w, wnd);

@@ -2,7 +2,7 @@
 // holds, and a shortened folder keeps to its bound and never cuts a character.
 #include "engine/log.hpp"
 #include "fuzz.hpp"
-#include "render/layout.hpp"
+#include "engine/texts.hpp"
 
 namespace {
 std::size_t characters(const std::string& s) {
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(body.find("\xC2\x85") == std::string::npos);
 
     const std::size_t most = size ? data[0] % 16 : 0;
-    const std::string shortened = render::shortenedFolder(text, most);
+    const std::string shortened = engine::texts::pages::shortenedFolder(text, most);
     if (characters(text) > most) FUZZ_EXPECT(characters(shortened) <= most);
-    render::removedText(text);
+    engine::texts::pages::removedText(text);
     return 0;
 }

@@ -4,11 +4,13 @@
 
 #include <functional>
 
+#include "engine/texts.hpp"
 #include "install/install_plan.hpp"
 
 using namespace install;
 using engine::exitCode;
 using engine::fileKind;
+namespace says = engine::texts::install;
 
 namespace {
 
@@ -131,46 +133,47 @@ TEST(InstallPlan, StopsBeforeWritingAnything) {
         const char* what;
         std::function<void(installFacts&)> change;
         exitCode cause;
-        std::string named;   // what the text must name; "" when nothing
+        std::string text;
     };
+    const std::string app = dir + "\\Orvik-gauge仪表.exe", uninstaller = dir + "\\卸载.exe";
     const Case cases[] = {
         {"no application in the setup program", [](installFacts& f) { f.payloadMissing = true; },
-         exitCode::damagedSetup, ""},
+         exitCode::damagedSetup, std::string(says::payloadMissing)},
         {"a damaged download, before any other reason",
          [](installFacts& f) {
              f.payloadProblem = "CRC mismatch";
              f.removalPending = true;
              f.installation.uninstaller = fileKind::foreign;
          },
-         exitCode::damagedSetup, "CRC mismatch"},
+         exitCode::damagedSetup, says::damaged("CRC mismatch")},
         {"an uninstall's removal still to come, before the names",
          [](installFacts& f) {
              f.removalPending = true;
              f.installation.uninstaller = fileKind::foreign;
          },
-         exitCode::writeFailed, dir},
+         exitCode::writeFailed, says::removalPending(dir)},
         {"a folder under the application's name", [](installFacts& f) { f.appIsFolder = true; }, exitCode::writeFailed,
-         dir + "\\Orvik-gauge仪表.exe"},
+         says::appNameTaken(app)},
         {"another program's 卸载.exe", [](installFacts& f) { f.installation.uninstaller = fileKind::foreign; },
-         exitCode::foreignUninstaller, ""},
+         exitCode::foreignUninstaller, std::string(says::foreignUninstaller)},
         {"a 卸载.exe that is no program", [](installFacts& f) { f.installation.uninstaller = fileKind::notAProgram; },
-         exitCode::foreignUninstaller, ""},
+         exitCode::foreignUninstaller, std::string(says::uninstallerNotAProgram)},
         {"a 卸载.exe that cannot be read", [](installFacts& f) { f.installation.uninstaller = fileKind::unknown; },
-         exitCode::foreignUninstaller, dir + "\\卸载.exe"},
+         exitCode::foreignUninstaller, says::uninstallerUnreadable(uninstaller)},
         {"a folder under the uninstaller's name",
          [](installFacts& f) { f.installation.uninstaller = fileKind::notAFile; }, exitCode::writeFailed,
-         dir + "\\卸载.exe"},
+         says::uninstallerNameTaken(uninstaller)},
         {"the user's files in a folder named as ours, before they would go with it",
          [](installFacts& f) {
              f.entries = std::vector<std::string>{"Orvik-gauge仪表.exe", "notes.txt"};
          },
-         exitCode::foreignFiles, dir},
+         exitCode::foreignFiles, says::userFiles(dir)},
         {"the names in the way before the user's files",
          [](installFacts& f) {
              f.entries = std::vector<std::string>{"notes.txt", "卸载.exe"};
              f.installation.uninstaller = fileKind::foreign;
          },
-         exitCode::foreignUninstaller, ""},
+         exitCode::foreignUninstaller, std::string(says::foreignUninstaller)},
     };
     for (const Case& c : cases) {
         installFacts f = fresh();
@@ -178,7 +181,7 @@ TEST(InstallPlan, StopsBeforeWritingAnything) {
         const installPlan p = planInstall(f);
         ASSERT_TRUE(p.stop) << c.what;
         EXPECT_EQ(c.cause, p.stop->cause) << c.what;
-        EXPECT_NE(std::string::npos, p.stop->text.find(c.named)) << c.what << "\n" << p.stop->text;
+        EXPECT_EQ(c.text, p.stop->text) << c.what;
         EXPECT_TRUE(p.steps.empty() && p.undoFiles.empty() && p.undoDirs.empty() && !p.undoRecord) << c.what;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_hits.hpp"
+#include "engine/texts.hpp"
 #include "render/layout.hpp"
 #include "test_state.hpp"
 #include "wizard/window.hpp"
@@ -11,6 +12,9 @@
 using namespace render;
 using namespace state;
 using namespace wizard;
+namespace buttons = engine::texts::buttons;
+namespace captions = engine::texts::captions;
+namespace pages = engine::texts::pages;
 
 namespace {
 // The record that the hit test and the snapshot are handed here.
@@ -121,7 +125,7 @@ TEST(Layout, PagesOfTheOtherModeShowOnlyTheBands) {
     for (pageView v : {install(stConfirm), install(stRemoving), install(stRemoved), uninstall(stWelcome),
                        uninstall(stFolder), uninstall(stAppRunning)}) {
         parts p = split(v);
-        EXPECT_EQ(v.uninstallMode ? "卸载向导" : "安装向导", p.header[4].text) << v.state;
+        EXPECT_EQ(v.uninstallMode ? pages::uninstallSubtitle : pages::installSubtitle, p.header[4].text) << v.state;
         EXPECT_TRUE(p.body.empty()) << v.state;
         EXPECT_TRUE(p.footer.empty()) << v.state;
         EXPECT_TRUE(hitsOf(v).empty());
@@ -131,18 +135,18 @@ TEST(Layout, PagesOfTheOtherModeShowOnlyTheBands) {
 TEST(Layout, FooterLabelsAndPrimaryButtons) {
     struct row {
         pageView v;
-        std::vector<std::pair<std::string, bool>> buttons;   // label, primary; in drawing order
+        std::vector<std::pair<std::string_view, bool>> buttons;   // label, primary; in drawing order
     };
     const row rows[] = {
-        {install(stWelcome), {{"取消", false}, {"下一步", true}}},
-        {install(stFolder), {{"取消", false}, {"下一步", true}, {"上一步", false}}},
-        {install(stInstalling), {{"取消", false}}},
-        {install(stDone), {{"完成", true}}},
-        {install(stExisting), {{"取消", false}, {"覆盖安装", false}, {"更新", true}}},
-        {install(stAppRunning), {{"取消", false}, {"停止", true}}},
-        {uninstall(stConfirm), {{"取消", false}, {"卸载", true}}},
-        {uninstall(stRemoving), {{"取消", false}}},
-        {uninstall(stRemoved), {{"完成", true}}},
+        {install(stWelcome), {{buttons::cancel, false}, {buttons::next, true}}},
+        {install(stFolder), {{buttons::cancel, false}, {buttons::next, true}, {buttons::back, false}}},
+        {install(stInstalling), {{buttons::cancel, false}}},
+        {install(stDone), {{buttons::finish, true}}},
+        {install(stExisting), {{buttons::cancel, false}, {buttons::overwrite, false}, {buttons::update, true}}},
+        {install(stAppRunning), {{buttons::cancel, false}, {buttons::stop, true}}},
+        {uninstall(stConfirm), {{buttons::cancel, false}, {buttons::uninstall, true}}},
+        {uninstall(stRemoving), {{buttons::cancel, false}}},
+        {uninstall(stRemoved), {{buttons::finish, true}}},
     };
     for (const row& r : rows) {
         auto got = split(r.v).footer;
@@ -162,21 +166,21 @@ TEST(Layout, FooterLabelsAndPrimaryButtons) {
 TEST(Layout, HeadersAndHeadings) {
     struct row {
         pageView v;
-        const char* subtitle;
-        const char* heading;   // "" when the page has no heading
+        std::string_view subtitle;
+        std::string_view heading;   // "" when the page has no heading
         font f;
         std::int32_t headingH;
     };
     const row rows[] = {
-        {install(stWelcome), "安装说明", "", font::small, 0},
-        {install(stFolder), "选择安装文件夹", "选择安装文件夹", font::title, 24},
-        {install(stInstalling), "安装进度", "正在安装", font::title, 26},
-        {install(stDone), "完成", "安装完成", font::big, 32},
-        {install(stExisting), "检测到已安装", "检测到已安装的程序", font::title, 28},
-        {install(stAppRunning), "程序正在运行", "原程序正在运行", font::title, 28},
-        {uninstall(stConfirm), "卸载向导", "卸载确认", font::title, 26},
-        {uninstall(stRemoving), "卸载向导", "正在卸载", font::title, 26},
-        {uninstall(stRemoved), "卸载向导", "卸载完成", font::big, 32},
+        {install(stWelcome), pages::welcomeSubtitle, "", font::small, 0},
+        {install(stFolder), pages::folderSubtitle, pages::folderTitle, font::title, 24},
+        {install(stInstalling), pages::installingSubtitle, pages::installingTitle, font::title, 26},
+        {install(stDone), pages::doneSubtitle, pages::doneTitle, font::big, 32},
+        {install(stExisting), pages::existingSubtitle, pages::existingTitle, font::title, 28},
+        {install(stAppRunning), pages::appRunningSubtitle, pages::appRunningTitle, font::title, 28},
+        {uninstall(stConfirm), pages::uninstallSubtitle, pages::confirmTitle, font::title, 26},
+        {uninstall(stRemoving), pages::uninstallSubtitle, pages::removingTitle, font::title, 26},
+        {uninstall(stRemoved), pages::uninstallSubtitle, pages::removedTitle, font::big, 32},
     };
     for (const row& r : rows) {
         parts p = split(r.v);
@@ -199,8 +203,8 @@ TEST(Layout, HeadersAndHeadings) {
         EXPECT_EQ(clrMuted, p.header[4].c);
         ASSERT_FALSE(p.body.empty());
         // Screen readers name the page by its heading, or by its subtitle when it has none.
-        EXPECT_EQ(*r.heading ? r.heading : r.subtitle, pageName(pageElements(r.v, {594, 491})));
-        if (std::string(r.heading).empty()) continue;
+        EXPECT_EQ(r.heading.empty() ? r.subtitle : r.heading, pageName(pageElements(r.v, {594, 491})));
+        if (r.heading.empty()) continue;
         EXPECT_EQ(kind::line, p.body[0].k);
         EXPECT_EQ(r.heading, p.body[0].text);
         EXPECT_EQ(r.f, p.body[0].f);
@@ -218,9 +222,9 @@ TEST(Layout, FolderPageBody) {
     EXPECT_EQ((box{24, 98, 546, 40}), body[1].b);
     EXPECT_EQ(clrMuted, body[1].c);
     EXPECT_EQ(font::small, body[1].f);
-    EXPECT_EQ("程序将安装到下面的文件夹。可直接编辑路径，或点击「浏览」选择。", body[1].text);
+    EXPECT_EQ(pages::folderIntro, body[1].text);
     EXPECT_EQ(kind::button, body[2].k);
-    EXPECT_EQ("浏览", body[2].text);
+    EXPECT_EQ(buttons::browse, body[2].text);
     EXPECT_FALSE(body[2].primary);
     EXPECT_EQ(kind::round, body[3].k);
     EXPECT_EQ((box{24, 214, 22, 22}), body[3].b);
@@ -231,13 +235,13 @@ TEST(Layout, FolderPageBody) {
     EXPECT_EQ(clrOnAccent, body[4].c);
     EXPECT_EQ(textAlign::centred, body[4].align);
     EXPECT_EQ(font::body, body[4].f);
-    EXPECT_EQ("创建桌面快捷方式", body[5].text);
+    EXPECT_EQ(buttons::desktopShortcut, body[5].text);
     EXPECT_EQ((box{56, 214, 360, 22}), body[5].b);
     EXPECT_EQ(kind::region, body[6].k);
-    EXPECT_EQ("开始菜单快捷方式将始终创建。", body[7].text);
+    EXPECT_EQ(pages::startMenuAlways, body[7].text);
     EXPECT_EQ((box{24, 246, 546, 20}), body[7].b);
     EXPECT_EQ(textAlign::middleLeft, body[7].align);
-    EXPECT_EQ("默认安装到当前用户目录，一般不需要管理员权限。", body[8].text);
+    EXPECT_EQ(pages::noAdminNeeded, body[8].text);
     EXPECT_EQ((box{24, 270, 546, 36}), body[8].b);
     EXPECT_EQ(textAlign::topLeft, body[8].align);
     // Where the path field lies, for the focus order; nothing is drawn for it.
@@ -245,7 +249,7 @@ TEST(Layout, FolderPageBody) {
     EXPECT_EQ((box{28, 168, 430, 26}), body[9].b);
     EXPECT_EQ(idField, body[9].id);
     // The tick box's region carries its label and state for screen readers.
-    EXPECT_EQ("创建桌面快捷方式", body[6].text);
+    EXPECT_EQ(buttons::desktopShortcut, body[6].text);
     EXPECT_TRUE(body[6].checked);
 
     // Unticked: the track-coloured box, no tick mark, the region all the same.
@@ -253,7 +257,7 @@ TEST(Layout, FolderPageBody) {
     body = split(v).body;
     ASSERT_EQ(9u, body.size());
     EXPECT_EQ(clrTrack, body[3].c);
-    EXPECT_EQ("创建桌面快捷方式", body[4].text);
+    EXPECT_EQ(buttons::desktopShortcut, body[4].text);
     EXPECT_EQ(kind::region, body[5].k);
     EXPECT_FALSE(body[5].checked);
     EXPECT_EQ(expected::named(expected::pages96, "stFolder").hits, hitsOf(v));
@@ -261,12 +265,12 @@ TEST(Layout, FolderPageBody) {
 
 TEST(Layout, ProgressPagesAndRunningPage) {
     pageView v = install(stInstalling);
-    v.statusText = "正在写入程序文件…";
+    v.statusText = std::string(engine::texts::steps::writingApp);
     auto body = split(v).body;
     ASSERT_EQ(3u, body.size());   // no folder line while installDir is empty
     EXPECT_EQ(kind::bar, body[1].k);
     EXPECT_EQ((box{24, 118, 546, 16}), body[1].b);
-    EXPECT_EQ("正在写入程序文件…", body[2].text);
+    EXPECT_EQ(engine::texts::steps::writingApp, body[2].text);
     EXPECT_EQ((box{24, 144, 546, 22}), body[2].b);
     EXPECT_EQ(font::small, body[2].f);
     EXPECT_EQ(clrMuted, body[2].c);
@@ -287,102 +291,52 @@ TEST(Layout, ProgressPagesAndRunningPage) {
     EXPECT_EQ(kind::bar, body[1].k);
 
     pageView r = install(stAppRunning);
-    EXPECT_EQ("检测到 Orvik-gauge仪表 "
-              "正在运行，无法直接覆盖文件。\n\n请先点击「停止」退出已安装的程序，然后再继续安装。\nCookie "
-              "和设置会保留。",
-              split(r).body[1].text);
+    EXPECT_EQ(pages::appRunningText, split(r).body[1].text);
     r.stopping = true;
-    EXPECT_EQ("正在退出已安装的程序…", split(r).body[1].text);
+    EXPECT_EQ(pages::appStoppingText, split(r).body[1].text);
     EXPECT_EQ((box{24, 104, 546, 327}), split(r).body[1].b);
 }
 
+// The texts' own wording is checked in texts_test; here that each page shows its text, and where
+// the folder lies in it.
 TEST(Layout, ComposedTexts) {
-    // The welcome text's own words are checked where they are drawn (the Wine paint test: they
-    // fit their box); here what a slip in the literal would break.
-    const std::string welcome(welcomeText());
-    EXPECT_EQ(0u, welcome.find("欢迎安装 Orvik-gauge仪表\n\n本程序在桌面显示 CPU、内存和 Cursor 模型用量"));
-    EXPECT_NE(std::string::npos, welcome.find("以及 %APPDATA%\\Vistrel 中的 Cookie 与设置"));   // one backslash
-    EXPECT_EQ(std::string::npos, welcome.find("\\\\"));
-    size_t at = 0;
-    for (const char* item : {"\n安装说明\n1. 默认安装", "\n2. 安装后", "\n3. 卸载请走", "\n4. 首次使用",
-                             "\n5. 关闭主窗口", "\n6. 绿色版", "\n\n请点击「下一步」选择安装位置。"}) {
-        const size_t found = welcome.find(item, at);
-        ASSERT_NE(std::string::npos, found) << item;   // present, and after the one before
-        at = found + 1;
-    }
-    EXPECT_TRUE(welcome.ends_with("请点击「下一步」选择安装位置。"));
-
-    EXPECT_EQ("已安装到：\nD:\\仪表\n\n可在开始菜单、设置 → 应用 中找到本程序。点击「完成」启动 Orvik-gauge仪表。",
-              doneText("D:\\仪表"));
-    EXPECT_EQ("本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：" ORVIK_VERSION
-              "\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，"
-              "保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。",
-              existingText("1.1.0", "D:\\旧"));
-
     pageView v = install(stExisting);
     v.existingVersion = "1.1.0";
     v.existingDir = "D:\\旧";
     auto body = split(v).body;
-    EXPECT_EQ(existingText("1.1.0", "D:\\旧"), body[1].text);
+    EXPECT_EQ(pages::existingText("1.1.0", "D:\\旧"), body[1].text);
     EXPECT_EQ(kind::wrap, body[1].k);
     EXPECT_EQ((box{24, 104, 546, 327}), body[1].b);
     pageView d = install(stDone);
     d.installDir = "D:\\仪表";
-    EXPECT_EQ(doneText("D:\\仪表"), split(d).body[1].text);
+    EXPECT_EQ(pages::doneText("D:\\仪表"), split(d).body[1].text);
     EXPECT_EQ((box{24, 116, 546, 315}), split(d).body[1].b);   // down to 60 above the bottom, as stExisting
     // Where the folder lies in them, for the painter to shorten it there alone.
     EXPECT_EQ("D:\\旧", body[1].text.substr(body[1].pathAt, body[1].pathLen));
     const element done = split(d).body[1];
     EXPECT_EQ("D:\\仪表", done.text.substr(done.pathAt, done.pathLen));
-    EXPECT_EQ("已安装到：\n", done.text.substr(0, done.pathAt));
     auto welcomeBody = split(install(stWelcome)).body;
     ASSERT_EQ(1u, welcomeBody.size());
-    EXPECT_EQ(welcome, welcomeBody[0].text);
+    EXPECT_EQ(pages::welcomeText, welcomeBody[0].text);
     EXPECT_EQ((box{24, 68, 546, 367}), welcomeBody[0].b);
     EXPECT_EQ(font::small, welcomeBody[0].f);
     // The confirmation names the folder it removes from.
-    EXPECT_EQ("确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。\n\n安装位置：\nD:\\仪表",
-              confirmText("D:\\仪表"));
     pageView c = uninstall(stConfirm);
     c.installDir = "D:\\仪表";
-    EXPECT_EQ(confirmText("D:\\仪表"), split(c).body[1].text);
+    EXPECT_EQ(pages::confirmText("D:\\仪表"), split(c).body[1].text);
     EXPECT_EQ((box{24, 104, 546, 327}), split(c).body[1].b);
     // When the recorded folder is gone, it names that folder, whose rest alone goes, and not the
     // folder the uninstaller runs from; the path is the part the painter may shorten.
     c.goneDir = "E:\\Apps\\Orvik-gauge仪表";
     const element gone = split(c).body[1];
-    EXPECT_EQ("Orvik-gauge仪表 的安装文件夹已不存在，将删除它的安装记录、快捷方式和本机设置。\n\n原安装位置：\n" +
-                  c.goneDir,
-              gone.text);
+    EXPECT_EQ(pages::confirmGoneText(c.goneDir), gone.text);
     EXPECT_EQ(c.goneDir, gone.text.substr(gone.pathAt, gone.pathLen));
 
-    // The finished page of the removal says what was left, three paths at most.
-    EXPECT_EQ("卸载完成，无残留。", removedText(""));
-    const std::string left = "以下内容未能删除（可能正被其他程序使用），请稍后手动删除：";
-    EXPECT_EQ(left + "\nOrvik-gauge仪表.exe，位于 D:\\仪表", removedText("D:\\仪表\\Orvik-gauge仪表.exe"));
-    EXPECT_EQ(left + "\na，位于 C:\\x\nb，位于 C:\\y\nc，位于 C:\\", removedText("C:\\x\\a\nC:\\y\\b\nC:\\c"));
-    EXPECT_EQ(left + "\na，位于 C:\\\nb，位于 C:\\\nc，位于 C:\\\n……另有 1 项",
-              removedText("C:\\a\nC:\\b\nC:\\c\nC:\\d"));
-    EXPECT_EQ(
-        left + "\n1，位于 C:\\\n2，位于 C:\\\n3，位于 C:\\\n……另有 10 项",
-        removedText("C:\\1\nC:\\2\nC:\\3\nC:\\4\nC:\\5\nC:\\6\nC:\\7\nC:\\8\nC:\\9\nC:\\10\nC:\\11\nC:\\12\nC:\\13"));
-    // A folder past 260 characters keeps its first and last 129 around "…", whole characters
-    // (仪 is three bytes): each of the three names stays a few lines.
-    const std::string deep = "D:\\" + std::string(150, 'a') + "\\" + std::string(50, 'b') + std::string(60, 'c') + "仪";
-    ASSERT_EQ(265u, deep.size() - 2);   // characters: bytes less the two extra of 仪
-    EXPECT_EQ(left + "\nx，位于 " + deep.substr(0, 129) + "…" + deep.substr(deep.size() - 131),
-              removedText(deep + "\\x"));
-    // Any bound, however small, is kept, and never reads past the text.
-    const struct {
-        std::size_t most;
-        const char* want;
-    } bounds[] = {{0, ""},     {1, "…"},      {2, "…"},       {3, "仪…d"},
-                  {4, "仪…d"}, {5, "仪b…cd"}, {6, "仪bbccd"}, {99, "仪bbccd"}};
-    for (const auto& b : bounds) EXPECT_EQ(b.want, shortenedFolder("仪bbccd", b.most)) << b.most;
-    EXPECT_EQ("卸载完成，无残留。", split(uninstall(stRemoved)).body[1].text);
+    // The finished page of the removal says what was left.
+    EXPECT_EQ(pages::removedText(""), split(uninstall(stRemoved)).body[1].text);
     pageView r = uninstall(stRemoved);
     r.leftBehind = "a\nb";
-    EXPECT_EQ(removedText("a\nb"), split(r).body[1].text);
+    EXPECT_EQ(pages::removedText("a\nb"), split(r).body[1].text);
     EXPECT_EQ((box{24, 116, 546, 315}), split(r).body[1].b);   // ends where the other pages' texts end
 }
 
@@ -510,8 +464,8 @@ TEST(Window, CentredWithTruncatingDivisionAndTitles) {
     EXPECT_EQ((render::box{28, 168, 430, 26}), editBox(96));
     EXPECT_EQ((render::box{42, 252, 645, 39}), editBox(144));
     EXPECT_EQ((render::box{56, 336, 860, 52}), editBox(192));
-    EXPECT_EQ("Orvik-gauge仪表 安装程序", windowTitle(false));
-    EXPECT_EQ("Orvik-gauge仪表 卸载程序", windowTitle(true));
+    EXPECT_EQ(captions::installer, windowTitle(false));
+    EXPECT_EQ(captions::uninstaller, windowTitle(true));
 }
 
 TEST(Snapshot, TakesTheFieldsTheTasksWrite) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects_recorder.hpp"
+#include "engine/texts.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
 #include "wizard/rules.hpp"
@@ -19,16 +20,24 @@
 using namespace state;
 using namespace wizard;
 using Fx = std::vector<std::string>;
+namespace texts = engine::texts;
 
 namespace {
 
 // The record the rules are handed here.
 WizardState record;
 
-const std::string caption = "Orvik-gauge仪表 安装程序";
-const std::string emptyPath = "请选择安装文件夹。";
-const std::string stopFailed = "无法退出正在运行的程序。请先在托盘图标上右键「退出」，再回来安装。";
-const std::string noThread = "无法启动后台任务：\nNot enough memory resources are available to process this command.";
+const std::string caption(texts::captions::box);
+const std::string emptyPath(texts::folder::none);
+const std::string stopFailed(texts::install::stopFailed);
+const std::string noThread =
+    texts::system::threadNotStarted("Not enough memory resources are available to process this command.");
+const std::string preparingInstall(texts::steps::preparingInstall), preparingUpdate(texts::steps::preparingUpdate),
+    preparingUninstall(texts::steps::preparingUninstall);
+// The folder rules' text for a name at fault.
+std::string badName(platform::nameFault fault, std::string_view name) {
+    return texts::folder::badName({fault, name, 0});
+}
 std::string alertOf(const std::string& text) { return "alert(" + caption + "|" + text + ")"; }
 
 // What the record and the path field hold before the event.
@@ -191,11 +200,11 @@ const std::vector<Case>& cases() {
           .busy = true,
           .resumeState = stFolder, .progress = 0,
           .installDir = "D:\\Apps",
-          .statusText = "准备安装…"}},
+          .statusText = preparingInstall}},
         {"folder Next with a refused name only shows the box, before anything is made",
          {.state = stFolder, .editText = "D:\\NUL"},
          click(idNext),
-         {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\NUL)", alertOf("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。")}}},
+         {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\NUL)", alertOf(badName(platform::nameFault::deviceName, "NUL"))}}},
         {"folder Next with the app running diverts and saves stFolder",
          {.state = stFolder, .editText = "D:\\Apps", .running = {true}},
          click(idNext),
@@ -203,7 +212,7 @@ const std::vector<Case>& cases() {
           .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stFolder,
           .installDir = "D:\\Apps",
-          .statusText = "准备安装…"}},
+          .statusText = preparingInstall}},
         // The folder as the system resolves it now: everything written names that one, and the
         // field shows it.
         {"folder Next with a relative path installs into its full path and shows it",
@@ -215,12 +224,12 @@ const std::vector<Case>& cases() {
           .busy = true,
           .resumeState = stFolder, .progress = 0,
           .installDir = "C:\\Users\\Ann\\Gauge",
-          .statusText = "准备安装…",
+          .statusText = preparingInstall,
           .editText = "C:\\Users\\Ann\\Gauge"}},
         {"folder Next with a path the system cannot resolve shows why and stays",
          {.state = stFolder, .editText = "D:\\x", .fullPaths = {{"D:\\x", std::nullopt}}},
          click(idNext),
-         {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\x)", alertOf("无法使用此安装文件夹：\nD:\\x")}}},
+         {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\x)", alertOf(std::string(texts::folder::unusable) + "D:\\x")}}},
         {"folder Next while busy is dropped", {.state = stFolder, .busy = true, .editText = "D:\\Apps"}, click(idNext),
          {.state = stFolder, .fx = none}},
         {"Next on stExisting does nothing", {.state = stExisting, .existingDir = "C:\\old"}, click(idNext),
@@ -280,7 +289,7 @@ const std::vector<Case>& cases() {
           .busy = true,
           .progress = 0,
           .installDir = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表",
-          .statusText = "准备卸载…"}},
+          .statusText = preparingUninstall}},
         {"Uninstall while busy is dropped", {.uninstallMode = true, .state = stRemoving, .busy = true},
          click(idUninstall), {.state = stRemoving, .fx = none}},
         // Update
@@ -292,7 +301,7 @@ const std::vector<Case>& cases() {
           .busy = true,
           .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\old",
-          .statusText = "准备更新…"}},
+          .statusText = preparingUpdate}},
         {"Update with the app running diverts and saves stExisting",
          {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .running = {true}},
          click(idUpdate),
@@ -300,7 +309,7 @@ const std::vector<Case>& cases() {
           .fx = {"resolveFolder(C:\\old)", "appRunning", "showEdit(0)", "invalidate"},
           .resumeState = stExisting,
           .installDir = "C:\\old",
-          .statusText = "准备更新…"}},
+          .statusText = preparingUpdate}},
         {"Update of a folder recorded relative to some current folder installs into its full path",
          {.state = stExisting, .installFound = true, .existingDir = "Gauge",
           .fullPaths = {{"Gauge", "C:\\Windows\\system32\\Gauge"}}},
@@ -310,13 +319,13 @@ const std::vector<Case>& cases() {
           .busy = true,
           .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\Windows\\system32\\Gauge",
-          .statusText = "准备更新…"}},
+          .statusText = preparingUpdate}},
         {"Update of a recorded folder that breaks a rule says why and stays",
          {.state = stExisting, .installFound = true, .existingDir = "C:\\Apps\\Gauge."},
          click(idUpdate),
          {.state = stExisting,
           .fx = {"resolveFolder(C:\\Apps\\Gauge.)",
-                 alertOf("安装路径中的「Gauge.」以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。\n请修改安装路径。")}}},
+                 alertOf(badName(platform::nameFault::trailingDotOrSpace, "Gauge."))}}},
         {"Update with an empty existingDir does nothing", {.state = stExisting, .installFound = true},
          click(idUpdate), {.state = stExisting, .fx = none}},
         {"Update while busy is dropped", {.state = stExisting, .busy = true, .existingDir = "C:\\old"},
@@ -350,7 +359,7 @@ const std::vector<Case>& cases() {
           .busy = false,
           .resumeState = stFolder, .progress = 0,
           .installDir = "D:\\Apps",
-          .statusText = "准备安装…",
+          .statusText = preparingInstall,
           .errorText = noThread}},
         {"uninstall that cannot start asks again",
          {.uninstallMode = true, .state = stConfirm, .installDir = "", .startFailure = noThread},
@@ -360,7 +369,7 @@ const std::vector<Case>& cases() {
           .busy = false,
           .progress = 0,
           .installDir = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表",
-          .statusText = "准备卸载…",
+          .statusText = preparingUninstall,
           .errorText = noThread}},
         {"stop that cannot start stays on stAppRunning",
          {.state = stAppRunning, .resumeState = stFolder, .startFailure = noThread},
@@ -381,8 +390,8 @@ const std::vector<Case>& cases() {
          {.state = stAppRunning, .resumeState = stFolder, .running = {true}}, {Ev::gate},
          {.state = stAppRunning, .fx = divertToRunning}},
         {"gate fills an empty status line", {.state = stFolder, .statusText = ""}, {Ev::gate},
-         {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stFolder, .progress = 0, .statusText = "准备安装…"}},
-        {"gate keeps a status line already set", {.state = stExisting, .statusText = "准备更新…"}, {Ev::gate},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stFolder, .progress = 0, .statusText = preparingInstall}},
+        {"gate keeps a status line already set", {.state = stExisting, .statusText = preparingUpdate}, {Ev::gate},
          {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stExisting, .progress = 0}},
         // worker messages
         {"msgProgress repaints", {.state = stInstalling, .busy = true}, {Ev::progress},
@@ -392,7 +401,7 @@ const std::vector<Case>& cases() {
         {"msgDone ends the removal on stRemoved", {.uninstallMode = true, .state = stRemoving, .busy = true},
          {Ev::done}, {.state = stRemoved, .fx = {"invalidate"}, .busy = false}},
         {"msgFailed of the install lands on stFolder with the field shown",
-         {.state = stInstalling, .busy = true, .installDir = "D:\\x", .statusText = "正在写入程序文件…"},
+         {.state = stInstalling, .busy = true, .installDir = "D:\\x", .statusText = std::string(texts::steps::writingApp)},
          {Ev::failed},
          {.state = stFolder,
           .fx = {alertOf("mkdir D:\\x: Access is denied."), "showEdit(1)", "layoutEdit", "invalidate"},
@@ -417,7 +426,7 @@ const std::vector<Case>& cases() {
           .resumeState = stFolder,
           .running = {false},
           .installDir = "D:\\Apps",
-          .statusText = "准备安装…"},
+          .statusText = preparingInstall},
          {Ev::stopped},
          {.state = stInstalling, .fx = startInstall, .busy = true, .stopping = false, .progress = 0}},
         {"msgStopped with the app still there stays, resumeState kept",
@@ -514,7 +523,7 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     EXPECT_EQ(stInstalling, record.state);
     EXPECT_EQ(stFolder, record.resumeState);
     EXPECT_EQ("D:\\Apps", record.installDir.get());
-    EXPECT_EQ("准备安装…", record.statusText.get());
+    EXPECT_EQ(preparingInstall, record.statusText.get());
     EXPECT_EQ((Fx{"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)",
                   "invalidate",                                                  // Next
                   "invalidate", "startStopTask",                                 // Stop
@@ -609,7 +618,7 @@ TEST(WizardRules, FailedInstallStartedByUpdateLandsOnTheFolderPage) {
     // the field holds what it held before (the default folder), not existingDir
     EXPECT_EQ("C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表", recorded::editText);
     EXPECT_EQ("C:\\old", record.installDir.get()) << "nothing is rolled back";
-    EXPECT_EQ("准备更新…", record.statusText.get());
+    EXPECT_EQ(preparingUpdate, record.statusText.get());
 }
 
 // Tasks read the record as soon as they start, and a repaint can come while the error box is
@@ -654,14 +663,14 @@ TEST(WizardRules, RecordIsReadyWhenTheEffectHappens) {
     EXPECT_EQ(stInstalling, i.state);
     EXPECT_EQ(0, i.progress);
     EXPECT_EQ("D:\\Apps", i.installDir);
-    EXPECT_EQ("准备安装…", i.statusText);
+    EXPECT_EQ(preparingInstall, i.statusText);
     auto& [uninstall, u] = seen[1];
     EXPECT_EQ("startUninstallTask", uninstall);
     EXPECT_TRUE(u.busy);
     EXPECT_EQ(stRemoving, u.state);
     EXPECT_EQ(0, u.progress);
     EXPECT_EQ(recorded::exeFolder, u.installDir);
-    EXPECT_EQ("准备卸载…", u.statusText);
+    EXPECT_EQ(preparingUninstall, u.statusText);
     auto& [stop, s] = seen[2];
     EXPECT_EQ("startStopTask", stop);
     EXPECT_TRUE(s.busy);

@@ -7,10 +7,14 @@
 #include "engine/exitcodes.hpp"
 #include "engine/log.hpp"
 #include "engine/switches.hpp"
+#include "engine/texts.hpp"
 
 namespace {
 const std::string setup = "C:\\Downloads\\OrvikGaugeSetup.exe";
 const std::string uninstaller = "C:\\Apps\\Orvik-gauge仪表\\卸载.exe";
+// Each refusal: its reason, then the argument.
+const std::string unknown(engine::texts::help::unknown), repeated(engine::texts::help::repeated),
+    missingValue(engine::texts::help::missingValue), dirWithUninstall(engine::texts::help::dirWithUninstall);
 }   // namespace
 
 TEST(Switches, Table) {
@@ -35,17 +39,17 @@ TEST(Switches, Table) {
          o("D:\\a b=c\\"), "", ""},
         {"an empty folder is for the folder rules", setup, {"--quiet", "--dir="}, true, false, false, true, o(""), "", ""},
         {"a mistyped switch is refused, the rest still read", setup, {"--quiet", "--dri=D:\\x", "--no-desktop-shortcut"},
-         true, false, false, false, {}, "", "未知的参数：--dri=D:\\x"},
+         true, false, false, false, {}, "", unknown + "--dri=D:\\x"},
         {"--dir without its '='", setup, {"--quiet", "--dir", "D:\\x"}, true, false, false, true, {}, "",
-         "未知的参数：--dir"},
-        {"switches are matched exactly", setup, {"/s", "--QUIET"}, false, false, false, true, {}, "", "未知的参数：/s"},
-        {"an empty argument", setup, {""}, false, false, false, true, {}, "", "未知的参数："},
+         unknown + "--dir"},
+        {"switches are matched exactly", setup, {"/s", "--QUIET"}, false, false, false, true, {}, "", unknown + "/s"},
+        {"an empty argument", setup, {""}, false, false, false, true, {}, "", unknown},
         {"two folders: which one was meant?", setup, {"--dir=D:\\a", "--dir=D:\\b"}, false, false, false, true,
-         o("D:\\a"), "", "参数重复：--dir=D:\\b"},
-        {"a log without a file", setup, {"--quiet", "--log="}, true, false, false, true, {}, "", "参数缺少值：--log="},
-        {"two logs", setup, {"--log=a", "--log=b"}, false, false, false, true, {}, "a", "参数重复：--log=b"},
+         o("D:\\a"), "", repeated + "--dir=D:\\b"},
+        {"a log without a file", setup, {"--quiet", "--log="}, true, false, false, true, {}, "", missingValue + "--log="},
+        {"two logs", setup, {"--log=a", "--log=b"}, false, false, false, true, {}, "a", repeated + "--log=b"},
         {"the first problem is the one kept", setup, {"-q", "--log="}, false, false, false, true, {}, "",
-         "未知的参数：-q"},
+         unknown + "-q"},
         {"/? and --help", setup, {"/?"}, false, false, true, true, {}, "", ""},
         {"--help beside quiet", setup, {"--quiet", "--help"}, true, false, true, true, {}, "", ""},
         {"--uninstall --quiet, the record's quiet command", uninstaller, {"--uninstall", "--quiet"}, true, true,
@@ -53,7 +57,7 @@ TEST(Switches, Table) {
         {"卸载.exe needs no --uninstall", uninstaller, {"/S"}, true, true, false, true, {}, "", ""},
         {"--uninstall from any name", setup, {"--uninstall"}, false, true, false, true, {}, "", ""},
         {"an uninstall takes no folder: it removes its own", uninstaller, {"--quiet", "--dir=D:\\x"}, true, true,
-         false, true, o("D:\\x"), "", "卸载时不能指定安装文件夹：--dir=D:\\x"},
+         false, true, o("D:\\x"), "", dirWithUninstall + "--dir=D:\\x"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -82,9 +86,9 @@ TEST(Switches, Passive) {
         {{"--passive", "--quiet"}, true, true, false, ""},
         {{"--uninstall", "--passive"}, true, false, true, ""},
         {{"--passive", "--dir=D:\\x", "--log=C:\\s.log"}, true, false, false, ""},
-        {{"--Passive"}, false, false, false, "未知的参数：--Passive"},
-        {{"/passive"}, false, false, false, "未知的参数：/passive"},
-        {{"--passive=1"}, false, false, false, "未知的参数：--passive=1"},
+        {{"--Passive"}, false, false, false, unknown + "--Passive"},
+        {{"/passive"}, false, false, false, unknown + "/passive"},
+        {{"--passive=1"}, false, false, false, unknown + "--passive=1"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{setup};
@@ -100,7 +104,7 @@ TEST(Switches, Passive) {
 
 // Each code in the help box, with its number, in order.
 TEST(Switches, HelpListsEveryExitCode) {
-    const std::string help = engine::helpText();
+    const std::string help = engine::texts::help::text();
     std::size_t at = help.find("退出代码：");
     ASSERT_NE(std::string::npos, at);
     for (int code = 0; code <= static_cast<int>(engine::exitCode::leftBehind); ++code) {

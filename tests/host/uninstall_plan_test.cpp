@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/installation.hpp"
+#include "engine/texts.hpp"
 #include "removal/uninstall_plan.hpp"
 
 using namespace removal;
@@ -272,17 +273,17 @@ TEST(UninstallPlan, KeptUninstallersAndARecordedFolderThatIsGone) {
         EXPECT_FALSE(p.delayed.wholeTree || p.delayed.deleteUninstaller || p.delayed.removeEmptyFolder);
     }
     EXPECT_EQ("Orvik-gauge仪表 的安装文件夹已不存在：\n" + own + "\n将删除它的安装记录、快捷方式和本机设置。",
-              goneFolderText(own));
+              engine::texts::removal::goneFolderText(own));
 }
 
 TEST(UninstallPlan, TheRefusalNamesTheFolderAndTheInstallation) {
     EXPECT_EQ("此文件夹不是 Orvik-gauge仪表 的安装位置，没有删除任何内容：\nC:\\Users\\Ann\\Downloads\n\n"
               "Orvik-gauge仪表 安装在：\n" +
                   own + "\n请在 设置 → 应用 中卸载它。",
-              notAnInstallationText("C:\\Users\\Ann\\Downloads", own));
+              engine::texts::removal::notAnInstallationText("C:\\Users\\Ann\\Downloads", own));
     EXPECT_EQ("此文件夹不是 Orvik-gauge仪表 的安装位置，没有删除任何内容：\nD:\\Orvik-gauge仪表\n\n"
               "本机没有 Orvik-gauge仪表 的安装记录。",
-              notAnInstallationText("D:\\Orvik-gauge仪表", ""));
+              engine::texts::removal::notAnInstallationText("D:\\Orvik-gauge仪表", ""));
 }
 
 TEST(Installation, OursByTheRecordOrByOurUninstallerBesideTheApplication) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "render/paint_win.hpp"
 #include "state/state.hpp"
@@ -34,17 +35,17 @@ struct picture {
     state::page page;
     bool busy;
     std::int64_t progress;
-    const char* status;   // the line under the bar: a step the workers report at that progress
+    std::string_view status;   // the line under the bar: a step the workers report at that progress
 };
 const picture pictures[] = {
     {"install-welcome", false, stWelcome, false, 0, ""},
     {"install-folder", false, stFolder, false, 0, ""},
-    {"install-installing", false, stInstalling, true, 50, "正在写入卸载程序…"},
+    {"install-installing", false, stInstalling, true, 50, engine::texts::steps::writingUninstaller},
     {"install-done", false, stDone, false, 100, ""},
     {"install-existing", false, stExisting, false, 0, ""},
     {"install-app-running", false, stAppRunning, false, 0, ""},
     {"uninstall-confirm", true, stConfirm, false, 0, ""},
-    {"uninstall-removing", true, stRemoving, true, 46, "正在删除本机设置…"},
+    {"uninstall-removing", true, stRemoving, true, 46, engine::texts::steps::removingSettings},
     {"uninstall-removed", true, stRemoved, false, 100, ""},
 };
 
@@ -58,7 +59,7 @@ void setState(const picture& p) {
     w.installFound = p.page == stExisting;
     w.desktopShortcut = true;
     w.progress = p.progress;
-    w.statusText.set(p.status);
+    w.statusText.set(std::string(p.status));
     w.installDir.set(folder);
     w.existingDir = folder;
     w.existingVersion = "1.1.0";

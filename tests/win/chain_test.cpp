@@ -13,6 +13,7 @@
 
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "fixture_files.hpp"
 #include "render/layout.hpp"
 #include "state/state.hpp"
@@ -113,7 +114,7 @@ TEST(WizardChain, AFileHeldThroughTheUninstallIsNamedOnTheFinishedPageAndInTheLo
     auto logged = bytesOf(log);
     ASSERT_TRUE(logged);
     const std::string text(logged->begin(), logged->end());
-    EXPECT_NE(std::string::npos, text.find(std::string(engine::leftBehindText) + held + "\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(std::string(engine::texts::log::leftBehind) + held + "\r\n")) << text;
     EXPECT_FALSE(exists(engine::startMenuLnk()));
 
     // the delayed removal may still hold the folder for a moment

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixture_files.hpp"
+#include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ HWND findBox(DWORD pid) {
             GetClassNameW(w, cls, 32);
             GetWindowTextW(w, title, 64);
             if (owner == s->pid && std::wstring(cls) == L"#32770" &&
-                std::wstring(title) == L"Orvik-gauge仪表 安装程序") {
+                std::wstring(title) == platform::utf16Ptr(engine::texts::captions::box)) {
                 s->box = w;
                 return FALSE;
             }

@@ -8,6 +8,7 @@
 
 #include "fixture_files.hpp"
 #include "engine/appcontrol_win.hpp"
+#include "engine/texts.hpp"
 #include "engine/log_win.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "packed_block.hpp"
@@ -21,6 +22,8 @@
 #include <shellapi.h>
 
 using namespace support;
+
+namespace steps = engine::texts::steps;
 
 namespace {
 
@@ -48,7 +51,7 @@ const bool isChild = [] {
 }();
 
 // Follows a denied access only: running as administrator helps with nothing else.
-const std::string hint = "\n\n若目标是 Program Files 等受保护目录，请用管理员身份运行本安装程序。";
+const std::string hint(engine::texts::install::protectedFolderHint);
 
 std::string sysText(const char* op, const std::string& path, DWORD code) {
     return platform::fileError(op, path, code).message;
@@ -101,7 +104,7 @@ public:
         uninstaller = dir + "\\" + std::string(engine::uninstallerExe);
         job = {dir, true, fixtures::resource(fixtures::payloadId), registry.root()};
         rec = {};
-        rec.status = "准备安装…";
+        rec.status = std::string(steps::preparingInstall);
     }
     void run() { install::runInstall(job, rec.sink()); }
     // The run, timed.
@@ -158,9 +161,9 @@ private:
     PROCESS_INFORMATION pi_{};
 };
 
-std::vector<report> progressReports(std::initializer_list<std::pair<int, const char*>> steps) {
+std::vector<report> progressReports(std::initializer_list<std::pair<int, std::string_view>> steps) {
     std::vector<report> r;
-    for (auto [p, s] : steps) r.push_back({stepped, p, s});
+    for (auto [p, s] : steps) r.push_back({stepped, p, std::string(s)});
     return r;
 }
 
@@ -172,14 +175,14 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
               << " bytes: " << ms << " ms\n";
     RecordProperty("install_ms", int(ms));
 
-    auto expected = progressReports({{8, "正在创建安装目录…"},
-                                     {28, "正在写入程序文件…"},
-                                     {50, "正在写入卸载程序…"},
-                                     {68, "正在创建开始菜单快捷方式…"},
-                                     {82, "正在创建桌面快捷方式…"},
-                                     {92, "正在写入卸载信息…"},
-                                     {100, "安装完成"}});
-    expected.push_back({finished, 100, "安装完成"});
+    auto expected = progressReports({{8, steps::creatingFolder},
+                                     {28, steps::writingApp},
+                                     {50, steps::writingUninstaller},
+                                     {68, steps::creatingStartMenuShortcut},
+                                     {82, steps::creatingDesktopShortcut},
+                                     {92, steps::writingRecord},
+                                     {100, steps::installed}});
+    expected.push_back({finished, 100, std::string(steps::installed)});
     EXPECT_EQ(expected, rec.reports);
     EXPECT_EQ("", rec.errorText);
 
@@ -245,14 +248,14 @@ TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
 
     run();
 
-    auto expected = progressReports({{8, "正在创建安装目录…"},
-                                     {28, "正在写入程序文件…"},
-                                     {50, "正在写入卸载程序…"},
-                                     {68, "正在创建开始菜单快捷方式…"},
-                                     {82, "已跳过桌面快捷方式"},
-                                     {92, "正在写入卸载信息…"},
-                                     {100, "安装完成"}});
-    expected.push_back({finished, 100, "安装完成"});
+    auto expected = progressReports({{8, steps::creatingFolder},
+                                     {28, steps::writingApp},
+                                     {50, steps::writingUninstaller},
+                                     {68, steps::creatingStartMenuShortcut},
+                                     {82, steps::skippedDesktopShortcut},
+                                     {92, steps::writingRecord},
+                                     {100, steps::installed}});
+    expected.push_back({finished, 100, std::string(steps::installed)});
     EXPECT_EQ(expected, rec.reports);
     auto bytes = bytesOf(desktop);
     ASSERT_TRUE(bytes);
@@ -263,8 +266,8 @@ TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
 TEST_F(InstallWorker, AnEmptyPayloadFailsFirstAndCreatesNothing) {
     job.payload = {};
     run();
-    EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
-    EXPECT_EQ("安装程序损坏：缺少程序文件。", rec.errorText);
+    EXPECT_EQ(std::vector<report>({{failed, 0, std::string(steps::preparingInstall)}}), rec.reports);
+    EXPECT_EQ(engine::texts::install::payloadMissing, rec.errorText);
     EXPECT_EQ(engine::exitCode::damagedSetup, rec.cause);
     EXPECT_FALSE(exists(root + "\\Apps and Tools"));
     EXPECT_FALSE(exists(engine::startMenuLnk()));
@@ -311,7 +314,7 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
         run();
         EXPECT_EQ(failed, lastReport());
         EXPECT_EQ(engine::exitCode::damagedSetup, rec.cause);
-        const std::string head = "安装程序已损坏，请重新下载。\n\n";
+        const std::string head = engine::texts::install::damaged("");
         EXPECT_EQ(head, rec.errorText.substr(0, head.size())) << rec.errorText;
         EXPECT_NE(std::string::npos, rec.errorText.find(c.found, head.size())) << rec.errorText;
         if (!c.installed) {
@@ -373,7 +376,7 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
              ASSERT_TRUE(putFile(t.dir, "a file"));
          },
          [](InstallWorker& t) {
-             return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS);
+             return engine::texts::install::folderNotCreated(t.dir, sysText("mkdir", t.dir, ERROR_ALREADY_EXISTS));
          },
          engine::exitCode::badFolder, 8, {&InstallWorker::dir}, {}, false, true},
         {"the drive does not exist",
@@ -385,33 +388,34 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
              // Windows says the path is not found, Wine the file: either way, no hint.
              const DWORD code = t.rec.errorText.find("File not found") != std::string::npos ? ERROR_FILE_NOT_FOUND
                                                                                             : ERROR_PATH_NOT_FOUND;
-             return "无法创建安装目录：\n" + t.dir + "\n\n" + sysText("mkdir", "Q:\\Apps", code);
+             return engine::texts::install::folderNotCreated(t.dir, sysText("mkdir", "Q:\\Apps", code));
          },
          engine::exitCode::badFolder, 8, {}, {}, false, false},
         // Access denied is tried again for five seconds before it counts.
         {"the application file is held open",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
          [](InstallWorker& t) {
-             return "无法写入程序文件：\n" + t.app + "\n\n" + sysText("replace", t.app, ERROR_ACCESS_DENIED) + hint;
+             return engine::texts::install::appNotWritten(t.app, sysText("replace", t.app, ERROR_ACCESS_DENIED)) + hint;
          },
          engine::exitCode::writeFailed, 28, {&InstallWorker::app}, {&InstallWorker::uninstaller}, false, true},
         {"our uninstaller is held open: the application written before goes again",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held, fixtures::programId); },
          [](InstallWorker& t) {
-             return "无法写入卸载程序：\n" + t.uninstaller + "\n\n" +
-                    sysText("replace", t.uninstaller, ERROR_ACCESS_DENIED) + hint;
+             return engine::texts::install::uninstallerNotWritten(
+                        t.uninstaller, sysText("replace", t.uninstaller, ERROR_ACCESS_DENIED)) +
+                    hint;
          },
          engine::exitCode::writeFailed, 50, {&InstallWorker::uninstaller}, {&InstallWorker::app}, false, true},
         {"the registration record refuses to be written: files, shortcuts and folders go again",
          [&](InstallWorker& t, std::vector<HANDLE>&) { denyRecord(t); },
-         [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
+         [](InstallWorker&) { return std::string(engine::texts::system::recordNotWritten); },
          engine::exitCode::recordFailed, 92, {}, {&InstallWorker::app, &InstallWorker::uninstaller}, false, false},
         {"an update whose record refuses keeps what it wrote",
          [&](InstallWorker& t, std::vector<HANDLE>&) {
              ASSERT_TRUE(t.installEarlier());
              denyRecord(t);
          },
-         [](InstallWorker&) { return std::string("无法写入卸载注册表"); },
+         [](InstallWorker&) { return std::string(engine::texts::system::recordNotWritten); },
          engine::exitCode::recordFailed, 92, {&InstallWorker::app, &InstallWorker::uninstaller}, {}, true, true},
     };
     // clang-format on
@@ -455,8 +459,10 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderMadeG
     run();
     running.end(0);
 
-    EXPECT_EQ(std::vector<report>({{stepped, 8, "正在创建安装目录…"}, {failed, 8, "正在创建安装目录…"}}), rec.reports);
-    EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
+    EXPECT_EQ(std::vector<report>(
+                  {{stepped, 8, std::string(steps::creatingFolder)}, {failed, 8, std::string(steps::creatingFolder)}}),
+              rec.reports);
+    EXPECT_EQ(engine::texts::install::appRunning, rec.errorText);
     EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
     EXPECT_FALSE(exists(root + "\\Apps and Tools"));
 }
@@ -466,9 +472,8 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderMadeG
 // program, one that cannot be read. So does a folder under either of our names. Another version
 // of ours is updated over.
 TEST_F(InstallWorker, OnlyOurOwnFilesAreWrittenOverAndNothingIsWrittenBeforeTheCheck) {
-    const std::string foreignText = "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
-    const std::string notAProgramText =
-        "所选文件夹中已有名为「卸载.exe」的其他文件（不是程序），安装会覆盖它。\n请选择其他文件夹。";
+    const std::string foreignText(engine::texts::install::foreignUninstaller);
+    const std::string notAProgramText(engine::texts::install::uninstallerNotAProgram);
     wchar_t sys[MAX_PATH];
     UINT n = GetSystemDirectoryW(sys, MAX_PATH);
     const std::wstring notepad = std::wstring(sys, n) + L"\\notepad.exe";   // another product's version resource
@@ -516,24 +521,13 @@ TEST_F(InstallWorker, OnlyOurOwnFilesAreWrittenOverAndNothingIsWrittenBeforeTheC
         // Tried again for five seconds before it counts.
         {"our own program, held without sharing: it cannot be read",
          [&](InstallWorker& t) { return fixtures::writeResource(fixtures::programId, w(t.uninstaller)); },
-         [](InstallWorker& t) {
-             return "无法读取所选文件夹中的「卸载.exe」（可能正被其他程序使用，或没有权限），无法确认它属于 "
-                    "Orvik-gauge仪表，安装不会覆盖它：\n" +
-                    t.uninstaller + "\n\n请选择其他文件夹，或稍后再试。";
-         },
+         [](InstallWorker& t) { return engine::texts::install::uninstallerUnreadable(t.uninstaller); },
          engine::exitCode::foreignUninstaller, true},
         {"a folder named 卸载.exe", [](InstallWorker& t) { return makeDir(t.uninstaller); },
-         [](InstallWorker& t) {
-             return "所选文件夹中有一个名为「卸载.exe」的文件夹，无法写入卸载程序：\n" + t.uninstaller +
-                    "\n\n请选择其他文件夹。";
-         },
+         [](InstallWorker& t) { return engine::texts::install::uninstallerNameTaken(t.uninstaller); },
          engine::exitCode::writeFailed},
         {"a folder named as the application", [](InstallWorker& t) { return makeDir(t.app + "\\inside"); },
-         [](InstallWorker& t) {
-             return "所选文件夹中有一个名为「Orvik-gauge仪表.exe」的文件夹，无法写入程序文件：\n" + t.app +
-                    "\n\n请选择其他文件夹。";
-         },
-         engine::exitCode::writeFailed},
+         [](InstallWorker& t) { return engine::texts::install::appNameTaken(t.app); }, engine::exitCode::writeFailed},
     };
     for (const existing& c : cases) {
         SCOPED_TRACE(c.what);
@@ -549,7 +543,7 @@ TEST_F(InstallWorker, OnlyOurOwnFilesAreWrittenOverAndNothingIsWrittenBeforeTheC
         run();
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         if (c.refusal) {
-            EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
+            EXPECT_EQ(std::vector<report>({{failed, 0, std::string(steps::preparingInstall)}}), rec.reports);
             EXPECT_EQ(c.refusal(*this), rec.errorText);
             EXPECT_EQ(c.cause, rec.cause);
             EXPECT_EQ(before, bytesOf(uninstaller));
@@ -613,9 +607,7 @@ TEST_F(InstallWorker, AnInstallEndedMidWriteLeavesTheOldApplication) {
 // updated (by its record, or by our own 卸载.exe beside the application) goes ahead, and so does
 // a folder of another name, from which the uninstaller takes only its own files.
 TEST_F(InstallWorker, AProductFolderHoldingTheUsersFilesIsNotTakenOver) {
-    const std::string refused =
-        "所选文件夹中已有其他文件：\n" + dir +
-        "\n\n卸载 Orvik-gauge仪表 时会删除整个文件夹，连同这些文件。\n请选择一个空文件夹或新的文件夹。";
+    const std::string refused = engine::texts::install::userFiles(dir);
     auto userFiles = [](const std::string& d) {
         return makeDir(d + "\\photos") && putFile(d + "\\photos\\a.jpg", "the user's") &&
                putFile(d + "\\报告.docx", "the user's");
@@ -624,7 +616,7 @@ TEST_F(InstallWorker, AProductFolderHoldingTheUsersFilesIsNotTakenOver) {
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));   // an unpacked copy of the application
     const auto before = bytesOf(app);
     run();
-    EXPECT_EQ(std::vector<report>({{failed, 0, "准备安装…"}}), rec.reports);
+    EXPECT_EQ(std::vector<report>({{failed, 0, std::string(steps::preparingInstall)}}), rec.reports);
     EXPECT_EQ(refused, rec.errorText);
     EXPECT_EQ(before, bytesOf(app));
     EXPECT_FALSE(exists(uninstaller));
@@ -715,8 +707,8 @@ TEST_F(InstallWorker, AnInstallWaitsForAPendingRemovalOfItsFolder) {
     const long long ms = timedRun();
     removal.join();
     ASSERT_GE(rec.reports.size(), 2u);
-    EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports[0]);
-    EXPECT_EQ((report{stepped, 8, "正在创建安装目录…"}), rec.reports[1]);
+    EXPECT_EQ((report{stepped, 4, std::string(steps::waitingForRemoval)}), rec.reports[0]);
+    EXPECT_EQ((report{stepped, 8, std::string(steps::creatingFolder)}), rec.reports[1]);
     EXPECT_EQ(finished, lastReport()) << rec.errorText;
     EXPECT_GE(ms, 1400);
     EXPECT_EQ(payloadBytes(), bytesOf(app));
@@ -735,7 +727,7 @@ TEST_F(InstallWorker, TheApplicationRunningFromItsFileIsFoundByTheFile) {
     run();
     running.end(0);
     EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
-    EXPECT_EQ("原程序仍在运行。请先点「停止」退出后再安装。", rec.errorText);
+    EXPECT_EQ(engine::texts::install::appRunning, rec.errorText);
     EXPECT_EQ(before, bytesOf(app));
     EXPECT_FALSE(engine::appFileRunning(app));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/layout.hpp"
@@ -290,11 +291,12 @@ TEST_F(Keyboard, TheFieldKeepsItsTypingAndEnterThereIsNext) {
     SetWindowTextW(pathField(), L"  ");
     SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
-        if (HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序")) PostMessageW(box, WM_CLOSE, 0, 0);
+        if (HWND box = FindWindowW(L"#32770", platform::utf16Ptr(engine::texts::captions::box).c_str()))
+            PostMessageW(box, WM_CLOSE, 0, 0);
     });
     press(pathField(), VK_RETURN);
     EXPECT_EQ(stFolder, record.state);
-    EXPECT_EQ(nullptr, FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序"));
+    EXPECT_EQ(nullptr, FindWindowW(L"#32770", platform::utf16Ptr(engine::texts::captions::box).c_str()));
 
     // The field losing the focus takes its ring along.
     press(w, VK_TAB);
@@ -347,7 +349,7 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     EXPECT_EQ(ROLE_SYSTEM_CLIENT, v.lVal);
     BSTR name = nullptr;
     ASSERT_EQ(S_OK, acc->get_accName(child(CHILDID_SELF), &name));   // named by its page
-    EXPECT_EQ("选择安装文件夹", platform::toUtf8(name));
+    EXPECT_EQ(engine::texts::pages::folderTitle, platform::toUtf8(name));
     SysFreeString(name);
 
     const int W = this->W(), H = this->H();
@@ -356,12 +358,13 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     const LONG foot = H - s(44), bw = s(88), bh = s(32);
     // In the order of Tab: top to bottom, left to right.
     std::vector<accChild> want = {
-        {"浏览", button, focusable, rect(s(468), s(166), s(88), s(30))},
-        {"创建桌面快捷方式", ROLE_SYSTEM_CHECKBUTTON, focusable | STATE_SYSTEM_CHECKED,
-         rect(s(24), s(214), s(280), s(22))},
-        {"上一步", button, focusable, rect(backX(W), foot, bw, bh)},
-        {"下一步", button, focusable | STATE_SYSTEM_DEFAULT, rect(nextX(W), foot, bw, bh)},
-        {"取消", button, focusable, rect(cancelX(W), foot, bw, bh)},
+        {std::string(engine::texts::buttons::browse), button, focusable, rect(s(468), s(166), s(88), s(30))},
+        {std::string(engine::texts::buttons::desktopShortcut), ROLE_SYSTEM_CHECKBUTTON,
+         focusable | STATE_SYSTEM_CHECKED, rect(s(24), s(214), s(280), s(22))},
+        {std::string(engine::texts::buttons::back), button, focusable, rect(backX(W), foot, bw, bh)},
+        {std::string(engine::texts::buttons::next), button, focusable | STATE_SYSTEM_DEFAULT,
+         rect(nextX(W), foot, bw, bh)},
+        {std::string(engine::texts::buttons::cancel), button, focusable, rect(cancelX(W), foot, bw, bh)},
     };
     EXPECT_EQ(want, childrenOf(acc));
 
@@ -397,10 +400,10 @@ TEST_F(Keyboard, ScreenReadersSeeButtonsAndTheTickBox) {
     EXPECT_EQ(S_OK, acc->get_accChildCount(&n));
     EXPECT_EQ(2, n);
     EXPECT_EQ(S_OK, acc->get_accName(child(1), &name));
-    EXPECT_EQ("下一步", platform::toUtf8(name));
+    EXPECT_EQ(engine::texts::buttons::next, platform::toUtf8(name));
     SysFreeString(name);
     EXPECT_EQ(S_OK, acc->get_accName(child(CHILDID_SELF), &name));
-    EXPECT_EQ("安装说明", platform::toUtf8(name));   // no heading: the subtitle
+    EXPECT_EQ(engine::texts::pages::welcomeSubtitle, platform::toUtf8(name));   // no heading: the subtitle
     SysFreeString(name);
     EXPECT_EQ(E_INVALIDARG, acc->get_accName(child(3), &name));
 
@@ -441,7 +444,7 @@ struct behindTheBox {
     HRESULT back = S_OK;
 } seen;
 void askBehindTheBox(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序");
+    HWND box = FindWindowW(L"#32770", platform::utf16Ptr(engine::texts::captions::box).c_str());
     if (!box) return;
     KillTimer(nullptr, id);
     seen.opened = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/texts.hpp"
 #include "engine/locations_win.hpp"
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
@@ -263,9 +264,9 @@ TEST(Locations, AChosenFolderIsResolvedWithTheSystemsAnswers) {
     const engine::resolvedFolder missing =
         engine::resolveInstallDir("Q:\\Apps\\Orvik-gauge仪表");   // the prefix has no Q:
     EXPECT_EQ("", missing.dir);
-    EXPECT_EQ("驱动器 Q: 不存在。\n请修改安装路径。", missing.problem);
+    EXPECT_EQ(engine::texts::folder::driveMissing("Q:"), missing.problem);
     // The names first: on a missing drive they are what is to mend first.
-    EXPECT_EQ("安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。",
+    EXPECT_EQ(engine::texts::folder::badName({platform::nameFault::deviceName, "NUL"}),
               engine::resolveInstallDir("Q:\\NUL").problem);
 
     // An 8.3 name is spelt out as far as the folder exists; what does not exist yet stays as typed.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "expected_hits.hpp"
+#include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
@@ -129,7 +130,7 @@ TEST_F(Paint, EveryPageRecordsItsRegionsAndPaintsItsBands) {
         w.busy = p.busy;
         w.stopping = p.stopping;
         w.installDir.set("C:\\users\\u\\AppData\\Local\\Programs\\Orvik-gauge仪表");
-        w.statusText.set("正在写入程序文件…");
+        w.statusText.set(std::string(engine::texts::steps::writingApp));
         w.existingDir = "C:\\旧\\Orvik-gauge仪表";
         w.existingVersion = "1.1.0";
         w.hits = {{99, {0, 0, 1, 1}}};   // must be replaced, not appended to
@@ -309,7 +310,7 @@ TEST_F(Paint, EveryTextFitsItsBox) {
             v.stopping = p.stopping;
             v.installDir = v.existingDir = dir;
             v.existingVersion = "1.1.0";
-            v.statusText = "正在创建开始菜单快捷方式…";
+            v.statusText = engine::texts::steps::creatingStartMenuShortcut;
             // what an uninstall could not remove: more than the page names
             v.leftBehind = dir + "\\Orvik-gauge仪表.exe\nC:\\users\\Administrator\\AppData\\Roaming\\Vistrel\n" +
                            "C:\\users\\Administrator\\Desktop\\Orvik-gauge仪表.lnk\n" + dir + "\\readme.txt";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/texts.hpp"
 #include "engine/registry_win.hpp"
 #include "fixture_files.hpp"
 #include "platform/handle_win.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 // The record's key below HKEY_CURRENT_USER: the Uninstall path below the test's scratch root.
 std::wstring keyPath;
-const std::string writeFailed = "无法写入卸载注册表";
+const std::string writeFailed(engine::texts::system::recordNotWritten);
 
 struct RawValue {
     std::wstring name;

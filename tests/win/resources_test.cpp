@@ -10,6 +10,7 @@
 
 #include "fixture_files.hpp"
 #include "engine/names.hpp"
+#include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "product.h"   // the expected version and publisher: the build settings
 
@@ -47,7 +48,7 @@ TEST(ProgramResources, VersionResourceShowsTheBuildSettings) {
     } strings[] = {
         {L"ProductVersion", ORVIK_VERSION},    {L"FileVersion", ORVIK_VERSION},
         {L"CompanyName", ORVIK_PUBLISHER},     {L"LegalCopyright", "© " ORVIK_PUBLISHER},
-        {L"ProductName", engine::productName}, {L"FileDescription", engine::errorCaption},
+        {L"ProductName", engine::productName}, {L"FileDescription", engine::texts::captions::installer},
     };
     for (const auto& s : strings) EXPECT_EQ(s.want, versionString(exe, s.name)) << platform::toUtf8(s.name);
 

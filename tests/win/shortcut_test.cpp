@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "engine/texts.hpp"
 #include "engine/shortcut_win.hpp"
 #include "platform/files_win.hpp"
 #include "read_shortcut.hpp"
@@ -155,7 +156,7 @@ TEST_F(Shortcut, AFallbackThatEndsWellButWritesNothingFails) {
         size_t before = rec.calls().size();
         auto s = onThreadWithoutCom(p.link, target, root);
         ASSERT_TRUE(s);
-        EXPECT_EQ("保存快捷方式失败", s->message);
+        EXPECT_EQ(engine::texts::system::shortcutSaveFailed, s->message);
         EXPECT_EQ(before + 1, rec.calls().size());   // the fallback did run, and ended with 0
         DWORD a = GetFileAttributesW(wlink.c_str());
         if (p.folderThere) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/registry_win.hpp"
+#include "engine/texts.hpp"
 #include "fixture_files.hpp"
 #include "install/install_win.hpp"
 #include "removal/uninstall_plan.hpp"
@@ -73,14 +74,14 @@ const bool isChild = [] {
 
 const std::vector<report>& allSteps() {
     static const std::vector<report> steps = {
-        {stepped, 10, "正在结束运行中的程序…"},
-        {stepped, 28, "正在删除快捷方式…"},
-        {stepped, 46, "正在删除本机设置…"},
-        {stepped, 64, "正在删除注册表项…"},
-        {stepped, 80, "正在删除程序文件…"},
-        {stepped, 94, "正在移除安装目录…"},
-        {stepped, 100, "卸载完成"},
-        {finished, 100, "卸载完成"},
+        {stepped, 10, std::string(engine::texts::steps::endingApp)},
+        {stepped, 28, std::string(engine::texts::steps::removingShortcuts)},
+        {stepped, 46, std::string(engine::texts::steps::removingSettings)},
+        {stepped, 64, std::string(engine::texts::steps::removingRecord)},
+        {stepped, 80, std::string(engine::texts::steps::removingFiles)},
+        {stepped, 94, std::string(engine::texts::steps::removingFolder)},
+        {stepped, 100, std::string(engine::texts::steps::uninstalled)},
+        {finished, 100, std::string(engine::texts::steps::uninstalled)},
     };
     return steps;
 }
@@ -635,7 +636,7 @@ TEST_F(UninstallWorker, NothingIsRemovedWhereNoInstallationOfOursIs) {
         const auto before = everything();
         DeleteFileW(w(log).c_str());
 
-        const std::string refusal = removal::notAnInstallationText(p.dir, p.recorded);
+        const std::string refusal = engine::texts::removal::notAnInstallationText(p.dir, p.recorded);
         EXPECT_EQ(refusal,
                   removal::checkInstallation(p.dir, registry.root()).value_or(platform::Error{"none"}).message);
         auto r = runChild(exe, root);
@@ -756,7 +757,7 @@ TEST_F(UninstallWorker, ARecordedFolderThatIsGoneLosesItsRecordShortcutsAndSetti
     EXPECT_FALSE(removal::checkInstallation(downloads, registry.root()));
     auto r = runChild(exe, root);
     ASSERT_TRUE(r);
-    std::vector<report> steps = {{stepped, 4, removal::goneFolderText(gone)}};
+    std::vector<report> steps = {{stepped, 4, engine::texts::removal::goneFolderText(gone)}};
     for (const report& step : allSteps()) steps.push_back(step);
     EXPECT_EQ(steps, r->reports);
     EXPECT_EQ("", r->errorText);
@@ -793,7 +794,7 @@ TEST_F(UninstallWorker, AnInstallRightAfterTheUninstallStaysInstalled) {
     install::runInstall({dir, false, fixtures::resource(fixtures::payloadId), registry.root()}, rec.sink());
     ASSERT_FALSE(rec.reports.empty());
     EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
-    EXPECT_EQ((report{stepped, 4, "正在等待上一次卸载完成…"}), rec.reports.front());
+    EXPECT_EQ((report{stepped, 4, std::string(engine::texts::steps::waitingForRemoval)}), rec.reports.front());
     Sleep(4000);                                                  // past the removal's first tries
     const auto app = fixtures::resource(fixtures::sampleAppId);   // the payload unpacked
     EXPECT_EQ(std::vector<std::uint8_t>(app.begin(), app.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "engine/texts.hpp"
 #include "engine/locations_win.hpp"
 #include "expected_hits.hpp"
 #include "platform/paths.hpp"
@@ -125,7 +126,7 @@ TEST_F(InstallWindow, ClassTitleStyleAndPlace) {
     GetClassNameW(w, text, 64);
     EXPECT_STREQ(L"OrvikSetupWizard", text);
     GetWindowTextW(w, text, 64);
-    EXPECT_STREQ(L"Orvik-gauge仪表 安装程序", text);
+    EXPECT_EQ(platform::utf16Ptr(engine::texts::captions::installer), text);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
     EXPECT_EQ(DWORD(0x12CA0000), style & 0x12CA0000u);
     // Neither resized nor maximised.
@@ -286,7 +287,7 @@ namespace {
 // The texts of the error box that Next opens, read from inside its loop and the box then closed.
 std::vector<std::wstring> boxTexts;
 void readAndCloseTheBox(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindowW(L"#32770", L"Orvik-gauge仪表 安装程序");
+    HWND box = FindWindowW(L"#32770", platform::utf16Ptr(engine::texts::captions::box).c_str());
     if (!box) return;   // not open yet
     KillTimer(nullptr, id);
     EnumChildWindows(
@@ -305,16 +306,16 @@ void readAndCloseTheBox(HWND, UINT, UINT_PTR id, DWORD) {
 TEST_F(InstallWindow, BadNamesAndMissingDrivesAreRefusedBeforeAnythingIsMade) {
     HWND w = mainWindow();
     const std::string base = "C:\\OrvikNameCheck";
+    using engine::texts::folder::badName;
+    using platform::nameFault;
     const struct {
         std::string dir;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {base + "\\Apps\\Orvik-gauge仪表. .",
-         "安装路径中的「Orvik-gauge仪表. .」以点或空格结尾，Windows 会去掉它们，不能用作文件夹名。\n请修改安装路径。"},
-        {base + "\\NUL\\Orvik-gauge仪表",
-         "安装路径中的「NUL」是 Windows 保留的设备名，不能用作文件夹名。\n请修改安装路径。"},
-        {base + "\\a*b", "安装路径中的「a*b」含有 Windows 不允许的字符「*」。\n请修改安装路径。"},
-        {"Q:\\Apps\\Orvik-gauge仪表", "驱动器 Q: 不存在。\n请修改安装路径。"},   // the prefix has no Q:
+        {base + "\\Apps\\Orvik-gauge仪表. .", badName({nameFault::trailingDotOrSpace, "Orvik-gauge仪表. ."})},
+        {base + "\\NUL\\Orvik-gauge仪表", badName({nameFault::deviceName, "NUL"})},
+        {base + "\\a*b", badName({nameFault::badCharacter, "a*b", '*'})},
+        {"Q:\\Apps\\Orvik-gauge仪表", engine::texts::folder::driveMissing("Q:")},   // the prefix has no Q:
     };
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
     for (const auto& c : cases) {
@@ -378,7 +379,7 @@ TEST_F(InstallWindow, ClassRegistrationFailureIsReported) {
     // The class is still registered: a second start-up cannot register it and makes no window.
     platform::Status err = openWindow(record);
     ASSERT_TRUE(err);
-    EXPECT_EQ("窗口类注册失败", err->message);
+    EXPECT_EQ(engine::texts::system::windowClassFailed, err->message);
     EXPECT_EQ(first, record.mainWnd.load());
 }
 
@@ -419,7 +420,7 @@ TEST(Window, UninstallModeHasNoPathFieldAndFinishesOnRemoved) {
     open(true);
     wchar_t text[64] = {};
     GetWindowTextW(mainWindow(), text, 64);
-    EXPECT_STREQ(L"Orvik-gauge仪表 卸载程序", text);
+    EXPECT_EQ(platform::utf16Ptr(engine::texts::captions::uninstaller), text);
     EXPECT_EQ(0u, record.pathEdit);
     EXPECT_EQ(nullptr, FindWindowExW(mainWindow(), nullptr, L"EDIT", nullptr));
     EXPECT_FALSE(record.installDir.get().empty());
