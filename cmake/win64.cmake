@@ -326,9 +326,10 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # desktop's shell (COM, oleaut32's variants) and the stop of the installation's own copy took the
 # program's own part to 159.1 KiB, 5.1 KiB over the budget of the program without them. 162 -> 164:
 # the merged round (handle owners, the split folder rules) stands at 160.6 KiB; the budget keeps
-# a few KiB above it. 164 -> 166: the table of texts (engine/texts.hpp) stands at 164.1 KiB while
-# the install worker and the quiet run still hold their own copies of their texts beside it.
-set(ORVIK_SIZE_BUDGET_KIB 166)
+# a few KiB above it. 164 -> 168: the install plan beside its worker (+2.0 KiB) and the table of
+# texts, whose composed sentences are functions (+3.5 KiB), take the program's own part to
+# 165.6 KiB; the budget keeps a few KiB above it.
+set(ORVIK_SIZE_BUDGET_KIB 168)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).
