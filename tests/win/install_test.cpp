@@ -167,6 +167,19 @@ std::vector<report> progressReports(std::initializer_list<std::pair<int, std::st
     return r;
 }
 
+// The reports of a whole install, each step in its order, with or without the desktop shortcut.
+std::vector<report> wholeInstall(bool desktop) {
+    auto r = progressReports({{8, steps::creatingFolder},
+                              {28, steps::writingApp},
+                              {50, steps::writingUninstaller},
+                              {68, steps::creatingStartMenuShortcut},
+                              {82, desktop ? steps::creatingDesktopShortcut : steps::skippedDesktopShortcut},
+                              {92, steps::writingRecord},
+                              {100, steps::installed}});
+    r.push_back({finished, 100, std::string(steps::installed)});
+    return r;
+}
+
 TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
     // The worker joins COM itself: the test thread is outside it, and Wine has no PowerShell for
     // the fallback, so the shortcuts can only come from the shell-link object.
@@ -175,15 +188,7 @@ TEST_F(InstallWorker, WritesEverythingIntoAFreshFolderSeveralLevelsDeep) {
               << " bytes: " << ms << " ms\n";
     RecordProperty("install_ms", int(ms));
 
-    auto expected = progressReports({{8, steps::creatingFolder},
-                                     {28, steps::writingApp},
-                                     {50, steps::writingUninstaller},
-                                     {68, steps::creatingStartMenuShortcut},
-                                     {82, steps::creatingDesktopShortcut},
-                                     {92, steps::writingRecord},
-                                     {100, steps::installed}});
-    expected.push_back({finished, 100, std::string(steps::installed)});
-    EXPECT_EQ(expected, rec.reports);
+    EXPECT_EQ(wholeInstall(true), rec.reports);
     EXPECT_EQ("", rec.errorText);
 
     // COM was left as it was found: the thread can join an apartment afresh
@@ -248,15 +253,7 @@ TEST_F(InstallWorker, WithoutTheDesktopBoxTheDesktopIsLeftAlone) {
 
     run();
 
-    auto expected = progressReports({{8, steps::creatingFolder},
-                                     {28, steps::writingApp},
-                                     {50, steps::writingUninstaller},
-                                     {68, steps::creatingStartMenuShortcut},
-                                     {82, steps::skippedDesktopShortcut},
-                                     {92, steps::writingRecord},
-                                     {100, steps::installed}});
-    expected.push_back({finished, 100, std::string(steps::installed)});
-    EXPECT_EQ(expected, rec.reports);
+    EXPECT_EQ(wholeInstall(false), rec.reports);
     auto bytes = bytesOf(desktop);
     ASSERT_TRUE(bytes);
     EXPECT_EQ("earlier shortcut", std::string(bytes->begin(), bytes->end()));
