@@ -162,10 +162,9 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
     case stepKind::startMenuShortcut:
     case stepKind::desktopShortcut:
         if (platform::Status e = engine::createShortcut(s.path, app, j.dir)) {
-            const bool startMenu = s.kind == stepKind::startMenuShortcut;
-            return stopped{writeCause(*e, exitCode::shortcutFailed), startMenu
-                                                                         ? texts::startMenuShortcutFailed(e->message)
-                                                                         : texts::desktopShortcutFailed(e->message)};
+            std::string text = s.kind == stepKind::startMenuShortcut ? texts::startMenuShortcutFailed(e->message)
+                                                                     : texts::desktopShortcutFailed(e->message);
+            return stopped{writeCause(*e, exitCode::shortcutFailed), std::move(text)};
         }
         return std::nullopt;
     case stepKind::writeRecord:
