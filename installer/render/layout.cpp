@@ -28,10 +28,12 @@ pageView snapshot(const state::WizardState& w) {
     return v;
 }
 
+namespace {
 std::string_view headerTitle(const pageView& v) {
     namespace captions = engine::texts::captions;
     return v.uninstallMode ? captions::uninstallerHeader : captions::installerHeader;
 }
+}   // namespace
 
 namespace {
 // The focus mark: four accent fills, 1 (scaled) wide, 3 (scaled) outside the box.

@@ -39,8 +39,6 @@ struct pageView {
 };
 pageView snapshot(const state::WizardState& w);
 
-std::string_view headerTitle(const pageView& v);
-
 // The whole page in drawing order: background, header band, accent strip, title, subtitle, the
 // page's body, the footer band and the page's buttons; last, when v.focus names an element that
 // takes the focus, the focus ring around it: four accent fills, 1 pixel (scaled) wide, 3 (scaled)

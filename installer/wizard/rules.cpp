@@ -68,24 +68,8 @@ void installInto(WizardState& w, engine::resolvedFolder dir, std::string_view pr
     w.statusText.set(std::string(preparing));
     beginInstall(w);
 }
-}   // namespace
 
-void onClick(WizardState& w, int id) {
-    switch (id) {
-    case idNext: goNext(w); break;
-    case idBack: goBack(w); break;
-    case idCancel: goCancel(w); break;
-    case idBrowse: effects::browseFolder(w); break;   // changes only the path field's text
-    case idDesktop: toggleDesktop(w); break;
-    case idFinish: goFinish(w); break;
-    case idUninstall: startUninstall(w); break;
-    case idUpdate: startUpdate(w); break;
-    case idOverwrite: startOverwrite(w); break;
-    case idStop: doStop(w); break;
-    default: break;
-    }
-}
-
+// The buttons, each reached through onClick.
 void goNext(WizardState& w) {
     if (w.uninstallMode || w.busy) return;
     if (w.state == stWelcome) {
@@ -165,6 +149,23 @@ void doStop(WizardState& w) {
     w.busy = true;
     effects::invalidate(w);
     whenNotStarted(w, effects::startStopTask(w));
+}
+}   // namespace
+
+void onClick(WizardState& w, int id) {
+    switch (id) {
+    case idNext: goNext(w); break;
+    case idBack: goBack(w); break;
+    case idCancel: goCancel(w); break;
+    case idBrowse: effects::browseFolder(w); break;   // changes only the path field's text
+    case idDesktop: toggleDesktop(w); break;
+    case idFinish: goFinish(w); break;
+    case idUninstall: startUninstall(w); break;
+    case idUpdate: startUpdate(w); break;
+    case idOverwrite: startOverwrite(w); break;
+    case idStop: doStop(w); break;
+    default: break;
+    }
 }
 
 void beginInstall(WizardState& w) {

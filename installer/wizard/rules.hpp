@@ -7,16 +7,9 @@
 
 namespace wizard {
 
+// A click on the button id (or its key): each button's handler, in rules.cpp.
 void onClick(state::WizardState& w, int id);
-void goNext(state::WizardState& w);
-void goBack(state::WizardState& w);
-void goCancel(state::WizardState& w);
-void goFinish(state::WizardState& w);
-void toggleDesktop(state::WizardState& w);
-void startUninstall(state::WizardState& w);
-void startUpdate(state::WizardState& w);
-void startOverwrite(state::WizardState& w);
-void doStop(state::WizardState& w);
+// The install into installDir starts, or the running application's page shows first.
 void beginInstall(state::WizardState& w);
 
 // Worker messages, the close request and the window's destruction.
