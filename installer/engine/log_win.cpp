@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log.hpp"
+#include "platform/concat.hpp"
 #include "platform/fullpath_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/unicode.hpp"
@@ -30,8 +31,7 @@ bool isLogFile(const std::string& path) {
 
 void logLine(std::initializer_list<std::string_view> parts) {
     if (logFile.empty()) return;
-    std::string text;
-    for (std::string_view p : parts) text += p;
+    const std::string text = platform::concat(parts);
     SYSTEMTIME st;
     GetLocalTime(&st);
     const std::string line =

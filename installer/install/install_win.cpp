@@ -101,8 +101,9 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
         out.step(4, engine::texts::steps::waitingForRemoval);
         f.removalPending = !engine::waitRemovalDone(f.dir, pendingRemovalBoundMs);
     }
-    f.app = targetAt(engine::appPath(f.dir));
+    f.app.path = engine::appPath(f.dir);
     const auto app = platform::statPath(f.app.path);
+    f.app.exists = app.has_value();
     f.appIsFolder = app && app->isDir;
     f.uninstaller = targetAt(engine::uninstallerPath(f.dir));
     f.installation = engine::installationFactsOf(f.dir, j.registryRoot, &budget);

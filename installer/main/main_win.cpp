@@ -78,12 +78,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         // installed says so at once: a folder that is no installation of ours is never offered
         // for removal, and the message says where the installation is.
         const std::string here = platform::folderPart(engine::exePath());
-        if (platform::Status no = removal::checkInstallation(here, HKEY_CURRENT_USER)) {
-            wizard::effects::alert(w, engine::texts::captions::box, no->message);
+        removal::installationCheck check = removal::checkInstallation(here, HKEY_CURRENT_USER);
+        if (check.refused) {
+            wizard::effects::alert(w, engine::texts::captions::box, check.refused->message);
             return 0;
         }
         // A recorded folder that is gone: the page says that only the rest of it goes.
-        w.goneDir = removal::goneInstallation(here, HKEY_CURRENT_USER);
+        w.goneDir = std::move(check.goneDir);
     }
 
     if (platform::Status err = wizard::openWindow(w)) {

@@ -200,16 +200,12 @@ struct leftReport {
 };
 }   // namespace
 
-platform::Status checkInstallation(const std::string& dir, HKEY registryRoot) {
+installationCheck checkInstallation(const std::string& dir, HKEY registryRoot) {
     const uninstallFacts facts = gatherFacts(dir, registryRoot);
     const uninstallPlan plan = planUninstall(facts);
-    if (plan.isInstallation || plan.recordOnly) return {};
-    return platform::fail(engine::texts::removal::notAnInstallationText(dir, facts.recordedDir));
-}
-
-std::string goneInstallation(const std::string& dir, HKEY registryRoot) {
-    const uninstallFacts facts = gatherFacts(dir, registryRoot);
-    return planUninstall(facts).recordOnly ? facts.recordedDir : std::string();
+    if (plan.recordOnly) return {{}, facts.recordedDir};
+    if (plan.isInstallation) return {};
+    return {platform::fail(engine::texts::removal::notAnInstallationText(dir, facts.recordedDir)), {}};
 }
 
 void runUninstall(const job& j, const engine::sink& out) {

@@ -16,13 +16,17 @@ struct job {
     bool onlyOwnApp = false;                 // ends only the application that runs from the folder (quiet runs)
 };
 
-// Whether the folder is an installation of ours (the record names it, or our own 卸载.exe stands
-// beside the application), or the record names a folder that is gone; otherwise the message that
-// says why nothing will be removed.
-platform::Status checkInstallation(const std::string& dir, HKEY registryRoot);
-// The recorded folder when it is gone and dir is no installation: the uninstall then removes
-// only its record, shortcuts and settings. "" otherwise.
-std::string goneInstallation(const std::string& dir, HKEY registryRoot);
+// What the uninstaller's first page rests on, from one look at the folder.
+struct installationCheck {
+    // Set when the folder is no installation of ours (neither does the record name it, nor does
+    // our own 卸载.exe stand beside the application) and the record names no folder that is
+    // gone: the message that says why nothing will be removed.
+    platform::Status refused;
+    // The recorded folder when it is gone and dir is no installation: the uninstall then removes
+    // only its record, shortcuts and settings. "" otherwise.
+    std::string goneDir;
+};
+installationCheck checkInstallation(const std::string& dir, HKEY registryRoot);
 
 // Removes the installation, each step announced before its work, and ends with finished, having
 // named what it could not remove. A folder that is no installation of ours fails at once with the

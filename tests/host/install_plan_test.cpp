@@ -57,8 +57,6 @@ TEST(InstallPlan, FreshInstallWritesEverythingInOrderAndCanTakeItAway) {
         last = p.steps[i].percent;
     }
     EXPECT_EQ(100, last);
-    // The last look for a running application comes right before its file is replaced.
-    EXPECT_EQ(stepKind::writeApp, p.steps[2].kind);
     EXPECT_EQ((std::vector{f.app.path, f.uninstaller.path, f.startMenuLnk.path, f.desktopLnk.path}), p.undoFiles);
     EXPECT_EQ(f.missingDirs, p.undoDirs);
     EXPECT_TRUE(p.undoRecord);

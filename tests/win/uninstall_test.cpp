@@ -638,7 +638,7 @@ TEST_F(UninstallWorker, NothingIsRemovedWhereNoInstallationOfOursIs) {
 
         const std::string refusal = engine::texts::removal::notAnInstallationText(p.dir, p.recorded);
         EXPECT_EQ(refusal,
-                  removal::checkInstallation(p.dir, registry.root()).value_or(platform::Error{"none"}).message);
+                  removal::checkInstallation(p.dir, registry.root()).refused.value_or(platform::Error{"none"}).message);
         auto r = runChild(exe, root);
         ASSERT_TRUE(r);
         EXPECT_EQ(std::vector<report>({{failed, 0, ""}}), r->reports);
@@ -753,8 +753,9 @@ TEST_F(UninstallWorker, ARecordedFolderThatIsGoneLosesItsRecordShortcutsAndSetti
     const std::string exe = downloads + "\\OrvikGaugeSetup.exe";
     ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(exe).c_str(), FALSE));
 
-    EXPECT_EQ(gone, removal::goneInstallation(downloads, registry.root()));
-    EXPECT_FALSE(removal::checkInstallation(downloads, registry.root()));
+    const removal::installationCheck check = removal::checkInstallation(downloads, registry.root());
+    EXPECT_EQ(gone, check.goneDir);
+    EXPECT_FALSE(check.refused);
     auto r = runChild(exe, root);
     ASSERT_TRUE(r);
     std::vector<report> steps = {{stepped, 4, engine::texts::removal::goneFolderText(gone)}};
@@ -771,7 +772,7 @@ TEST_F(UninstallWorker, ARecordedFolderThatIsGoneLosesItsRecordShortcutsAndSetti
 
     install(root + "\\Programs\\x");   // shortcuts and settings again
     writeRecord("Q:\\Apps\\Orvik-gauge仪表");
-    EXPECT_EQ("", removal::goneInstallation(downloads, registry.root()));
+    EXPECT_EQ("", removal::checkInstallation(downloads, registry.root()).goneDir);
     r = runChild(exe, root);
     ASSERT_TRUE(r);
     EXPECT_EQ(std::vector<report>({{failed, 0, ""}}), r->reports);
