@@ -45,8 +45,13 @@ note() { echo "--- $*"; }
 shot() { import -window root "$screens/$1.png"; }
 shot_window() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screens/$1.png"; }
 
-# Starts a Windows program (C:\ path) in the background, in C:\ as current folder.
-start_win() { (cd "$drive_c" && wine "$@" </dev/null >/dev/null 2>&1 &); }
+# Starts a Windows program (C:\ path) in the background, in C:\ as current folder. What Wine
+# says and how each start ended go to $work/started.log, which a scenario that waits in vain shows.
+start_win() {
+  echo "--- $(date +%T) started: $*" >>"$work/started.log"
+  (cd "$drive_c" && { rc=0; wine "$@" </dev/null >/dev/null 2>>"$work/started.log" || rc=$?
+                      echo "--- $(date +%T) ended ($rc): $1" >>"$work/started.log"; } &)
+}
 
 # Waits for a top-level window whose title matches; its X id goes to $win. The bound is the
 # machine's, not the program's: a loaded machine took more than 20 s to show a window that comes
@@ -81,7 +86,8 @@ wait_gone() {   # title-regex [seconds]
 # Finds the wizard's client area: its top-left pixel is the accent strip of the header.
 # (import of the root window writes 16-bit txt colours unless told -depth 8.)
 locate_client() {
-  wait_window "$1" || fail "no window '$1' within 60 s; running in the prefix: $(prefix_programs)"
+  wait_window "$1" || fail "no window '$1' within 60 s; running in the prefix: $(prefix_programs);" \
+    "the last starts: $(tail -n 6 "$work/started.log" 2>/dev/null | tr '\n' ' ')"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT
   local pos   # the accent strip: 6 accent pixels (at 96 DPI), then the panel colour of the header band
