@@ -2,13 +2,15 @@
 # winget-manifest.sh --id ID --url URL --installer FILE --product-h FILE --out DIR [--exit-codes HPP]
 #                    [locale options]
 # winget-manifest.sh --check [locale options]      only checks the locale options
-# Writes the three files of a winget manifest (version, installer, default locale; schema 1.12.0,
-# the version winget's community repository takes) for a built setup program into DIR. Version and publisher come from the build's product.h, the
-# product's name and record key from installer/engine/names.hpp, the exit codes from
-# installer/engine/exitcodes.hpp: the manifest says what the program does.
+# Writes the four files of a winget manifest (version; installer; the default locale en-US and the
+# locale zh-CN; schema 1.12.0, the version winget's community repository takes) for a built setup
+# program into DIR. Version and publisher come from the build's product.h, the product's name and
+# record key from installer/engine/names.hpp, the exit codes from installer/engine/exitcodes.hpp,
+# the Chinese description from the welcome page (installer/engine/texts.hpp): the manifest says
+# what the program does.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)/installer/engine
-names=$src/names.hpp
+names=$src/names.hpp texts=$src/texts.hpp
 
 # What winget makes of each failing exit code. Every code of exitcodes.hpp but ok needs a line:
 # the manifest is not written while one has none. The names are winget's ReturnResponse values.
@@ -68,6 +70,14 @@ done
 for t in "$short_description" "$license"; do
   [[ $t != *[[:cntrl:]]* ]] || die "a line break or control character in \"$t\" (only the release notes take lines)"
 done
+
+# The zh-CN locale's description is the program's own: the paragraph of the welcome page after its
+# greeting, one literal line of pages::welcomeText (en-US keeps --short-description, the default
+# locale: a user of any other language reads that one).
+zh_description=$(sed -n '/welcomeText =/,/;/p' "$texts" | sed -n '/"欢迎安装 /{n;s/^ *"\([^"\\]*\)\\n\\n"$/\1/p;q}')
+[ -n "$zh_description" ] ||
+  die "no description in $texts: pages::welcomeText's line after the greeting must be the paragraph \"...\\n\\n\""
+length_ok "the welcome page's description (zh-CN)" "$zh_description" 3 256
 [ $check_only = 0 ] || exit 0
 
 [ -n "$id" ] && [ -n "$url" ] && [ -f "$installer" ] && [ -f "$product_h" ] && [ -n "$out" ] ||
@@ -124,9 +134,14 @@ manifest_end() { printf 'ManifestType: %s\nManifestVersion: 1.12.0\n' "$1"; }
 
 mkdir -p "$out"
 { manifest_start version; echo 'DefaultLocale: en-US'; manifest_end version; } >"$out/$id.yaml"
+# No AppsAndFeaturesEntries: the record's DisplayName, Publisher and DisplayVersion are the
+# package's own name, publisher and version, and its key is the ProductCode below. An entry that
+# repeats them tells winget nothing, and a DisplayVersion in it makes a version mapping, which the
+# community repository's moderators ask to leave out.
 {
   manifest_start installer
   cat <<EOF
+MinimumOSVersion: 10.0.14393.0
 InstallerType: exe
 Scope: user
 InstallModes:
@@ -144,11 +159,6 @@ EOF
   cat <<EOF
 UpgradeBehavior: install
 ProductCode: $(quote "$product_code")
-AppsAndFeaturesEntries:
-  - DisplayName: $(quote "$product_name")
-    Publisher: $(quote "$publisher")
-    DisplayVersion: $(quote "$version")
-    ProductCode: $(quote "$product_code")
 Installers:
   - Architecture: x64
     InstallerUrl: $(quote "$url")
@@ -171,3 +181,9 @@ EOF
   optional ReleaseNotes "$release_notes"
   manifest_end defaultLocale
 } >"$out/$id.locale.en-US.yaml"
+{   # only what differs from en-US: winget takes the rest from the default locale
+  manifest_start locale
+  echo 'PackageLocale: zh-CN'
+  optional ShortDescription "$zh_description"
+  manifest_end locale
+} >"$out/$id.locale.zh-CN.yaml"
