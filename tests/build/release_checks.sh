@@ -132,7 +132,7 @@ readme_block() {   # readme_block <n>: the n-th sh block after the README's dry-
     on && inside && seen == n - 1' "$src/README.md"
 }
 mkdir -p "$work/signing"
-cd "$work/signing"
+cd "$work/signing" || exit 1
 bash -euo pipefail -c "$(readme_block 1)" >recipe.log 2>&1 ||
   { echo "FAIL: the README's certificate recipe: $(tail -3 recipe.log)" >&2; fail=1; }
 documented=$(readme_block 2 | grep -oP -- "--sign-command '\K[^']+")
@@ -217,7 +217,7 @@ failed_in_one_line "a signature no system root vouches for" \
   "the signature of my app \$PATH.exe does not verify against /etc/ssl/certs/ca-certificates.crt: unable to get local issuer certificate"
 [ "$(state)" = "$before" ] || { echo "FAIL: the release without --sign-ca changed dist/" >&2; fail=1; }
 [ -z "$(find "$work" -name pwned)" ] || { echo "FAIL: a path was run as shell text: $(find "$work" -name pwned)" >&2; fail=1; }
-cd "$work/caller"
+cd "$work/caller" || exit 1
 
 # The manifest writer: a stand-in program and build header; the program's exit codes, then lists
 # with a code it cannot place.

@@ -2,8 +2,9 @@
 # A maintainer's release: `tools/dev release` with another version and publisher, a throwaway
 # certificate, the payload signed first, a winget manifest, every path relative to another folder.
 # Checks dist/ (names, run bit, checksums, signatures, the manifest against the program), that a
-# release whose signature fails leaves dist/ as it was, and that running the release again gives
-# the same bytes while other versions' files stay. Then checks every place the version and
+# release whose signature fails leaves dist/ as it was, and that running the release again, signed
+# this time by a signing command with the same key, gives the same bytes while other versions'
+# files stay. Then checks every place the version and
 # publisher show, and installs the signed program under Wine by mouse: the installed 卸载.exe is
 # the signed program byte for byte and still verifies, and so does the application.
 # usage: release_test.sh <unused: the tests' setup program> <work folder>
@@ -24,16 +25,17 @@ done
 echo "--- tools/dev release, from another folder with relative paths"
 cd "$rel/elsewhere"
 url=https://downloads.example/orvik/OrvikGaugeSetup-$version.exe
-release_args=(--payload "$(realpath --relative-to=. "$ORVIK_PAYLOAD_FILE")" --version $version
-  --publisher "$publisher" --sign-cert ../cert.pem --sign-key ../cert-key.pem --sign-ca ../cert.pem --sign-payload
+common_args=(--payload "$(realpath --relative-to=. "$ORVIK_PAYLOAD_FILE")" --version $version
+  --publisher "$publisher" --sign-ca ../cert.pem --sign-payload
   --package-id Orvik.GaugeTest --url "$url" --out ../dist --build-dir ../build
   --license MIT --release-notes $'Faster start.\nSmaller download.')
+release_args=("${common_args[@]}" --sign-cert ../cert.pem --sign-key ../cert-key.pem)
 "$top/tools/dev" release "${release_args[@]}"
 exe=$rel/dist/OrvikGaugeSetup-$version.exe
 signed_payload=$rel/build/signed-payload/$(basename "$ORVIK_PAYLOAD_FILE")
 manifest=winget/$version/Orvik.GaugeTest
 files() { (cd "$rel/dist" && find . -type f -printf '%P\n' | LC_ALL=C sort | tr '\n' ' '); }
-[ "$(files)" = "OrvikGaugeSetup-$version.exe SHA256SUMS $manifest.installer.yaml $manifest.locale.en-US.yaml $manifest.yaml " ] ||
+[ "$(files)" = "OrvikGaugeSetup-$version.exe SHA256SUMS $manifest.installer.yaml $manifest.locale.en-US.yaml $manifest.locale.zh-CN.yaml $manifest.yaml " ] ||
   fail "dist holds: $(files)"
 [ -x "$exe" ] || fail "the signed program has no run bit: $(stat -c %A "$exe")"
 sums_cover_dist() {   # SHA256SUMS checks out and names every other file of dist/
@@ -51,7 +53,7 @@ cp "$exe" "$rel/tampered.exe"
 printf 'X' | dd of="$rel/tampered.exe" bs=1 seek=$(( $(stat -c %s "$exe") / 2 )) conv=notrunc 2>/dev/null
 ! verify "$rel/tampered.exe" || fail "a changed program still verifies"
 /usr/bin/python3 "$top/tests/build/check_winget_manifest.py" "$rel/dist/winget/$version" Orvik.GaugeTest "$url" \
-  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" \
+  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" "$top/installer/engine/texts.hpp" \
   '{"License": "MIT", "ReleaseNotes": "Faster start.\nSmaller download.",
     "ShortDescription": "A small desktop monitor that shows CPU, memory and Cursor model usage."}' ||
   fail "the winget manifest"
@@ -65,13 +67,19 @@ if "$top/tools/dev" release --payload "$ORVIK_PAYLOAD_FILE" --version 9.8.8 --si
      --out ../dist --build-dir ../build 2>"$rel/failed.log"; then
   fail "a release with a signature that does not verify succeeded"
 fi
-grep -q "does not verify against $rel/other.pem" "$rel/failed.log" || fail "the failed release said: $(cat "$rel/failed.log")"
+grep -q "^release: the signature of OrvikGaugeSetup-9.8.8.exe does not verify against $rel/other.pem: " "$rel/failed.log" &&
+  [ "$(wc -l <"$rel/failed.log")" = 1 ] || fail "the failed release said: $(cat "$rel/failed.log")"
 [ "$(state)" = "$before" ] || fail "the failed release changed dist/: $(diff <(echo "$before") <(state))"
 
-echo "--- the same release again, after the failure: the same bytes; another version's program stays"
+echo "--- the same release again, after the failure, signed by a command with the same key: the same bytes;"
+echo "    another version's program stays"
 printf 'an older release' >"$rel/dist/OrvikGaugeSetup-1.0.exe"
-"$top/tools/dev" release "${release_args[@]}"
-for f in "OrvikGaugeSetup-$version.exe" "$manifest.yaml" "$manifest.installer.yaml" "$manifest.locale.en-US.yaml"; do
+# The key files' signature as a command: the release's -n, and its time from SOURCE_DATE_EPOCH.
+"$top/tools/dev" release "${common_args[@]}" --sign-command 'osslsigncode sign -h sha256 -n "Orvik-gauge仪表" \
+  -certs ../cert.pem -key ../cert-key.pem -time "$SOURCE_DATE_EPOCH" -in {in} -out {out}'
+
+for f in "OrvikGaugeSetup-$version.exe" "$manifest.yaml" "$manifest.installer.yaml" "$manifest.locale.en-US.yaml" \
+         "$manifest.locale.zh-CN.yaml"; do
   cmp "$rel/first/$f" "$rel/dist/$f" || fail "$f differs from the first release's"
 done
 [ "$(cat "$rel/dist/OrvikGaugeSetup-1.0.exe")" = 'an older release' ] || fail "the other version's program is gone"
