@@ -23,7 +23,9 @@ fi
 drawn=$prefix/drive_c/pictures-$dpi
 rm -rf "$drawn"
 mkdir -p "$drawn" "$out" "$docs"
-ORVIK_WINE_DPI=$dpi "$root/tools/wine-run.sh" --prefix="$prefix" "$exe" "C:\\pictures-$dpi" "${pages[@]}" ||
+# Always on the prefix's own screen, sized for the DPI: on a smaller display the path field,
+# copied from the screen, would come out cut off (and a picture written so would then pass).
+env -u DISPLAY ORVIK_WINE_DPI=$dpi "$root/tools/wine-run.sh" --prefix="$prefix" "$exe" "C:\\pictures-$dpi" "${pages[@]}" ||
   { echo "page_pictures failed at $dpi DPI"; exit 1; }
 
 # differing <a> <b>: the number of pixels that differ ("size" when the sizes do)
