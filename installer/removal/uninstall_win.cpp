@@ -39,16 +39,16 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesW(platform
 
 bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_POINT); }
 
-// Nothing stands under the path any more. One the system cannot look at (no access, a deletion
-// still pending while another program holds the file) is not gone.
+// The system's answer when it finds nothing under a path: nothing stands there. Any other (no
+// access; a deletion still pending while another program holds the file) is no such answer.
+bool notFound(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
+
 bool gone(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != noAttributes) return false;
-    const DWORD err = GetLastError();
-    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    return GetFileAttributesW(path.c_str()) == noAttributes && notFound(GetLastError());
 }
 
-// The run's deletions: its one wait for held files, and whether the disk kept something it was
-// told to delete (read-only media; under Wine the system even says it deleted it).
+// The run's deletions: its one wait for held files, and whether the disk keeps what it is told to
+// delete (a read-only medium).
 struct deletions {
     platform::retryBudget budget;
     bool refused = false;
@@ -67,24 +67,28 @@ bool deleteOnce(const std::wstring& w, DWORD a) {
     return remove();
 }
 
+// What the path shows once the system said it deleted the entry: ERROR_SUCCESS when nothing
+// stands there; ERROR_WRITE_PROTECT when the entry is there as before (under Wine the call says yes
+// on a read-only medium); else why it cannot be looked at (a deletion pending while another
+// program holds the file: waited for as a held file).
+DWORD afterDeletion(const std::wstring& w) {
+    if (GetFileAttributesW(w.c_str()) != noAttributes) return ERROR_WRITE_PROTECT;
+    const DWORD err = GetLastError();
+    return notFound(err) ? DWORD(ERROR_SUCCESS) : err;
+}
+
 // One entry, believed deleted only when it is gone. A file held for a moment by another program
-// is tried again, within the run's budget; so is one still there although the system said it
-// was deleted (a deletion pending until another program lets go), which, when it stays, tells
-// that the disk keeps what it is told to delete.
+// is tried again, within the run's budget.
 bool deleteEntry(const std::string& path, deletions& run) {
     const std::wstring w = platform::utf16Ptr(path);
     platform::fileRetry retry{&run.budget};
     for (;;) {
         const DWORD a = GetFileAttributesW(w.c_str());
-        if (a == noAttributes) return gone(w);
-        const bool said = deleteOnce(w, a);
-        if (said && gone(w)) return true;
-        const DWORD err = said ? DWORD(ERROR_ACCESS_DENIED) : GetLastError();
+        if (a == noAttributes) return notFound(GetLastError());
+        const DWORD err = deleteOnce(w, a) ? afterDeletion(w) : GetLastError();
+        if (err == ERROR_SUCCESS) return true;
         if (err == ERROR_WRITE_PROTECT) run.refused = true;
-        if (!retry.again(err)) {
-            if (said) run.refused = true;
-            return false;
-        }
+        if (!retry.again(err)) return false;
     }
 }
 
