@@ -222,9 +222,7 @@ bool startCommand(const removalCommand& cmd, HANDLE mark) {
 bool goneFolder(const std::string& recorded) {
     if (recorded.empty()) return false;
     const std::string full = platform::fullPath(recorded).value_or(recorded);
-    if (attributesOf(full) != noAttributes) return false;
-    const DWORD err = GetLastError();
-    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return false;
+    if (attributesOf(full) != noAttributes || !notFound(GetLastError())) return false;
     std::string root = full;
     for (std::string up = platform::parentOf(root); !platform::isRoot(root) && up != root;
          up = platform::parentOf(root))
@@ -329,10 +327,14 @@ void runUninstall(const job& j, const engine::sink& out) {
         // what it is told to delete, the command would remove nothing either.
         bool started = false;
         if (marked && !run.refused) {
-            platform::Guard g(commandLock);
-            command = cmd;
+            HANDLE mark;
+            {
+                platform::Guard g(commandLock);
+                command = cmd;
+                mark = pendingMark.get();
+            }
             completed.store(true);
-            started = startCommand(cmd, pendingMark.get());
+            started = startCommand(cmd, mark);
         }
         const removalScope& d = plan.delayed;
         // Nothing will remove what the command was for: it stays.
@@ -353,10 +355,16 @@ void runUninstall(const job& j, const engine::sink& out) {
 
 void startDelayedRemoval() {
     if (!completed.load()) return;
-    platform::Guard g(commandLock);
-    // The page is closing: from here on the removal is under way again, and an install waits.
-    engine::markFinishedPageOpen(pendingMark, false);
-    startCommand(command, pendingMark.get());
+    removalCommand cmd;
+    HANDLE mark;
+    {
+        platform::Guard g(commandLock);
+        cmd = command;
+        mark = pendingMark.get();
+        // The page is closing: from here on the removal is under way again, and an install waits.
+        engine::markFinishedPageOpen(pendingMark, false);
+    }
+    startCommand(cmd, mark);
 }
 
 }   // namespace removal
