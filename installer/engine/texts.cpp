@@ -113,7 +113,16 @@ namespace install {
 std::string damaged(std::string_view why) { return concat({"安装程序已损坏，请重新下载。\n\n", why}); }
 
 std::string removalPending(std::string_view dir) {
-    return concat({"上一次卸载仍要删除此文件夹：\n", dir, "\n\n请关闭卸载程序的窗口，稍后再安装。"});
+    return concat({"上一次卸载仍在删除此文件夹：\n", dir, "\n\n请等卸载完成后再安装。"});
+}
+
+std::string uninstallerPageOpen(std::string_view dir) {
+    return concat({"卸载程序的窗口仍然打开，关闭它时会删除此文件夹：\n", dir, "\n\n请先关闭卸载程序的窗口，再安装。"});
+}
+
+std::string removalUnknown(std::string_view dir) {
+    return concat({"无法确认此文件夹没有正在进行的卸载：另一个程序占用了卸载标记的名称。\n", dir,
+                   "\n\n请关闭其他程序后再安装。"});
 }
 
 std::string appNameTaken(std::string_view app) {
@@ -158,6 +167,11 @@ std::string notAnInstallationText(std::string_view dir, std::string_view recorde
                        "\n\n本机没有 " ORVIK_PRODUCT_NAME " 的安装记录。"});
     return concat({"此文件夹不是 " ORVIK_PRODUCT_NAME " 的安装位置，没有删除任何内容：\n", dir,
                    "\n\n" ORVIK_PRODUCT_NAME " 安装在：\n", recordedDir, "\n请在 设置 → 应用 中卸载它。"});
+}
+
+std::string notMarkedText(std::string_view dir, std::string_view why) {
+    return concat({"无法为此文件夹设置卸载标记：\n", dir, "\n", why,
+                   "\n此文件夹和其中的「卸载.exe」将保留，以免删除随后安装到这里的程序。"});
 }
 
 std::string goneFolderText(std::string_view recordedDir) {

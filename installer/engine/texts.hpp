@@ -159,7 +159,11 @@ namespace install {
 inline constexpr std::string_view payloadMissing = "安装程序损坏：缺少程序文件。";
 // A damaged payload: why (payload group) follows.
 std::string damaged(std::string_view why);
+// An uninstall of the folder is not over: still at work after the wait, its finished page open
+// (closing it removes the folder), or its mark's name held by something else.
 std::string removalPending(std::string_view dir);
+std::string uninstallerPageOpen(std::string_view dir);
+std::string removalUnknown(std::string_view dir);
 std::string appNameTaken(std::string_view app);   // a folder stands under the application's name
 inline constexpr std::string_view foreignUninstaller =
     "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
@@ -194,6 +198,9 @@ namespace removal {
 std::string notAnInstallationText(std::string_view dir, std::string_view recordedDir);
 // The recorded folder is gone: only the rest goes.
 std::string goneFolderText(std::string_view recordedDir);
+// The folder's removal could not be marked (engine/pending_removal_win.hpp): the uninstaller's own
+// file and the folder stay, so that an install right after is not removed with them.
+std::string notMarkedText(std::string_view dir, std::string_view why);
 }   // namespace removal
 
 // ---- payload -----------------------------------------------------------------------------------

@@ -18,7 +18,12 @@ std::optional<stopped> firstStop(const installFacts& f, bool update) {
     if (f.payloadMissing) return stopped{exitCode::damagedSetup, std::string(texts::payloadMissing)};
     if (!f.payloadProblem.empty()) return stopped{exitCode::damagedSetup, texts::damaged(f.payloadProblem)};
     // The removal would delete what we write.
-    if (f.removalPending) return stopped{exitCode::writeFailed, texts::removalPending(f.dir)};
+    switch (f.removal) {
+    case engine::pendingRemoval::underWay: return stopped{exitCode::writeFailed, texts::removalPending(f.dir)};
+    case engine::pendingRemoval::pageOpen: return stopped{exitCode::writeFailed, texts::uninstallerPageOpen(f.dir)};
+    case engine::pendingRemoval::unknown: return stopped{exitCode::writeFailed, texts::removalUnknown(f.dir)};
+    case engine::pendingRemoval::none: break;
+    }
     if (f.appIsFolder) return stopped{exitCode::writeFailed, texts::appNameTaken(f.app.path)};
     // 卸载.exe is a common name: only our own is overwritten (and later deleted by ours).
     switch (f.installation.uninstaller) {

@@ -11,6 +11,7 @@
 
 #include "engine/exitcodes.hpp"
 #include "engine/installation.hpp"
+#include "engine/pending_removal.hpp"
 
 namespace install {
 
@@ -24,9 +25,10 @@ struct installFacts {
     std::string dir;                          // the folder, a full path
     bool payloadMissing = false;              // the setup program carries no application
     std::string payloadProblem;               // what is wrong with the packed application; "" when whole
-    bool removalPending = false;              // an uninstall's removal of the folder is still to come
     engine::installationFacts installation;   // the folder as an installation of ours
     bool appIsFolder = false;                 // a folder stands under the application's name
+    // An uninstall of the folder that is not over.
+    engine::pendingRemoval removal = engine::pendingRemoval::none;
     // The folder's entries without the run's own log; none when it cannot be listed (not there).
     std::optional<std::vector<std::string>> entries;
     std::vector<std::string> missingDirs;   // the folder and its parents that are not there, deepest first

@@ -58,9 +58,10 @@ engine::exitCode folderCause(const platform::Error& e) {
     }
 }
 
-// The longest an uninstall's delayed removal of the folder runs: its tries take about fifteen
-// seconds, each rd more on a slow disk.
-constexpr unsigned long pendingRemovalBoundMs = 30000;
+// The longest an uninstall of the folder runs, from its first step to the end of the delayed
+// removal: ending the application (up to eight seconds), held files (ten at most) and the
+// removal's tries (about fifteen, each rd more on a slow disk).
+constexpr unsigned long pendingRemovalBoundMs = 45000;
 
 // The application unpacked straight into its new file's memory, checked before the file counts.
 platform::Status unpackInto(std::span<std::uint8_t> bytes, const void* block) {
@@ -96,10 +97,12 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
         if (platform::Status s = engine::readPacked(j.payload, block)) f.payloadProblem = s->message;
     if (f.payloadMissing || !f.payloadProblem.empty()) return f;
 
-    // An uninstall's removal of this folder that is still to come would delete what we write.
-    if (engine::removalPending(f.dir)) {
+    // An uninstall of this folder that is not over would delete what we write. Only one at work
+    // is waited for: a finished page left open waits for a person.
+    f.removal = engine::pendingRemovalOf(f.dir);
+    if (f.removal == engine::pendingRemoval::underWay) {
         out.step(4, engine::texts::steps::waitingForRemoval);
-        f.removalPending = !engine::waitRemovalDone(f.dir, pendingRemovalBoundMs);
+        f.removal = engine::waitRemovalDone(f.dir, pendingRemovalBoundMs);
     }
     f.app.path = engine::appPath(f.dir);
     const auto app = platform::statPath(f.app.path);
@@ -139,8 +142,7 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
         }
         return std::nullopt;
     case stepKind::appMustNotRun:
-        if (j.appRunning() || engine::appFileRunning(app))
-            return stopped{exitCode::appRunning, std::string(texts::appRunning)};
+        if (engine::appFileRunning(app)) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
         return std::nullopt;
     case stepKind::writeApp: {
         bool unpackFailed = false;

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "engine/appcontrol_win.hpp"
 #include "engine/sink.hpp"
 
 namespace install {
@@ -17,8 +16,6 @@ struct job {
     bool desktopShortcut = true;
     std::span<const std::uint8_t> payload;   // the application's file, packed (engine/packed.hpp); empty fails at once
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record goes
-    // Asked once the folder exists: the application may have been started since the caller looked.
-    bool (*appRunning)() = engine::appRunning;
 };
 
 // Gathers the facts, then carries out what install_plan.hpp decides from them: each step

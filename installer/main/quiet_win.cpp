@@ -95,10 +95,6 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
     return exitCode::ok;
 }
 
-// The worker looks at the installation's own file itself (appFileRunning): a copy running from
-// elsewhere does not count, and does not stop the run.
-bool otherCopiesDoNotCount() { return false; }
-
 void restartApp(const std::string& dir) {
     step(-1, texts::steps::restartingApp);
     // Started by the desktop's shell, out of this process's tree and job: a caller that waits for
@@ -126,7 +122,6 @@ int install(const engine::switches& sw) {
     j.dir = dir;
     j.desktopShortcut = sw.desktopShortcut;
     j.payload = engine::appPayload();
-    j.appRunning = otherCopiesDoNotCount;
     outcome result;
     install::runInstall(j, result.sink());
     if (result.code == exitCode::ok && wasRunning) restartApp(dir);
@@ -135,9 +130,7 @@ int install(const engine::switches& sw) {
 
 int uninstall() {
     outcome result;
-    removal::job j;
-    j.onlyOwnApp = true;
-    removal::runUninstall(j, result.sink());
+    removal::runUninstall({}, result.sink());
     return finish(result.result());
 }
 }   // namespace

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/lock.hpp"
 #include "platform/paths.hpp"
 #include "platform/shell_win.hpp"
+#include "platform/syserr_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 #include "removal/delayed_removal.hpp"
@@ -37,56 +39,114 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesW(platform
 
 bool isLink(DWORD a) { return a != noAttributes && (a & FILE_ATTRIBUTE_REPARSE_POINT); }
 
-// One entry: a folder as an empty folder, anything else as a file; a read-only file once more
+// The system's answer when it finds nothing under a path: nothing stands there. Any other (no
+// access; a deletion still pending while another program holds the file) is no such answer.
+bool notFound(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
+
+bool gone(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) == noAttributes && notFound(GetLastError());
+}
+
+// The run's deletions: its one wait for held files, and whether the disk keeps what it is told to
+// delete (a read-only medium).
+struct deletions {
+    platform::retryBudget budget;
+    bool refused = false;
+};
+
+// One try: a folder as an empty folder, anything else as a file; a read-only entry once more
 // without that attribute. A link is deleted as the link itself; its attributes are not touched,
-// since they may be the target's. A file held for a moment by another program is tried again,
-// within the run's budget.
-bool deleteEntry(const std::string& path, platform::retryBudget& budget) {
-    std::wstring w = platform::utf16Ptr(path);
-    platform::fileRetry retry{&budget};
+// since they may be the target's.
+bool deleteOnce(const std::wstring& w, DWORD a) {
+    const auto remove = [&] {
+        return (a & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(w.c_str()) : DeleteFileW(w.c_str());
+    };
+    if (remove()) return true;
+    if ((a & FILE_ATTRIBUTE_REPARSE_POINT) || !(a & FILE_ATTRIBUTE_READONLY)) return false;
+    SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    return remove();
+}
+
+// What the path shows once the system said it deleted the entry: ERROR_SUCCESS when nothing
+// stands there; ERROR_WRITE_PROTECT when the entry is there as before (under Wine the call says yes
+// on a read-only medium); else why it cannot be looked at (a deletion pending while another
+// program holds the file: waited for as a held file).
+DWORD afterDeletion(const std::wstring& w) {
+    if (GetFileAttributesW(w.c_str()) != noAttributes) return ERROR_WRITE_PROTECT;
+    const DWORD err = GetLastError();
+    return notFound(err) ? DWORD(ERROR_SUCCESS) : err;
+}
+
+// One entry, believed deleted only when it is gone. A file held for a moment by another program
+// is tried again, within the run's budget.
+bool deleteEntry(const std::string& path, deletions& run) {
+    const std::wstring w = platform::utf16Ptr(path);
+    platform::fileRetry retry{&run.budget};
     for (;;) {
-        DWORD a = GetFileAttributesW(w.c_str());
-        if (a == noAttributes) return false;
-        if (a & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(w.c_str()) != 0;
-        if (DeleteFileW(w.c_str())) return true;
-        DWORD err = GetLastError();
-        if (!(a & FILE_ATTRIBUTE_REPARSE_POINT) && (a & FILE_ATTRIBUTE_READONLY)) {
-            SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-            if (DeleteFileW(w.c_str())) return true;
-            err = GetLastError();
-        }
+        const DWORD a = GetFileAttributesW(w.c_str());
+        if (a == noAttributes) return notFound(GetLastError());
+        const DWORD err = deleteOnce(w, a) ? afterDeletion(w) : GetLastError();
+        if (err == ERROR_SUCCESS) return true;
+        if (err == ERROR_WRITE_PROTECT) run.refused = true;
         if (!retry.again(err)) return false;
     }
 }
 
-// The entry with everything below it. A junction or symbolic link is never entered: it goes as
-// the link itself where the system allows, and what it points to is never touched.
-bool removeTree(const std::string& path, platform::retryBudget& budget) {
-    if (deleteEntry(path, budget)) return true;
-    std::wstring w = platform::utf16Ptr(path);
-    DWORD a = GetFileAttributesW(w.c_str());
-    if (a == noAttributes) {
-        DWORD err = GetLastError();
-        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+// The entry with everything below it, believed removed only when it is gone. A junction or
+// symbolic link is never entered: it goes as the link itself where the system allows, and what it
+// points to is never touched. A loop over the folders entered, not recursion: a tree may be
+// deeper than a worker's stack would hold.
+bool removeTree(const std::string& top, deletions& run) {
+    struct entered {
+        std::size_t length;               // of the folder's path in `path`
+        std::vector<std::string> names;   // its entries still to remove, the last first
+    };
+    std::vector<entered> folders;
+    std::string path = top;   // the entry being removed
+    for (;;) {
+        if (!deleteEntry(path, run)) {
+            const DWORD a = attributesOf(path);
+            if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                // A read-only folder is made writable first: it goes anyway, and some file
+                // systems refuse to delete inside it until then.
+                if (a & FILE_ATTRIBUTE_READONLY)
+                    SetFileAttributesW(platform::utf16Ptr(path).c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+                std::vector<std::string> names = platform::listDir(path).value_or(std::vector<std::string>{});
+                std::reverse(names.begin(), names.end());
+                folders.push_back({path.size(), std::move(names)});
+            }
+        }
+        // Next: an entry still to remove in the deepest folder entered, or else that folder
+        // itself, as empty as it gets.
+        for (;;) {
+            if (folders.empty()) return gone(platform::utf16Ptr(top));
+            entered& f = folders.back();
+            path.resize(f.length);
+            if (!f.names.empty()) {
+                path += '\\';
+                path += f.names.back();
+                f.names.pop_back();
+                break;
+            }
+            RemoveDirectoryW(platform::utf16Ptr(path).c_str());
+            folders.pop_back();
+        }
     }
-    if (!(a & FILE_ATTRIBUTE_DIRECTORY) || (a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-    // A read-only folder is made writable first: the folder goes anyway, and some file systems
-    // refuse to delete inside it until then.
-    if (a & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(w.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    if (auto names = platform::listDir(path))
-        for (const std::string& name : *names) removeTree(platform::join({path, name}), budget);
-    return RemoveDirectoryW(w.c_str()) != 0;
 }
 
-// Whether a link is left anywhere below the folder (links themselves are not entered).
+// Whether a link is left anywhere below the folder (links themselves are not entered). A loop over
+// the folders still to look into, not recursion: see removeTree.
 bool holdsLink(const std::string& dir) {
-    auto names = platform::listDir(dir);
-    if (!names) return false;
-    for (const std::string& name : *names) {
-        std::string p = platform::join({dir, name});
-        DWORD a = attributesOf(p);
-        if (isLink(a)) return true;
-        if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) && holdsLink(p)) return true;
+    std::vector<std::string> folders{dir};
+    while (!folders.empty()) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        for (const std::string& name : platform::listDir(folder).value_or(std::vector<std::string>{})) {
+            std::string p = platform::join({folder, name});
+            const DWORD a = attributesOf(p);
+            if (isLink(a)) return true;
+            if (a != noAttributes && (a & FILE_ATTRIBUTE_DIRECTORY)) folders.push_back(std::move(p));
+        }
     }
     return false;
 }
@@ -123,13 +183,27 @@ std::string shortPathOf(const std::string& dir) {
 
 platform::Lock commandLock;
 removalCommand command;   // under commandLock
-std::atomic<bool> completed{false};
-// Marks the folder's removal as pending for an install into it: held until the process ends, and
-// inherited by each command that removes it (engine/pending_removal_win.hpp).
-platform::unique_kernel pendingMark;   // set once, before the first command
+// Marks the folder's removal as pending for an install into it, from the run's first effect until
+// the process ends, and is inherited by each command that removes the folder
+// (engine/pending_removal_win.hpp).
+platform::unique_kernel pendingMark;   // under commandLock
+std::atomic<bool> completed{false};    // the command may be started once more as the page closes
+
+// The mark made, before the run's first effect; false, having said why, when it cannot be.
+bool markPending(const std::string& dir, const engine::sink& out) {
+    platform::unique_kernel mark = engine::markRemovalPending(dir);
+    if (!mark) {
+        const DWORD err = GetLastError();
+        out.step(4, engine::texts::removal::notMarkedText(dir, platform::systemMessage(err)));
+        return false;
+    }
+    platform::Guard g(commandLock);
+    pendingMark = std::move(mark);
+    return true;
+}
 
 // False when no command could be started.
-bool startCommand(const removalCommand& cmd) {
+bool startCommand(const removalCommand& cmd, HANDLE mark) {
     if (cmd.commandLine.empty()) return false;
     engine::launch l;
     l.name = "cmd";
@@ -140,7 +214,7 @@ bool startCommand(const removalCommand& cmd) {
     l.flags = CREATE_NO_WINDOW;
     l.workDir = cmd.workDir;
     l.commandLine = cmd.commandLine;
-    l.inherit = pendingMark.get();
+    l.inherit = mark;
     return !engine::start(l);   // not waited for
 }
 
@@ -148,9 +222,7 @@ bool startCommand(const removalCommand& cmd) {
 bool goneFolder(const std::string& recorded) {
     if (recorded.empty()) return false;
     const std::string full = platform::fullPath(recorded).value_or(recorded);
-    if (attributesOf(full) != noAttributes) return false;
-    const DWORD err = GetLastError();
-    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return false;
+    if (attributesOf(full) != noAttributes || !notFound(GetLastError())) return false;
     std::string root = full;
     for (std::string up = platform::parentOf(root); !platform::isRoot(root) && up != root;
          up = platform::parentOf(root))
@@ -210,7 +282,7 @@ installationCheck checkInstallation(const std::string& dir, HKEY registryRoot) {
 
 void runUninstall(const job& j, const engine::sink& out) {
     const std::string dir = j.dir.empty() ? platform::folderPart(engine::exePath()) : j.dir;
-    platform::retryBudget budget;   // the run's one wait for held files
+    deletions run;
     // Decided before anything is touched; the steps below only carry the plan out.
     const uninstallFacts facts = gatherFacts(dir, j.registryRoot);
     const uninstallPlan plan = planUninstall(facts);
@@ -221,18 +293,19 @@ void runUninstall(const job& j, const engine::sink& out) {
     leftReport left{out, {}};
     // Nothing of this folder goes then: it says so first.
     if (plan.recordOnly) out.step(4, engine::texts::removal::goneFolderText(facts.recordedDir));
+    // From the first effect on, an install into the folder waits until its removal is over.
+    const bool marked = plan.isInstallation && markPending(dir, out);
 
     out.step(10, steps::endingApp);
-    if (plan.isInstallation && j.onlyOwnApp)
-        engine::stopAppFile(engine::appPath(dir));   // what stays running is named as left below
-    else if (plan.isInstallation)
-        engine::killApp();
+    // Only the copy that runs from the folder's file: a copy elsewhere keeps running. What stays
+    // running is named as left below.
+    if (plan.isInstallation) engine::stopAppFile(engine::appPath(dir));
 
     out.step(28, steps::removingShortcuts);
-    for (const std::string& lnk : plan.shortcuts) left.check(deleteEntry(lnk, budget), lnk);
+    for (const std::string& lnk : plan.shortcuts) left.check(deleteEntry(lnk, run), lnk);
 
     out.step(46, steps::removingSettings);
-    if (!plan.settingsDir.empty()) left.check(removeTree(plan.settingsDir, budget), plan.settingsDir);
+    if (!plan.settingsDir.empty()) left.check(removeTree(plan.settingsDir, run), plan.settingsDir);
 
     out.step(64, steps::removingRecord);
     if (!plan.record.empty())
@@ -241,7 +314,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     out.step(80, steps::removingFiles);
     for (const entryRemoval& e : plan.entries) {
         const std::string p = platform::join({dir, e.name});
-        left.check(e.withContents ? removeTree(p, budget) : deleteEntry(p, budget), p);
+        left.check(e.withContents ? removeTree(p, run) : deleteEntry(p, run), p);
     }
     // Not known to be ours: kept, and named as what stays.
     if (plan.keepsUninstaller && facts.installation.uninstaller != engine::fileKind::foreign)
@@ -249,25 +322,33 @@ void runUninstall(const job& j, const engine::sink& out) {
 
     out.step(94, steps::removingFolder);
     if (plan.isInstallation) {
-        removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
-        {
-            platform::Guard g(commandLock);
-            command = cmd;
-            if (!pendingMark) pendingMark = engine::markRemovalPending(dir);
+        const removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
+        // Without the mark an install right after would go with the folder; where the disk keeps
+        // what it is told to delete, the command would remove nothing either.
+        bool started = false;
+        if (marked && !run.refused) {
+            HANDLE mark;
+            {
+                platform::Guard g(commandLock);
+                command = cmd;
+                mark = pendingMark.get();
+            }
+            completed.store(true);
+            started = startCommand(cmd, mark);
         }
-        completed.store(true);
         const removalScope& d = plan.delayed;
-        if (!startCommand(cmd) && (d.wholeTree || d.deleteUninstaller || d.removeEmptyFolder)) {
-            // Nothing will remove what the command was for: it stays.
-            if (d.wholeTree)
-                left.check(false, dir);
-            else if (d.deleteUninstaller)
-                left.check(false, engine::uninstallerPath(dir));
-            else if (auto names = platform::listDir(dir); names && names->empty())
-                left.check(false, dir);
-        }
+        // Nothing will remove what the command was for: it stays.
+        if (!started && d.deleteUninstaller) left.check(false, engine::uninstallerPath(dir));
+        if (!started && d.wholeTree)
+            left.check(false, dir);
+        else if (!started && d.removeEmptyFolder)
+            if (auto names = platform::listDir(dir); names && names->empty()) left.check(false, dir);
     }
 
+    if (marked && j.pageStaysOpen) {
+        platform::Guard g(commandLock);
+        engine::markFinishedPageOpen(pendingMark, true);
+    }
     out.step(100, steps::uninstalled);
     out.done();
 }
@@ -275,11 +356,15 @@ void runUninstall(const job& j, const engine::sink& out) {
 void startDelayedRemoval() {
     if (!completed.load()) return;
     removalCommand cmd;
+    HANDLE mark;
     {
         platform::Guard g(commandLock);
         cmd = command;
+        mark = pendingMark.get();
+        // The page is closing: from here on the removal is under way again, and an install waits.
+        engine::markFinishedPageOpen(pendingMark, false);
     }
-    startCommand(cmd);
+    startCommand(cmd, mark);
 }
 
 }   // namespace removal

@@ -13,7 +13,9 @@ namespace removal {
 struct job {
     std::string dir;                         // the install folder; "" is the running file's folder
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record is removed
-    bool onlyOwnApp = false;                 // ends only the application that runs from the folder (quiet runs)
+    // The wizard's finished page follows the run and starts the folder's removal once more as it
+    // closes (startDelayedRemoval): until then an install into the folder hears so at once.
+    bool pageStaysOpen = false;
 };
 
 // What the uninstaller's first page rests on, from one look at the folder.

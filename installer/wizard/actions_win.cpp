@@ -99,12 +99,8 @@ void browseFolder(const WizardState& w) {
 
 engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }
 
-bool appRunning() { return engine::appRunning(); }
-// Gone when neither the process list nor tasklist shows it: an application without windows of
-// the known classes is still found by its process (Wine's tasklist lists nothing).
-bool stopRunningApp() {
-    return engine::stopRunningApp([] { return engine::appRunningBySnapshot() || engine::appRunning(); });
-}
+bool appRunning(const WizardState& w) { return engine::appFileRunning(engine::appPath(w.installDir.get())); }
+bool stopRunningApp(const WizardState& w) { return engine::stopAppFile(engine::appPath(w.installDir.get())); }
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }
 
@@ -120,7 +116,10 @@ platform::Status startInstallTask(WizardState& w) {
 }
 
 platform::Status startUninstallTask(WizardState& w) {
-    return startWorker<removal::job, removal::runUninstall>(w, removal::job{w.installDir.get()});
+    removal::job j;
+    j.dir = w.installDir.get();
+    j.pageStaysOpen = true;   // the finished page follows, and removes the folder as it closes
+    return startWorker<removal::job, removal::runUninstall>(w, std::move(j));
 }
 
 platform::Status startStopTask(WizardState& w) {

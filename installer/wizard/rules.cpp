@@ -174,7 +174,7 @@ void beginInstall(WizardState& w) {
     // Only install mode installs: the page it leaves is an install page.
     if (const auto left = asInstallPage(w.state); left && *left != stAppRunning) w.resumeState = *left;
     if (w.resumeState == stInstalling) w.resumeState = stExisting;
-    if (effects::appRunning()) {
+    if (effects::appRunning(w)) {
         w.state = stAppRunning;
         effects::showEdit(w, false);
         effects::invalidate(w);
@@ -244,7 +244,7 @@ void onDestroyed(WizardState& w) { w.mainWnd = 0; }
 engine::sink taskSink(WizardState& w) { return {&w, reportProgress, reportFinished, reportFailed, reportLeft}; }
 
 void stopTask(WizardState& w) {
-    bool gone = effects::stopRunningApp();
+    bool gone = effects::stopRunningApp(w);
     w.stopping = false;
     if (gone) {
         effects::post(w, msgStopped);

@@ -51,13 +51,14 @@ check_removed_within() {   # seconds
 # Confirm -> Removing -> Removed, a pause on the finished page, then 完成. From the click on 卸载
 # until well after the window has closed (the removal starts at its step and again on closing),
 # no window but the wizard and the application's already open may become visible: no console.
-uninstall_via_ui() {   # screenshot prefix
+uninstall_via_ui() {   # screenshot prefix [command run while the finished page is open]
   locate_client "$uninstaller_title"
   expect_page confirm; shot "$1-confirm"
   watch_start
   click_btn $UNINSTALL
   shot "$1-removing-or-removed"
   expect_page done 60; shot "$1-removed"
+  [ -z "${2-}" ] || "$2"
   sleep 3                         # longer than the delayed removal's pause
   click_btn $FINISH
   wait_gone "$uninstaller_title" 10 || fail "the uninstaller did not close"

@@ -195,6 +195,26 @@ note "everything removed"
 sleep 1
 watch_stop "quiet uninstall"
 
+note "4b. a quiet uninstall on a read-only drive: what stays is named, with its own exit code"
+# The system says it deleted files that the drive keeps: only a path that is gone counts.
+if mount -t tmpfs -o size=16m tmpfs "$tfs" 2>/dev/null; then
+  ln -sfn "$tfs" "$WINEPREFIX/dosdevices/r:"
+  setup --quiet '--dir=R:\Gauge' "--log=C:\\setup.log"
+  expect_rc 0 "quiet install on drive R:"
+  mount -o remount,ro "$tfs"
+  rm -f "$log"
+  rc=0; (cd "$drive_c" && wine 'R:\Gauge\卸载.exe' --uninstall --quiet "--log=C:\\setup.log" </dev/null >/dev/null 2>&1) || rc=$?
+  expect_rc 13 "quiet uninstall on a read-only drive"
+  logged "未能删除：R:\\Gauge\\Orvik-gauge仪表.exe"
+  logged "未能删除：R:\\Gauge\\卸载.exe"
+  logged "退出代码：13"
+  [ -f "$tfs/Gauge/Orvik-gauge仪表.exe" ] && [ -f "$tfs/Gauge/卸载.exe" ] || fail "the read-only drive lost a file"
+  ! record_exists && [ ! -e "$start_lnk" ] || fail "the record or the shortcut on C: stayed"
+  rm -f "$WINEPREFIX/dosdevices/r:"; umount -l "$tfs"
+else
+  note "a read-only drive: skipped (mounting a tmpfs needs root)"
+fi
+
 note "5. start /wait hands the exit code to a batch file"
 printf '@echo off\r\nstart "" /wait C:\\Downloads\\OrvikGaugeSetup.exe /S --dir=C:\\Batch --dri=x\r\nexit /b %%errorlevel%%\r\n' \
   > "$drive_c/deploy.cmd"

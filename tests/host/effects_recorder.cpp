@@ -80,14 +80,14 @@ engine::resolvedFolder resolveFolder(const std::string& text) {
     return engine::resolveInstallDirWith(text, scripted);
 }
 
-bool appRunning() {
+bool appRunning(const WizardState&) {
     record("appRunning");
     if (recorded::appRunning.empty()) return false;
     bool r = recorded::appRunning.front();
     recorded::appRunning.pop_front();
     return r;
 }
-bool stopRunningApp() {
+bool stopRunningApp(const WizardState&) {
     record("stopRunningApp");
     return recorded::stopSucceeds;
 }

@@ -140,16 +140,21 @@ TEST(InstallPlan, StopsBeforeWritingAnything) {
         {"a damaged download, before any other reason",
          [](installFacts& f) {
              f.payloadProblem = "CRC mismatch";
-             f.removalPending = true;
+             f.removal = engine::pendingRemoval::underWay;
              f.installation.uninstaller = fileKind::foreign;
          },
          exitCode::damagedSetup, says::damaged("CRC mismatch")},
-        {"an uninstall's removal still to come, before the names",
+        {"an uninstall still at work after the wait, before the names",
          [](installFacts& f) {
-             f.removalPending = true;
+             f.removal = engine::pendingRemoval::underWay;
              f.installation.uninstaller = fileKind::foreign;
          },
          exitCode::writeFailed, says::removalPending(dir)},
+        {"an uninstall whose finished page is open",
+         [](installFacts& f) { f.removal = engine::pendingRemoval::pageOpen; }, exitCode::writeFailed,
+         says::uninstallerPageOpen(dir)},
+        {"the mark's name held by something else", [](installFacts& f) { f.removal = engine::pendingRemoval::unknown; },
+         exitCode::writeFailed, says::removalUnknown(dir)},
         {"a folder under the application's name", [](installFacts& f) { f.appIsFolder = true; }, exitCode::writeFailed,
          says::appNameTaken(app)},
         {"another program's 卸载.exe", [](installFacts& f) { f.installation.uninstaller = fileKind::foreign; },

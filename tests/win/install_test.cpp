@@ -445,7 +445,9 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
     }
 }
 
-TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderMadeGoesAgain) {
+// A copy of the application running elsewhere, with windows of the same classes, is none of the
+// installation's: the install goes on beside it, and the copy keeps running.
+TEST_F(InstallWorker, ACopyRunningElsewhereDoesNotStopTheInstall) {
     const std::string sample = root + "\\OrvikSampleApp.exe";
     ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(sample)));
     startedProgram running(sample, L"\"" + w(sample) + L"\"");
@@ -454,14 +456,10 @@ TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndTheFolderMadeG
     ASSERT_TRUE(FindWindowW(L"Vistrel", nullptr));
 
     run();
-    running.end(0);
 
-    EXPECT_EQ(std::vector<report>(
-                  {{stepped, 8, std::string(steps::creatingFolder)}, {failed, 8, std::string(steps::creatingFolder)}}),
-              rec.reports);
-    EXPECT_EQ(engine::texts::install::appRunning, rec.errorText);
-    EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
-    EXPECT_FALSE(exists(root + "\\Apps and Tools"));
+    EXPECT_EQ(finished, lastReport()) << rec.errorText;
+    EXPECT_EQ(payloadBytes(), bytesOf(app));
+    EXPECT_TRUE(running.running());
 }
 
 // 卸载.exe is a common name: one that is not known to be a copy of this setup program (by its
@@ -694,8 +692,8 @@ TEST_F(InstallWorker, AnInstallWaitsForAPendingRemovalOfItsFolder) {
     platform::unique_kernel pending = engine::markRemovalPending(dir);
     ASSERT_TRUE(pending);
     // the same folder, spelled in another letter case
-    EXPECT_TRUE(engine::removalPending(platform::toUtf8(CharUpperW(w(dir).data()))));
-    EXPECT_FALSE(engine::removalPending(root + "\\Elsewhere"));
+    EXPECT_EQ(engine::pendingRemoval::underWay, engine::pendingRemovalOf(platform::toUtf8(CharUpperW(w(dir).data()))));
+    EXPECT_EQ(engine::pendingRemoval::none, engine::pendingRemovalOf(root + "\\Elsewhere"));
     std::thread removal([&] {
         Sleep(1500);
         EXPECT_FALSE(exists(app)) << "written while the removal was pending";
@@ -720,7 +718,6 @@ TEST_F(InstallWorker, TheApplicationRunningFromItsFileIsFoundByTheFile) {
     startedProgram running(app, L"app --no-window");
     ASSERT_TRUE(running);
     Sleep(300);
-    job.appRunning = [] { return false; };
     run();
     running.end(0);
     EXPECT_EQ(engine::exitCode::appRunning, rec.cause);

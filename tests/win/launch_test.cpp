@@ -78,6 +78,18 @@ TEST(FindProgram, PathAndPathextRules) {
     }
 }
 
+// A program planted in the current folder (a downloads folder, say) is never found: relative and
+// empty PATH entries all name the current folder or lie below it. Here cmd, which runs the
+// folder's delayed removal.
+TEST(FindProgram, AProgramPlantedInTheCurrentFolderIsNeverFound) {
+    std::wstring downloads = fixtures::scratchDir(L"downloads");
+    CreateDirectoryW((downloads + L"\\bin").c_str(), nullptr);
+    for (const wchar_t* f : {L"\\cmd.exe", L"\\cmd.com", L"\\bin\\cmd.exe"}) touch(downloads + f);
+    standins::CurrentDir cwd(downloads);
+    EnvVar path(L"PATH", L".;;bin;.\\bin;\\bin;" + fixtures::scratchDir(L"empty"));
+    EXPECT_EQ("", engine::findProgram("cmd"));
+}
+
 TEST(Run, CommandLineFromNameAndArgsOrGivenWholeAndExitStatus) {
     Recorder rec({L"rec"});
     ASSERT_TRUE(rec.ok());

@@ -155,6 +155,11 @@ private:
     bool ok_ = true;
 };
 
+// Runs the file at its path as given: another process of an existing copy, or a copy started
+// through a link.
+inline constexpr struct existingFileTag {
+} existingFile;
+
 // The sample application started under the product's image name from a scratch folder; it is
 // terminated at the end of the scope whatever the test did.
 class SampleApp {
@@ -163,16 +168,9 @@ public:
     explicit SampleApp(const std::wstring& args, const wchar_t* folder = L"app") {
         std::wstring dir = fixtures::scratchDir(folder);
         exe_ = dir + L"\\Orvik-gauge仪表.exe";
-        if (!fixtures::writeResource(fixtures::sampleAppId, exe_)) return;
-        std::wstring cmd = L"\"" + exe_ + L"\" " + args;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(exe_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
-            return;
-        CloseHandle(pi.hThread);
-        process_ = pi.hProcess;
+        if (fixtures::writeResource(fixtures::sampleAppId, exe_)) start(args);
     }
+    SampleApp(existingFileTag, const std::wstring& exe, const std::wstring& args) : exe_(exe) { start(args); }
     ~SampleApp() {
         if (!process_) return;
         TerminateProcess(process_, 99);
@@ -196,6 +194,18 @@ public:
     }
 
 private:
+    void start(const std::wstring& args) {
+        std::wstring cmd = L"\"" + exe_ + L"\" " + args;
+        const std::wstring dir = exe_.substr(0, exe_.rfind(L'\\'));
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(exe_.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
+            return;
+        CloseHandle(pi.hThread);
+        process_ = pi.hProcess;
+    }
+
     std::wstring exe_;
     HANDLE process_ = nullptr;
 };

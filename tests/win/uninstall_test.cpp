@@ -3,6 +3,9 @@
 // running file as the real uninstaller does. Where the command line of the delayed removal is to
 // be pinned, the recorder stands in for cmd; elsewhere Wine's own cmd removes the folder.
 #include <gtest/gtest.h>
+#include <aclapi.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <functional>
@@ -10,9 +13,12 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/texts.hpp"
+#include "platform/syserr_win.hpp"
 #include "fixture_files.hpp"
+#include "host_tool.hpp"
 #include "install/install_win.hpp"
 #include "removal/uninstall_plan.hpp"
 #include "removal/uninstall_win.hpp"
@@ -38,8 +44,9 @@ std::string envText(const wchar_t* name) {
 //   <copy of this program> --uninstall-child <report file> [--again <ms>] [--dir <folder>]
 // runs the worker with no folder named (it takes the folder of its running file, as the
 // uninstaller does) unless --dir names one, and the parent's scratch registry key (ORVIK_TEST_REGISTRY, below
-// HKEY_CURRENT_USER) as root, then, with --again, waits and starts the delayed removal once more
-// as the program does when its window closes, writes what the worker reported and ends.
+// HKEY_CURRENT_USER) as root, then, with --again, stands for the wizard's finished page: waits,
+// and starts the delayed removal once more as the program does when its window closes; it writes
+// what the worker reported and ends.
 const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -54,7 +61,8 @@ const bool isChild = [] {
     RegOpenKeyExW(HKEY_CURRENT_USER, w(envText(L"ORVIK_TEST_REGISTRY")).c_str(), 0, KEY_ALL_ACCESS, &root);
     recorder rec;
     auto t0 = std::chrono::steady_clock::now();
-    removal::runUninstall({dir, root}, rec.sink());
+    // With --again, as the wizard: its finished page stays open until the removal starts again.
+    removal::runUninstall({dir, root, againMs >= 0}, rec.sink());
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     if (againMs >= 0) {
         Sleep(DWORD(againMs));
@@ -124,42 +132,6 @@ std::string removalLine(const std::string& steps) {
     return line + "\"";
 }
 
-// Runs a host tool (/bin/ln, /bin/rm) on paths of the test prefix's C: drive, as a Unix user
-// would: Wine itself can neither make nor delete a symbolic link. Paths elsewhere are refused.
-bool hostTool(const char* tool, const char* option, std::initializer_list<std::string> paths) {
-    using spawnFn = LONG(CDECL*)(char* const*, int);
-    using unixNameFn = char*(CDECL*)(LPCWSTR);
-    auto spawn = reinterpret_cast<spawnFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp")));
-    auto unixName = reinterpret_cast<unixNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    if (!spawn || !unixName) return false;
-    std::vector<char*> names;
-    char* c = unixName(L"C:\\");
-    bool inside = c != nullptr;
-    for (const std::string& p : paths) {
-        char* n = unixName(w(p).c_str());
-        inside = inside && n && std::string_view(n).starts_with(c) &&
-                 std::string_view(n).find("/..") == std::string_view::npos;
-        names.push_back(n);
-    }
-    bool ran = false;
-    if (inside) {
-        std::vector<char*> argv = {const_cast<char*>(tool), const_cast<char*>(option)};
-        argv.insert(argv.end(), names.begin(), names.end());
-        argv.push_back(nullptr);
-        ran = spawn(argv.data(), 1) == 0;
-    }
-    for (char* n : names) HeapFree(GetProcessHeap(), 0, n);
-    HeapFree(GetProcessHeap(), 0, c);
-    return ran;
-}
-bool hostSymlink(const std::string& link, const std::string& target) {
-    return hostTool("/bin/ln", "-s", {target, link}) &&
-           (GetFileAttributesW(w(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-void hostUnlink(const std::string& link) { hostTool("/bin/rm", "-f", {link}); }
-
 class UninstallWorker : public ::testing::Test {
 public:
     void SetUp() override {
@@ -221,9 +193,10 @@ public:
         RegCloseKey(k);
     }
 
-    // Runs the copy at `exe` (spelled as given) as the uninstaller, in the current folder `cwd`.
+    // Runs the copy at `exe` (spelled as given) as the uninstaller, in the current folder `cwd`;
+    // meanwhile, when given, runs once it has started.
     std::optional<childResult> runChild(const std::string& exe, const std::string& cwd, int againAfterMs = -1,
-                                        const std::string& dir = "") {
+                                        const std::string& dir = "", const std::function<void()>& meanwhile = {}) {
         const std::string reportFile = root + "\\report.txt";
         DeleteFileW(w(reportFile).c_str());
         std::wstring cl = L"\"" + w(exe) + L"\" " + childFlag + L" \"" + w(reportFile) + L"\"";
@@ -233,6 +206,7 @@ public:
         PROCESS_INFORMATION pi{};
         if (!CreateProcessW(w(exe).c_str(), cl.data(), nullptr, nullptr, FALSE, 0, nullptr, w(cwd).c_str(), &si, &pi))
             return std::nullopt;
+        if (meanwhile) meanwhile();
         WaitForSingleObject(pi.hProcess, 60000);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
@@ -259,6 +233,19 @@ public:
             r.reports.push_back(rep);
         }
         return r;
+    }
+
+    // An install into the folder, by the install worker, with the test's registry.
+    void installInto(const std::string& dir, recorder& rec) {
+        install::runInstall({dir, false, fixtures::resource(fixtures::payloadId), registry.root()}, rec.sink());
+    }
+    // What an install leaves, checked well after the removal before it.
+    void expectInstalled(const std::string& dir) {
+        const auto app = fixtures::resource(fixtures::sampleAppId);   // the payload unpacked
+        EXPECT_EQ(std::vector<std::uint8_t>(app.begin(), app.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));
+        EXPECT_TRUE(exists(dir + "\\卸载.exe"));
+        EXPECT_TRUE(exists(engine::startMenuLnk()));
+        EXPECT_TRUE(registry.openRecord(KEY_READ));
     }
 
     // The command lines the recorder received, once `count` have come (it runs detached).
@@ -470,7 +457,7 @@ TEST_F(UninstallWorker, ALinkInsideTheFolderIsNeverFollowed) {
     ASSERT_TRUE(putFile(outside + "\\album\\photo.jpg", "keep"));
     install(dir);
     ASSERT_TRUE(makeDir(dir + "\\plugins"));
-    ASSERT_TRUE(hostSymlink(dir + "\\plugins\\linked", outside)) << "could not make a link with ln -s";
+    ASSERT_TRUE(hosttool::symlink(dir + "\\plugins\\linked", outside)) << "could not make a link with ln -s";
 
     auto r = runChild(dir + "\\卸载.exe", root);
     ASSERT_TRUE(r);
@@ -483,7 +470,7 @@ TEST_F(UninstallWorker, ALinkInsideTheFolderIsNeverFollowed) {
     EXPECT_FALSE(exists(dir + "\\readme.txt"));
     EXPECT_FALSE(exists(dir + "\\data"));
     EXPECT_TRUE(GetFileAttributesW(w(dir + "\\plugins\\linked").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
-    hostUnlink(dir + "\\plugins\\linked");
+    hosttool::unlink(dir + "\\plugins\\linked");
 }
 
 // A scanner or Explorer holds a file for a moment: the delete is tried again until it goes. A file
@@ -792,16 +779,175 @@ TEST_F(UninstallWorker, AnInstallRightAfterTheUninstallStaysInstalled) {
     ASSERT_EQ(allSteps(), r->reports);
 
     recorder rec;
-    install::runInstall({dir, false, fixtures::resource(fixtures::payloadId), registry.root()}, rec.sink());
+    installInto(dir, rec);
     ASSERT_FALSE(rec.reports.empty());
     EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
     EXPECT_EQ((report{stepped, 4, std::string(engine::texts::steps::waitingForRemoval)}), rec.reports.front());
-    Sleep(4000);                                                  // past the removal's first tries
-    const auto app = fixtures::resource(fixtures::sampleAppId);   // the payload unpacked
-    EXPECT_EQ(std::vector<std::uint8_t>(app.begin(), app.end()), bytesOf(dir + "\\Orvik-gauge仪表.exe"));
-    EXPECT_TRUE(exists(dir + "\\卸载.exe"));
-    EXPECT_TRUE(exists(engine::startMenuLnk()));
-    EXPECT_TRUE(registry.openRecord(KEY_READ));
+    Sleep(4000);   // past the removal's first tries
+    expectInstalled(dir);
+}
+
+// An install into the folder while its uninstall is at work, here held at its shortcut step (a
+// scanner holds the desktop shortcut for four seconds): the install waits for the whole removal,
+// the command after the uninstaller's end included, and then its files stay.
+TEST_F(UninstallWorker, AnInstallDuringTheUninstallWaitsForTheWholeRemoval) {
+    recordCmd(false);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    HANDLE held = CreateFileW(w(engine::desktopLnk()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    std::thread scanner([held] {
+        Sleep(4000);
+        CloseHandle(held);
+    });
+    recorder rec;
+    auto r = runChild(dir + "\\卸载.exe", root, -1, "", [&] {
+        Sleep(1500);
+        installInto(dir, rec);
+    });
+    scanner.join();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ((report{stepped, 4, std::string(engine::texts::steps::waitingForRemoval)}), rec.reports.front());
+    EXPECT_EQ(finished, rec.reports.back().what) << rec.errorText;
+    Sleep(2000);   // whatever the removal might still do
+    expectInstalled(dir);
+}
+
+// The uninstaller's finished page is left open: an install into the folder meanwhile stops at once
+// and says to close that page (waiting would wait for a person), having written nothing. Once the
+// page has closed, an install waits for the removal that the closing started, and stays.
+TEST_F(UninstallWorker, AnInstallWhileTheFinishedPageIsOpenStopsAtOnce) {
+    recordCmd(false);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    recorder during;
+    long long ms = -1;
+    auto r = runChild(dir + "\\卸载.exe", root, 6000, "", [&] {
+        ASSERT_TRUE(waitFor([&] { return engine::pendingRemovalOf(dir) == engine::pendingRemoval::pageOpen; }, 5000));
+        const auto t0 = std::chrono::steady_clock::now();
+        installInto(dir, during);
+        ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    EXPECT_EQ(std::vector<report>({{failed, 0, ""}}), during.reports);
+    EXPECT_EQ(engine::exitCode::writeFailed, during.cause);
+    EXPECT_EQ(engine::texts::install::uninstallerPageOpen(dir), during.errorText);
+    EXPECT_LT(ms, 1000);
+    EXPECT_FALSE(exists(dir + "\\Orvik-gauge仪表.exe"));
+
+    recorder after;
+    installInto(dir, after);
+    ASSERT_FALSE(after.reports.empty());
+    EXPECT_EQ((report{stepped, 4, std::string(engine::texts::steps::waitingForRemoval)}), after.reports.front());
+    EXPECT_EQ(finished, after.reports.back().what) << after.errorText;
+    Sleep(2000);
+    expectInstalled(dir);
+}
+
+// Another program holds the mark's name, as a mutex: the uninstall cannot mark the folder's
+// removal. It says so first, removes what it can, and starts no delayed removal, which nothing
+// would then keep from removing an install right after: the folder and the uninstaller's own file
+// stay, named. An install into the folder stops at once: a name held so tells nothing.
+TEST_F(UninstallWorker, AMarkNameHeldByAnotherKindOfObjectIsNotNothing) {
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    const platform::unique_kernel squatter(CreateMutexW(nullptr, FALSE, w(engine::removalMarkName(dir)).c_str()));
+    ASSERT_TRUE(squatter);
+    EXPECT_EQ(engine::pendingRemoval::unknown, engine::pendingRemovalOf(dir));
+
+    auto r = runChild(dir + "\\卸载.exe", root);
+    ASSERT_TRUE(r);
+    std::vector<report> steps = {
+        {stepped, 4, engine::texts::removal::notMarkedText(dir, platform::systemMessage(ERROR_INVALID_HANDLE))}};
+    for (const report& step : allSteps()) steps.push_back(step);
+    EXPECT_EQ(steps, r->reports);
+    EXPECT_EQ(std::vector<std::string>({dir + "\\卸载.exe", dir}), r->left);
+    EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, namesIn(dir));
+    Sleep(2500);   // longer than a delayed removal's pause: none may have been started
+    EXPECT_FALSE(exists(log)) << "a command was started";
+
+    recorder rec;
+    installInto(dir, rec);
+    EXPECT_EQ(std::vector<report>({{failed, 0, ""}}), rec.reports);
+    EXPECT_EQ(engine::texts::install::removalUnknown(dir), rec.errorText);
+    EXPECT_EQ(std::vector<std::string>{"卸载.exe"}, namesIn(dir));
+}
+
+// A deep tree goes with little stack left: the removal keeps nothing on the stack for each level
+// (the look for links before it neither). Windows allows paths of 32767 characters, some sixteen
+// thousand levels, where a walk by recursion, a few hundred bytes of stack a level, overflows a
+// worker's whole stack. Wine gives a thread at least 1 MiB and ends paths at Linux's 4096 bytes,
+// each level as slow as its path is long: so here the worker has used all but 96 KiB of its stack
+// already, as if deep inside its caller, and the tree has four hundred levels.
+TEST_F(UninstallWorker, ADeepTreeGoesWithLittleStackLeft) {
+    constexpr int levels = 400;
+    recordCmd(true);
+    const std::string dir = root + "\\Programs\\Orvik-gauge仪表";
+    install(dir);
+    std::string deep = dir + "\\data";
+    for (int i = 0; i < levels; ++i) {
+        deep += "\\a";
+        ASSERT_TRUE(CreateDirectoryW(w(deep).c_str(), nullptr)) << "level " << i;
+    }
+    ASSERT_TRUE(putFile(deep + "\\leaf.txt", "x", FILE_ATTRIBUTE_READONLY));
+    struct work {
+        std::string dir;
+        HKEY root;
+        recorder rec;
+    } in{dir, registry.root(), {}};
+    const auto t0 = std::chrono::steady_clock::now();
+    HANDLE t = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            ULONG_PTR low = 0, high = 0;
+            GetCurrentThreadStackLimits(&low, &high);
+            volatile char here = 0;
+            const size_t free = reinterpret_cast<ULONG_PTR>(&here) - low;
+            volatile char* used = static_cast<char*>(alloca(free - (96 << 10)));
+            used[0] = here;
+            auto& in = *static_cast<work*>(p);
+            removal::runUninstall({in.dir, in.root}, in.rec.sink());
+            return 0;
+        },
+        &in, 0, nullptr);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(t, 240000));
+    CloseHandle(t);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    std::cout << "[ measure  ] uninstall with " << levels << " levels: " << ms.count() << " ms\n";
+    EXPECT_EQ(allSteps(), in.rec.reports);
+    EXPECT_EQ(std::vector<std::string>{}, in.rec.left);
+    EXPECT_FALSE(exists(dir + "\\data"));
+}
+
+// The mark of a pending removal is the current user's alone: its DACL grants that user's SID and
+// no one else (a default DACL may grant others).
+TEST(PendingRemovalMark, GrantsTheCurrentUserAlone) {
+    platform::unique_kernel mark = engine::markRemovalPending(u8(fixtures::scratchDir(L"marked")));
+    ASSERT_TRUE(mark);
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_EQ(DWORD(ERROR_SUCCESS), GetSecurityInfo(mark.get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                                    nullptr, &dacl, nullptr, &sd));
+    ASSERT_TRUE(dacl);
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    alignas(TOKEN_USER) BYTE user[256];
+    DWORD size = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
+    CloseHandle(token);
+    EXPECT_EQ(1, dacl->AceCount);
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+        EXPECT_EQ(ACCESS_ALLOWED_ACE_TYPE, ace->Header.AceType);
+        EXPECT_TRUE(EqualSid(&ace->SidStart, reinterpret_cast<TOKEN_USER*>(user)->User.Sid)) << "ACE " << i;
+    }
+    LocalFree(sd);
 }
 
 }   // namespace
