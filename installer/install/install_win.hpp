@@ -4,26 +4,39 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "engine/appcontrol_win.hpp"
 #include "engine/sink.hpp"
+#include "install/install_plan.hpp"
 
 namespace install {
+
+// The room on the disk that holds folder, as the system tells it; none when it cannot.
+std::optional<room> diskRoom(const std::string& folder);
 
 struct job {
     std::string dir;   // the install folder
     bool desktopShortcut = true;
     std::span<const std::uint8_t> payload;   // the application's file, packed (engine/packed.hpp); empty fails at once
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record goes
-    // Asked once the folder exists: the application may have been started since the caller looked.
+    // Whether the application runs, besides the installation's own file (which is always looked
+    // at): asked with the facts, and once more right before the files are replaced.
     bool (*appRunning)() = engine::appRunning;
+    // The run ends the application that runs from the installation's file itself, after every
+    // check, and starts it again when it has ended (quiet and passive runs). Otherwise a running
+    // application stops the run before anything is done, with its cause: the caller asks the user.
+    bool mayStopApp = false;
+    // Where the room on the disk comes from (a test may tell another).
+    std::optional<room> (*roomAt)(const std::string& folder) = diskRoom;
 };
 
 // Gathers the facts, then carries out what install_plan.hpp decides from them: each step
 // announced before its work; ends with finished, or failed with its cause and the text to show at
-// the first step that fails (a failed fresh install first takes away what it made).
+// the first step that fails. A failure leaves the application, 卸载.exe and the record of one
+// version: the two files as they were, and a fresh install takes away what it made.
 void runInstall(const job& j, const engine::sink& out);
 
 }   // namespace install

@@ -115,8 +115,9 @@ void launchApp(const WizardState& w) {
 }
 
 platform::Status startInstallTask(WizardState& w) {
-    return startWorker<install::job, install::runInstall>(
-        w, install::job{w.installDir.get(), w.desktopShortcut.load(), engine::appPayload()});
+    install::job j{w.installDir.get(), w.desktopShortcut.load(), engine::appPayload()};
+    j.appRunning = appRunning;   // the wizard's look; the worker asks it after its checks
+    return startWorker<install::job, install::runInstall>(w, std::move(j));
 }
 
 platform::Status startUninstallTask(WizardState& w) {

@@ -37,7 +37,7 @@ void browseFolder(const state::WizardState& w);   // may replace the path field'
 engine::resolvedFolder resolveFolder(const std::string& text);
 
 // The outside world.
-bool appRunning();                             // asked afresh each time
+bool appRunning();                             // the install task's look, asked afresh each time
 bool stopRunningApp();                         // asks the application to exit, then ends it; true when gone
 std::string exeFolder();                       // folder that holds the running program file
 void launchApp(const state::WizardState& w);   // the installed application, from w.installDir
