@@ -120,7 +120,7 @@ int benchInstall(HWND wnd, const std::wstring& folder, const std::wstring& resul
     s.statusText.set("准备安装…");
     SetTimer(wnd, timeoutTimer, 120000, nullptr);
     t0 = nowMs();
-    wizard::beginInstall(s);   // the gate: waits for the running-application check, starts the worker
+    wizard::beginInstall(s);   // the gate: starts the worker, which looks for the running application last
     put("gate", nowMs() - t0);
     if (s.state != state::stInstalling) {
         putText("error", "the gate did not start the install (application running?)");

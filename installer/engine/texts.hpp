@@ -120,7 +120,8 @@ inline constexpr std::string_view preparingInstall = "准备安装…";
 inline constexpr std::string_view preparingUpdate = "准备更新…";
 inline constexpr std::string_view preparingUninstall = "准备卸载…";
 
-// The install, in its order; a quiet install stops and restarts the application around it.
+// The install, in its order; a quiet install ends the running application once the new files are
+// written (stoppingApp) and starts it again when it has ended (restartingApp).
 inline constexpr std::string_view stoppingApp = "正在退出运行中的程序…";
 inline constexpr std::string_view waitingForRemoval = "正在等待上一次卸载完成…";
 inline constexpr std::string_view creatingFolder = "正在创建安装目录…";
