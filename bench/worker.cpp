@@ -48,6 +48,15 @@ void putText(const char* key, const std::string& text) {
 }
 bool writeResult(const std::wstring& path) { return bench::writeAll(path, out.data(), out.size()); }
 
+// The application unpacked into memory, for the floor's own writes.
+engine::byteSink appendingTo(std::vector<std::uint8_t>& bytes) {
+    return {&bytes, [](void* c, std::span<const std::uint8_t> piece) -> platform::Status {
+                auto& all = *static_cast<std::vector<std::uint8_t>*>(c);
+                all.insert(all.end(), piece.begin(), piece.end());
+                return {};
+            }};
+}
+
 // --- the hidden window that receives the workers' messages -------------------------------------
 double t0 = 0;
 bool finished = false, failed = false;
@@ -111,7 +120,7 @@ int benchInstall(HWND wnd, const std::wstring& folder, const std::wstring& resul
     s.statusText.set("准备安装…");
     SetTimer(wnd, timeoutTimer, 120000, nullptr);
     t0 = nowMs();
-    wizard::beginInstall(s);   // the gate: waits for the running-application check, starts the worker
+    wizard::beginInstall(s);   // the gate: starts the worker, which looks for the running application last
     put("gate", nowMs() - t0);
     if (s.state != state::stInstalling) {
         putText("error", "the gate did not start the install (application running?)");
@@ -148,11 +157,7 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::vector<unsigned char> uninstaller;
     // The bytes are in memory before the clock starts: the floor writes, it does not read.
-    bool unpacked = !engine::readPacked(engine::appPayload(), block);
-    if (unpacked) {
-        payload.resize(block.size);
-        unpacked = !engine::unpack(block, payload);
-    }
+    bool unpacked = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(payload));
     if (!unpacked || payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
         putText("error", "floor: no payload, it does not unpack, or cannot read own file");
         writeResult(result);
@@ -171,8 +176,8 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     const std::wstring tasklist = L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH";
     double life = 0;
     double e = nowMs();
-    std::vector<std::uint8_t> fresh(block.size);
-    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, fresh) && ok;
+    std::vector<std::uint8_t> fresh;
+    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(fresh)) && ok;
     double unpackedAt = nowMs();
     ok = bench::writeAll(app, fresh.data(), fresh.size()) &&
          bench::writeAll(uninst, uninstaller.data(), uninstaller.size()) && ok;

@@ -328,8 +328,13 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # the merged round (handle owners, the split folder rules) stands at 160.6 KiB; the budget keeps
 # a few KiB above it. 164 -> 168: the install plan beside its worker (+2.0 KiB) and the table of
 # texts, whose composed sentences are functions (+3.5 KiB), take the program's own part to
-# 165.6 KiB; the budget keeps a few KiB above it.
-set(ORVIK_SIZE_BUDGET_KIB 168)
+# 165.6 KiB; the budget keeps a few KiB above it. 168 -> 174: every check before the first effect
+# and one version after any outcome (+6.5 KiB, to 171.6 KiB): the room on the disk and the running
+# application in the plan with its texts (+1.3), the worker's two new files taking their places
+# together, put back after a failure, and the application ended and started again there (+1.7),
+# the decoder in pieces through plain writes that names where a stream breaks (+1.7), unwind
+# tables (+0.5); writing beside through WriteFile costs what the mapped write did.
+set(ORVIK_SIZE_BUDGET_KIB 174)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).

@@ -13,10 +13,10 @@ bool isInstallation(const installationFacts& f) {
 bool takesOverUserFiles(std::string_view dir, const std::vector<std::string>& names, bool installation) {
     if (installation || platform::isRoot(dir) || !platform::equalFold(platform::lastElement(dir), productName))
         return false;
-    // Ours: the two files, and their new copies that a replacement cut short by a crash left.
+    // Ours: the two files, and their new and old copies that a run ended by a crash left.
     auto ours = [](std::string_view name) {
-        if (name.size() > platform::newFileSuffix.size() && name.ends_with(platform::newFileSuffix))
-            name.remove_suffix(platform::newFileSuffix.size());
+        for (std::string_view suffix : {platform::newFileSuffix, platform::oldFileSuffix})
+            if (name.size() > suffix.size() && name.ends_with(suffix)) name.remove_suffix(suffix.size());
         return platform::equalFold(name, productExe) || platform::equalFold(name, uninstallerExe);
     };
     for (const std::string& name : names)

@@ -1,9 +1,14 @@
 #include "engine/packed.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/texts.hpp"
 
@@ -25,49 +30,59 @@ std::uint64_t readLe(const std::uint8_t* p, int n) {
 // repeat; this turns them back. Whether an E8/E9 byte was treated depends on the E8/E9 bytes
 // among the four before it (mask), as the encoder saw them, and an operand is converted only
 // when its high byte is 00 or FF: the same tests on the same bytes undo exactly what was done.
-void x86Decode(std::span<std::uint8_t> buf) {
-    static constexpr bool allowed[8] = {true, true, true, false, true, false, false, false};
-    static constexpr int byteOfMask[8] = {0, 1, 2, 2, 3, 3, 3, 3};
-    auto isMsByte = [](std::uint8_t b) { return b == 0 || b == 0xFF; };
+// The application arrives in pieces: the state carries over, and the last four bytes of a piece
+// wait for the next (an operand may go on in it).
+struct x86Filter {
+    std::uint64_t at = 0;   // the application's offset of the piece's first byte
     std::uint32_t mask = 0;
-    std::size_t prev = 0;      // position of the last E8/E9 seen
+    std::uint64_t prev = 0;    // offset of the last E8/E9 seen
     bool seenBefore = false;   // the first one has nothing within reach before it
-    std::size_t i = 0;
-    while (buf.size() >= 5 && i <= buf.size() - 5) {
-        if (buf[i] != 0xE8 && buf[i] != 0xE9) {
-            ++i;
-            continue;
-        }
-        std::size_t gap = seenBefore ? i - prev : 6;
-        prev = i;
-        seenBefore = true;
-        if (gap > 5)
-            mask = 0;
-        else
-            for (std::size_t k = 0; k < gap; ++k) mask = (mask & 0x77) << 1;
-        std::uint8_t high = buf[i + 4];
-        if (isMsByte(high) && allowed[(mask >> 1) & 7] && (mask >> 1) < 0x10) {
-            std::uint32_t src = std::uint32_t(readLe(&buf[i + 1], 4));
-            std::uint32_t dest;
-            for (;;) {
-                dest = src - std::uint32_t(i + 5);
-                if (mask == 0) break;
-                int b = byteOfMask[mask >> 1];
-                if (!isMsByte(std::uint8_t(dest >> (24 - b * 8)))) break;
-                src = dest ^ ((1u << (32 - b * 8)) - 1);
+
+    // Converts the piece up to its last four bytes; returns how many bytes are final.
+    std::size_t decode(std::span<std::uint8_t> buf) {
+        static constexpr bool allowed[8] = {true, true, true, false, true, false, false, false};
+        static constexpr int byteOfMask[8] = {0, 1, 2, 2, 3, 3, 3, 3};
+        auto isMsByte = [](std::uint8_t b) { return b == 0 || b == 0xFF; };
+        std::size_t i = 0;
+        while (buf.size() >= 5 && i <= buf.size() - 5) {
+            if (buf[i] != 0xE8 && buf[i] != 0xE9) {
+                ++i;
+                continue;
             }
-            dest &= 0x01FFFFFF;
-            if (dest & 0x01000000) dest |= 0xFF000000;
-            for (int k = 0; k < 4; ++k) buf[i + 1 + k] = std::uint8_t(dest >> (8 * k));
-            i += 5;
-            mask = 0;
-        } else {
-            ++i;
-            mask |= 1;
-            if (isMsByte(high)) mask |= 0x10;
+            const std::uint64_t pos = at + i;
+            std::uint64_t gap = seenBefore ? pos - prev : 6;
+            prev = pos;
+            seenBefore = true;
+            if (gap > 5)
+                mask = 0;
+            else
+                for (std::uint64_t k = 0; k < gap; ++k) mask = (mask & 0x77) << 1;
+            std::uint8_t high = buf[i + 4];
+            if (isMsByte(high) && allowed[(mask >> 1) & 7] && (mask >> 1) < 0x10) {
+                std::uint32_t src = std::uint32_t(readLe(&buf[i + 1], 4));
+                std::uint32_t dest;
+                for (;;) {
+                    dest = src - std::uint32_t(pos + 5);
+                    if (mask == 0) break;
+                    int b = byteOfMask[mask >> 1];
+                    if (!isMsByte(std::uint8_t(dest >> (24 - b * 8)))) break;
+                    src = dest ^ ((1u << (32 - b * 8)) - 1);
+                }
+                dest &= 0x01FFFFFF;
+                if (dest & 0x01000000) dest |= 0xFF000000;
+                for (int k = 0; k < 4; ++k) buf[i + 1 + k] = std::uint8_t(dest >> (8 * k));
+                i += 5;
+                mask = 0;
+            } else {
+                ++i;
+                mask |= 1;
+                if (isMsByte(high)) mask |= 0x10;
+            }
         }
+        at += i;
+        return i;
     }
-}
+};
 
 void* lzmaAlloc(void*, size_t n) { return std::malloc(n); }
 void lzmaFree(void*, void* p) { std::free(p); }
@@ -105,33 +120,152 @@ platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& ou
     b.data = data;
     if (b.method != packMethod::stored && b.method != packMethod::lzmaX86)
         return platform::fail(texts::payload::unknownMethod(h[4]));
+    if (b.size > maxFileSize) return platform::fail(texts::payload::impossibleSize(b.size));
     if (b.method == packMethod::stored && b.size != data.size())
         return platform::fail(texts::payload::storedSizeMismatch(b.size, data.size()));
     out = b;
     return {};
 }
 
-platform::Status unpack(const packedBlock& block, std::span<std::uint8_t> out) {
-    if (out.size() != block.size) return platform::fail(std::string(texts::payload::appSizeMismatch));
-    if (block.method == packMethod::stored) {
-        if (block.data.size() != out.size()) return platform::fail(std::string(texts::payload::storedLengthMismatch));
-        if (!out.empty()) std::memcpy(out.data(), block.data.data(), out.size());
-    } else {
-        SizeT outLen = out.size(), inLen = block.data.size();
-        ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-        ISzAlloc alloc{lzmaAlloc, lzmaFree};
-        SRes r = LzmaDecode(out.data(), &outLen, block.data.data(), &inLen, block.lzmaProps.data(), 5, LZMA_FINISH_END,
-                            &status, &alloc);
-        // The packer ends its stream with the end mark right after the last byte: anything else,
-        // fewer bytes or data left over, is damage.
-        if (r == SZ_ERROR_MEM) return platform::fail(std::string(texts::payload::outOfMemory));
-        if (r != SZ_OK || outLen != out.size() || inLen != block.data.size() ||
-            status != LZMA_STATUS_FINISHED_WITH_MARK)
-            return platform::fail(texts::payload::notUnpacked(inLen, outLen, out.size()));
-        x86Decode(out);
+namespace {
+// The size of the pieces the application is unpacked and handed on in: a damaged stream is found
+// within one piece of where it breaks, and the memory stays small.
+constexpr std::size_t pieceSize = 64 << 10;
+
+// The application's bytes on their way out: its CRC, and (for LZMA) the x86 filter, whose last
+// few bytes of each piece wait in buf for the next one.
+struct outlet {
+    const byteSink& out;
+    std::uint32_t crc = 0;
+    x86Filter x86;
+    std::vector<std::uint8_t> buf;   // the bytes still to be filtered
+    std::size_t held = 0;            // of them, left over from the piece before
+
+    platform::Status put(std::span<const std::uint8_t> bytes) {
+        crc = crc32(bytes, crc);
+        return out.put(out.context, bytes);
     }
-    if (std::uint32_t found = crc32(out); found != block.crc)
-        return platform::fail(texts::payload::crcMismatch(texts::payload::unpacked, block.crc, found));
+    // A piece of the LZMA window, filtered: all but the few bytes that wait for the next piece.
+    platform::Status putFiltered(std::span<const std::uint8_t> bytes) {
+        std::memcpy(buf.data() + held, bytes.data(), bytes.size());
+        const std::size_t all = held + bytes.size(), done = x86.decode({buf.data(), all});
+        if (platform::Status s = put({buf.data(), done})) return s;
+        held = all - done;
+        std::memmove(buf.data(), buf.data() + done, held);
+        return {};
+    }
+    // What waits at the end of the stream is final as it is.
+    platform::Status putHeld() { return put({buf.data(), std::exchange(held, 0)}); }
+};
+
+platform::Status unpackStored(const packedBlock& block, outlet& o) {
+    if (block.data.size() != block.size) return platform::fail(std::string(texts::payload::storedLengthMismatch));
+    for (std::size_t at = 0; at < block.data.size(); at += pieceSize)
+        if (platform::Status s = o.put(block.data.subspan(at, std::min(pieceSize, block.data.size() - at)))) return s;
+    return {};
+}
+
+// The decoder's probabilities, freed however the unpacking ends.
+struct lzmaDecoder {
+    CLzmaDec dec;
+    ISzAlloc alloc{lzmaAlloc, lzmaFree};
+    lzmaDecoder() { LzmaDec_Construct(&dec); }
+    ~lzmaDecoder() { LzmaDec_FreeProbs(&dec, &alloc); }
+    lzmaDecoder(const lzmaDecoder&) = delete;
+    lzmaDecoder& operator=(const lzmaDecoder&) = delete;
+};
+
+// The decoder over the block's data, a piece of the application at a time.
+struct lzmaStream {
+    const packedBlock& block;
+    CLzmaDec& dec;
+    std::uint8_t* window;
+    SizeT windowSize;
+    std::size_t read = 0;      // bytes of data taken
+    std::uint64_t done = 0;    // bytes made
+    std::uint64_t piece = 0;   // where the piece under way begins
+
+    void restart() {
+        LzmaDec_Init(&dec);
+        read = 0;
+        done = 0;
+    }
+
+    // Runs to the end mark (true) or to a failure, handing each piece to o when there is one. The
+    // data goes in whole, or, from the piece that begins at byteWiseFrom on, a byte at a time: a
+    // failing run of the decoder keeps nothing of what it read, so only then do read and done say
+    // to the byte where it broke.
+    bool run(outlet* o, std::uint64_t byteWiseFrom, platform::Status& putFailure) {
+        const std::uint64_t total = block.size;
+        for (;;) {
+            if (dec.dicPos == windowSize) dec.dicPos = 0;
+            const SizeT start = dec.dicPos;
+            piece = done;
+            const std::uint64_t left = total - done;
+            const SizeT step = std::min(windowSize - start, pieceSize);
+            // The last piece asks for the end mark, which the packer writes right after the last byte.
+            const bool last = left <= step;
+            const bool byteWise = done >= byteWiseFrom;
+            SizeT got = std::min<SizeT>(block.data.size() - read, byteWise ? 1 : SIZE_MAX);
+            ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+            const SRes r = LzmaDec_DecodeToDic(&dec, start + (last ? SizeT(left) : step), block.data.data() + read,
+                                               &got, last ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
+            const SizeT made = dec.dicPos - start;
+            done += made;
+            if (r != SZ_OK) {
+                if (byteWise) ++read;   // the byte that let the failing step be decoded
+                return false;
+            }
+            read += got;
+            if (o) {
+                putFailure = o->putFiltered({window + start, made});
+                if (putFailure) return false;
+            }
+            if (status == LZMA_STATUS_FINISHED_WITH_MARK) return true;
+            // No byte taken and none made: the data ended before the application did.
+            if (made == 0 && got == 0) return false;
+        }
+    }
+};
+
+platform::Status unpackLzma(const packedBlock& block, outlet& o) {
+    auto notUnpacked = [&](std::uint64_t read, std::uint64_t done) {
+        return platform::fail(texts::payload::notUnpacked(packedHeaderSize + read, done, block.size));
+    };
+    lzmaDecoder d;
+    if (SRes r = LzmaDec_AllocateProbs(&d.dec, block.lzmaProps.data(), LZMA_PROPS_SIZE, &d.alloc); r != SZ_OK)
+        return r == SZ_ERROR_MEM ? platform::fail(std::string(texts::payload::outOfMemory)) : notUnpacked(0, 0);
+    // The window: matches reach back at most the dictionary, and never before the first byte.
+    const auto size = SizeT(std::max<std::uint64_t>(std::min<std::uint64_t>(d.dec.prop.dicSize, block.size), 1));
+    std::unique_ptr<std::uint8_t, void (*)(void*)> window(static_cast<std::uint8_t*>(std::malloc(size)), std::free);
+    if (!window) return platform::fail(std::string(texts::payload::outOfMemory));
+    d.dec.dic = window.get();
+    d.dec.dicBufSize = size;
+    o.buf.resize(pieceSize + 4);
+
+    lzmaStream s{block, d.dec, window.get(), size};
+    s.restart();
+    platform::Status putFailure;
+    if (s.run(&o, UINT64_MAX, putFailure)) {
+        // Fewer bytes than the header names, or data left after the end mark: damage.
+        if (s.done != block.size || s.read != block.data.size()) return notUnpacked(s.read, s.done);
+        return o.putHeld();
+    }
+    if (putFailure) return putFailure;
+    // Where it broke, to the byte: the same way again, the piece that failed a byte at a time.
+    const std::uint64_t failed = s.piece;
+    s.restart();
+    s.run(nullptr, failed, putFailure);
+    return notUnpacked(s.read, s.done);
+}
+}   // namespace
+
+platform::Status unpack(const packedBlock& block, const byteSink& out) {
+    outlet o{out};
+    platform::Status s = block.method == packMethod::stored ? unpackStored(block, o) : unpackLzma(block, o);
+    if (s) return s;
+    if (o.crc != block.crc)
+        return platform::fail(texts::payload::crcMismatch(texts::payload::unpacked, block.crc, o.crc));
     return {};
 }
 

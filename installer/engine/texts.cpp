@@ -141,6 +141,25 @@ std::string uninstallerNameTaken(std::string_view uninstaller) {
         {"所选文件夹中有一个名为「卸载.exe」的文件夹，无法写入卸载程序：\n", uninstaller, "\n\n请选择其他文件夹。"});
 }
 
+namespace {
+// Bytes in MB (1,048,576 bytes) with one decimal, rounded up or down.
+std::string megabytes(std::uint64_t bytes, bool up) {
+    constexpr std::uint64_t mb = std::uint64_t(1) << 20;
+    std::uint64_t whole = bytes / mb, tenths = bytes % mb * 10;
+    tenths = up ? (tenths + mb - 1) / mb : tenths / mb;
+    if (tenths == 10) {
+        ++whole;
+        tenths = 0;
+    }
+    return platform::decimal(whole) + "." + platform::decimal(tenths);
+}
+}   // namespace
+
+std::string noRoom(std::string_view dir, std::uint64_t needed, std::uint64_t free) {
+    return concat({"磁盘空间不足，无法安装到：\n", dir, "\n\n需要 ", megabytes(needed, true), " MB，可用 ",
+                   megabytes(free, false), " MB。\n请释放磁盘空间，或选择其他文件夹。"});
+}
+
 std::string userFiles(std::string_view dir) { return concat({"所选文件夹中已有其他文件：\n", dir, userFilesHint}); }
 
 std::string folderNotCreated(std::string_view dir, std::string_view why) {
@@ -200,6 +219,10 @@ std::string unknownMethod(std::uint64_t method) {
 std::string storedSizeMismatch(std::uint64_t expected, std::uint64_t found) {
     return concat(
         {"程序数据长度不符：应为 ", platform::decimal(expected), " 字节，实为 ", platform::decimal(found), " 字节。"});
+}
+
+std::string impossibleSize(std::uint64_t size) {
+    return concat({"程序数据中的程序文件大小不可能（", platform::decimal(size), " 字节）。"});
 }
 
 std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t total) {

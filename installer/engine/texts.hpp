@@ -120,7 +120,8 @@ inline constexpr std::string_view preparingInstall = "准备安装…";
 inline constexpr std::string_view preparingUpdate = "准备更新…";
 inline constexpr std::string_view preparingUninstall = "准备卸载…";
 
-// The install, in its order; a quiet install stops and restarts the application around it.
+// The install, in its order; a quiet install ends the running application once the new files are
+// written (stoppingApp) and starts it again when it has ended (restartingApp).
 inline constexpr std::string_view stoppingApp = "正在退出运行中的程序…";
 inline constexpr std::string_view waitingForRemoval = "正在等待上一次卸载完成…";
 inline constexpr std::string_view creatingFolder = "正在创建安装目录…";
@@ -175,6 +176,9 @@ std::string uninstallerNameTaken(std::string_view uninstaller);   // a folder st
 std::string userFiles(std::string_view dir);
 inline constexpr std::string_view userFilesHint =
     "\n\n卸载 " ORVIK_PRODUCT_NAME " 时会删除整个文件夹，连同这些文件。\n请选择一个空文件夹或新的文件夹。";
+// The disk cannot hold both new files: what they need and what is free, in MB (the need rounded
+// up, the free room down, so that the two never read the same).
+std::string noRoom(std::string_view dir, std::uint64_t needed, std::uint64_t free);
 
 // A write that failed: what, where and the system's why. A denied access adds the hint.
 std::string folderNotCreated(std::string_view dir, std::string_view why);
@@ -211,10 +215,12 @@ std::string unknownFormat(std::uint64_t bytes);
 std::string crcMismatch(std::string_view what, std::uint32_t expected, std::uint32_t found);
 std::string unknownMethod(std::uint64_t method);
 std::string storedSizeMismatch(std::uint64_t expected, std::uint64_t found);
+std::string impossibleSize(std::uint64_t size);   // more than any file can hold
 inline constexpr std::string_view storedLengthMismatch = "程序数据长度不符。";
 inline constexpr std::string_view appSizeMismatch = "程序文件的大小与程序数据不符。";
 inline constexpr std::string_view outOfMemory = "解压程序数据时内存不足。";
-// at: the packed byte where decoding stopped; done of total bytes were unpacked.
+// at: the bytes of the block (its header counted) read when the decoder stopped; by then it had
+// unpacked done of total bytes.
 std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t total);
 }   // namespace payload
 

@@ -11,9 +11,19 @@ namespace texts = engine::texts::install;
 
 namespace {
 
-// The first thing that stops the install before anything is written, in the order the user
-// would want to hear of them: a damaged download, a removal still to come, our two names taken,
-// the user's files in a folder the uninstaller would remove whole.
+constexpr std::uint64_t most = ~std::uint64_t(0);
+
+std::uint64_t sum(std::uint64_t a, std::uint64_t b) { return a > most - b ? most : a + b; }
+
+std::uint64_t wholeClusters(std::uint64_t bytes, std::uint64_t cluster) {
+    if (cluster == 0 || bytes % cluster == 0) return bytes;
+    return sum(bytes, cluster - bytes % cluster);
+}
+
+// The first thing that stops the install before anything is done, in the order the user would
+// want to hear of them: a damaged download, a removal still to come, our two names taken, the
+// user's files in a folder the uninstaller would remove whole, a disk without the room; and only
+// when none of them does, the running application that the user is to end first.
 std::optional<stopped> firstStop(const installFacts& f, bool update) {
     if (f.payloadMissing) return stopped{exitCode::damagedSetup, std::string(texts::payloadMissing)};
     if (!f.payloadProblem.empty()) return stopped{exitCode::damagedSetup, texts::damaged(f.payloadProblem)};
@@ -39,9 +49,20 @@ std::optional<stopped> firstStop(const installFacts& f, bool update) {
     // keeps in it would go with it, unless the folder already is our installation.
     if (f.entries && engine::takesOverUserFiles(f.dir, *f.entries, update))
         return stopped{exitCode::foreignFiles, texts::userFiles(f.dir)};
+    // Both new files are written before either takes its place: a disk that cannot hold them
+    // both is found now, not half-way.
+    if (f.disk)
+        if (const std::uint64_t needed = roomNeeded(f.appSize, f.uninstallerSize, f.disk->cluster);
+            f.disk->free < needed)
+            return stopped{exitCode::diskFull, texts::noRoom(f.dir, needed, f.disk->free)};
+    if (f.appRunning && !f.mayStopApp) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
     return std::nullopt;
 }
 }   // namespace
+
+std::uint64_t roomNeeded(std::uint64_t appSize, std::uint64_t uninstallerSize, std::uint64_t cluster) {
+    return sum(wholeClusters(appSize, cluster), wholeClusters(uninstallerSize, cluster));
+}
 
 installPlan planInstall(const installFacts& f) {
     installPlan p;
@@ -51,21 +72,28 @@ installPlan planInstall(const installFacts& f) {
 
     p.steps = {
         {stepKind::makeFolder, f.dir, 8, steps::creatingFolder},
-        // The application may have been started since the caller looked.
-        {stepKind::appMustNotRun, {}, -1, {}},
         {stepKind::writeApp, f.app.path, 28, steps::writingApp},
         {stepKind::writeUninstaller, f.uninstaller.path, 50, steps::writingUninstaller},
-        {stepKind::startMenuShortcut, f.startMenuLnk.path, 68, steps::creatingStartMenuShortcut},
-        f.desktopShortcut
-            ? installStep{stepKind::desktopShortcut, f.desktopLnk.path, 82, steps::creatingDesktopShortcut}
-            : installStep{stepKind::skipDesktopShortcut, {}, 82, steps::skippedDesktopShortcut},
-        {stepKind::writeRecord, f.record.path, 92, steps::writingRecord},
-        {stepKind::finish, {}, 100, steps::installed},
     };
+    // Ended as late as can be: a write that fails leaves it running.
+    if (f.appRunning) p.steps.push_back({stepKind::stopApp, f.app.path, -1, steps::stoppingApp});
+    p.steps.insert(
+        p.steps.end(),
+        {
+            // The application may have been started since the facts were gathered.
+            {stepKind::appMustNotRun, {}, -1, {}},
+            {stepKind::replaceFiles, {}, -1, {}},
+            {stepKind::startMenuShortcut, f.startMenuLnk.path, 68, steps::creatingStartMenuShortcut},
+            f.desktopShortcut
+                ? installStep{stepKind::desktopShortcut, f.desktopLnk.path, 82, steps::creatingDesktopShortcut}
+                : installStep{stepKind::skipDesktopShortcut, {}, 82, steps::skippedDesktopShortcut},
+            {stepKind::writeRecord, f.record.path, 92, steps::writingRecord},
+            {stepKind::finish, {}, 100, steps::installed},
+        });
     if (p.update) return p;
 
     p.undoDirs = f.missingDirs;
-    for (const target* t : {&f.app, &f.uninstaller, &f.startMenuLnk, &f.desktopLnk}) {
+    for (const target* t : {&f.startMenuLnk, &f.desktopLnk}) {
         if (t == &f.desktopLnk && !f.desktopShortcut) continue;
         if (!t->exists) p.undoFiles.push_back(t->path);
     }

@@ -1,7 +1,8 @@
-// The install as a plan: from the facts about the folder and the user's installation that the
-// system gathered (install_win.cpp), what stops the install, or what it writes, in what order,
-// and what a failure takes away again. Portable, so that every case is a host test; the worker
-// only carries the plan out.
+// The install as a plan: from the facts about the folder, the disk and the user's installation
+// that the system gathered (install_win.cpp), what stops the install, or what it does, in what
+// order, and what a failure takes away again. Every check comes before the first effect, and
+// ending the user's running application is an effect. Portable, so that every case is a host
+// test; the worker only gathers the facts and carries the plan out.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -21,10 +22,19 @@ struct target {
     bool exists = false;
 };
 
+// The room on the disk that will hold the folder.
+struct room {
+    std::uint64_t free = 0;      // bytes the user may still write there
+    std::uint64_t cluster = 0;   // the unit a file's room is counted in; 0 when unknown
+};
+
 struct installFacts {
     std::string dir;                          // the folder, a full path
     bool payloadMissing = false;              // the setup program carries no application
     std::string payloadProblem;               // what is wrong with the packed application; "" when whole
+    std::uint64_t appSize = 0;                // the application's, unpacked
+    std::uint64_t uninstallerSize = 0;        // this program's own file, written as 卸载.exe
+    std::optional<room> disk;                 // none when the system cannot tell
     engine::installationFacts installation;   // the folder as an installation of ours
     bool appIsFolder = false;                 // a folder stands under the application's name
     // An uninstall of the folder that is not over.
@@ -35,13 +45,19 @@ struct installFacts {
     target app, uninstaller, startMenuLnk, desktopLnk;
     target record;                 // exists: the record names a folder already
     bool desktopShortcut = true;   // the user's choice
+    bool appRunning = false;       // the application runs (from the installation's file, or as the caller looks)
+    // The run ends the running application itself (quiet and passive runs); else the caller asks
+    // the user first, and a running application stops the run before anything is done.
+    bool mayStopApp = false;
 };
 
 enum class stepKind {
     makeFolder,         // the folder and every missing parent
+    writeApp,           // the application, unpacked into a new file beside its own
+    writeUninstaller,   // this program's own file, as 卸载.exe, into a new file beside it
+    stopApp,            // the running application ended, to be started again when the run ends
     appMustNotRun,      // the last look for a running application before its file is replaced
-    writeApp,           // the application, unpacked
-    writeUninstaller,   // this program's own file, as 卸载.exe
+    replaceFiles,       // both new files take their places together; the old ones are kept until the end
     startMenuShortcut,
     desktopShortcut,
     skipDesktopShortcut,
@@ -63,18 +79,24 @@ struct stopped {
 };
 
 struct installPlan {
-    // Set: the install does not start, and nothing is written.
+    // Set: the install does not start, and nothing is done.
     std::optional<stopped> stop;
-    // Into an installation of ours: a failure keeps what was written (the earlier version where
-    // nothing new took its place).
+    // Into an installation of ours: a failure puts the application and 卸载.exe of the earlier
+    // version back, and keeps the shortcuts and the record.
     bool update = false;
     std::vector<installStep> steps;
-    // What a failed fresh install takes away again: what it made and was not there before.
+    // What a failed fresh install takes away again besides the two files (which any failed run
+    // puts back as they were): what it made and was not there before.
     std::vector<std::string> undoFiles;   // in the order made
     std::vector<std::string> undoDirs;    // the deepest first; removed only when left empty
     bool undoRecord = false;
 };
 
 installPlan planInstall(const installFacts& f);
+
+// The room the two new files take on a disk of that cluster size: each rounded up to whole
+// clusters (none rounded when the size is unknown), the sum held at the largest number rather than
+// wrapped. The old files keep theirs until the run has ended.
+std::uint64_t roomNeeded(std::uint64_t appSize, std::uint64_t uninstallerSize, std::uint64_t cluster);
 
 }   // namespace install

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/appcontrol_win.hpp"
+#include "engine/desktop_start_win.hpp"
 #include "engine/folder_rules.hpp"
 #include "engine/installation.hpp"
 #include "engine/installation_win.hpp"
@@ -63,11 +64,6 @@ engine::exitCode folderCause(const platform::Error& e) {
 // removal's tries (about fifteen, each rd more on a slow disk).
 constexpr unsigned long pendingRemovalBoundMs = 45000;
 
-// The application unpacked straight into its new file's memory, checked before the file counts.
-platform::Status unpackInto(std::span<std::uint8_t> bytes, const void* block) {
-    return engine::unpack(*static_cast<const engine::packedBlock*>(block), bytes);
-}
-
 bool exists(const std::string& path) { return platform::statPath(path).has_value(); }
 
 target targetAt(std::string path) {
@@ -86,16 +82,20 @@ std::vector<std::string> missingDirs(const std::string& dir) {
 }
 
 // What the plan is made from. The packed block is checked whole first: a damaged download
-// changes nothing and is not worth a wait.
+// changes nothing and is not worth a wait. Whether the application runs is asked last: it may
+// take a program's run, and it decides only what follows every other check.
 installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::retryBudget& budget,
                          const engine::sink& out) {
     installFacts f;
     f.dir = j.dir;
     f.desktopShortcut = j.desktopShortcut;
+    f.mayStopApp = j.mayStopApp;
     f.payloadMissing = j.payload.empty();
     if (!f.payloadMissing)
         if (platform::Status s = engine::readPacked(j.payload, block)) f.payloadProblem = s->message;
     if (f.payloadMissing || !f.payloadProblem.empty()) return f;
+    f.appSize = block.size;
+    if (auto self = platform::statPath(engine::exePath())) f.uninstallerSize = self->size;
 
     // An uninstall of this folder that is not over would delete what we write. Only one at work
     // is waited for: a finished page left open waits for a person.
@@ -116,9 +116,12 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
         f.entries = std::move(*names);
     }
     f.missingDirs = missingDirs(f.dir);
+    // The disk is the one of the nearest folder that is there.
+    f.disk = j.roomAt(f.missingDirs.empty() ? f.dir : platform::parentOf(f.missingDirs.back()));
     f.startMenuLnk = targetAt(engine::startMenuLnk());
     f.desktopLnk = targetAt(engine::desktopLnk());
     f.record = {engine::recordName(j.registryRoot), !engine::recordedInstallDir(j.registryRoot).empty()};
+    f.appRunning = engine::appFileRunning(f.app.path) || j.startedMeanwhile();
     return f;
 }
 
@@ -128,11 +131,32 @@ stopped writeFailed(const platform::Error& e, std::string (*text)(std::string_vi
     return {writeCause(e), text(path, e.message) + std::string(protectedFolderHint(e))};
 }
 
+// The application's new file as the unpacked bytes arrive; a failure to write them is the file's,
+// any other the packed application's.
+struct appFile {
+    platform::newFile file;
+    bool writeFailed = false;
+
+    static platform::Status put(void* c, std::span<const std::uint8_t> bytes) {
+        auto& a = *static_cast<appFile*>(c);
+        platform::Status s = platform::writeNew(a.file, bytes);
+        a.writeFailed = s.has_value();
+        return s;
+    }
+};
+
+// What the run has done that a failure undoes or its end completes.
+struct progress {
+    bool replaced = false;   // both new files stand in their places
+    bool keptOldApp = false, keptOldUninstaller = false;
+    bool stoppedApp = false;   // to be started again when the run ends
+};
+
 // One step's work: how it failed, or nothing.
 std::optional<stopped> carryOut(const installStep& s, const job& j, const engine::packedBlock& block,
-                                platform::retryBudget& budget) {
+                                platform::retryBudget& budget, progress& done) {
     using engine::exitCode;
-    const std::string app = engine::appPath(j.dir);
+    const std::string app = engine::appPath(j.dir), uninstaller = engine::uninstallerPath(j.dir);
     switch (s.kind) {
     case stepKind::makeFolder:
         if (platform::Status e = platform::makeDirs(s.path)) {
@@ -141,27 +165,53 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
             return failure;
         }
         return std::nullopt;
-    case stepKind::appMustNotRun:
-        if (engine::appFileRunning(app)) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
-        return std::nullopt;
     case stepKind::writeApp: {
-        bool unpackFailed = false;
-        platform::Status e = platform::writeFileInPlace(s.path, block.size, unpackInto, &block, unpackFailed, &budget);
-        if (!e) return std::nullopt;
-        if (unpackFailed) return stopped{exitCode::damagedSetup, texts::damaged(e->message)};
-        // Started between the look above and the write: its running file cannot be replaced.
-        if (engine::appFileRunning(s.path)) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
-        return writeFailed(*e, texts::appNotWritten, s.path);
+        // Unpacked piece by piece and checked before the file counts: written beside, through
+        // plain writes, so that a drive's I/O error is a failure with its text.
+        appFile f;
+        if (platform::Status e = platform::createNew(f.file, s.path, &budget))
+            return writeFailed(*e, texts::appNotWritten, s.path);
+        if (platform::Status e = engine::unpack(block, {&f, appFile::put}))
+            return f.writeFailed ? writeFailed(*e, texts::appNotWritten, s.path)
+                                 : stopped{exitCode::damagedSetup, texts::damaged(e->message)};
+        if (platform::Status e = platform::finishNew(f.file)) return writeFailed(*e, texts::appNotWritten, s.path);
+        return std::nullopt;
     }
     case stepKind::writeUninstaller: {
         // The running program's own bytes, payload included, copied piece by piece: holding the
         // whole file in memory would cost its size again in memory and time.
+        platform::newFile f;
+        if (platform::Status e = platform::createNew(f, s.path, &budget))
+            return writeFailed(*e, texts::uninstallerNotWritten, s.path);
         bool ownFileFailed = false;
-        platform::Status e = platform::copyFile(engine::exePath(), s.path, ownFileFailed, &budget);
+        platform::Status e = platform::copyInto(f, engine::exePath(), ownFileFailed, &budget);
+        if (!e) e = platform::finishNew(f);
         if (!e) return std::nullopt;
         if (ownFileFailed) return stopped{exitCode::damagedSetup, texts::ownFileUnreadable(e->message)};
         return writeFailed(*e, texts::uninstallerNotWritten, s.path);
     }
+    case stepKind::stopApp:
+        // Only the copy that runs from the installation's file: a portable copy elsewhere keeps running.
+        if (!engine::stopAppFile(s.path)) return stopped{exitCode::appRunning, std::string(texts::appNotStopped)};
+        done.stoppedApp = true;
+        return std::nullopt;
+    case stepKind::appMustNotRun:
+        if (engine::appFileRunning(app) || j.startedMeanwhile())
+            return stopped{exitCode::appRunning, std::string(texts::appRunning)};
+        return std::nullopt;
+    case stepKind::replaceFiles:
+        // Both or neither: the application goes back when the uninstaller cannot follow it.
+        if (platform::Status e = platform::replaceKeepingOld(app, done.keptOldApp, &budget)) {
+            // Started between the look above and the rename: its running file cannot be replaced.
+            if (engine::appFileRunning(app)) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
+            return writeFailed(*e, texts::appNotWritten, app);
+        }
+        if (platform::Status e = platform::replaceKeepingOld(uninstaller, done.keptOldUninstaller, &budget)) {
+            platform::putBackOld(app, done.keptOldApp, &budget);
+            return writeFailed(*e, texts::uninstallerNotWritten, uninstaller);
+        }
+        done.replaced = true;
+        return std::nullopt;
     case stepKind::startMenuShortcut:
     case stepKind::desktopShortcut:
         if (platform::Status e = engine::createShortcut(s.path, app, j.dir)) {
@@ -180,18 +230,41 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
     return std::nullopt;
 }
 
-// A failed fresh install takes away what it made: the record, the files, then the folders it
-// made where they are left empty.
-void undo(const installPlan& p, HKEY registryRoot) {
-    if (p.undoRecord) engine::deleteUninstallReg(registryRoot);
+// After a failure the application and 卸载.exe are as they were (the new files, written or put in
+// place, go); a fresh install takes away the rest of what it made: the record, the shortcuts,
+// then the folders it made where they are left empty.
+void undo(const installPlan& p, const job& j, const progress& done, platform::retryBudget& budget) {
+    const std::string app = engine::appPath(j.dir), uninstaller = engine::uninstallerPath(j.dir);
+    if (done.replaced) {
+        platform::putBackOld(app, done.keptOldApp, &budget);
+        platform::putBackOld(uninstaller, done.keptOldUninstaller, &budget);
+    }
+    for (const std::string* f : {&app, &uninstaller}) platform::deleteBeside(*f, platform::newFileSuffix, &budget);
+    if (p.update) return;
+    if (p.undoRecord) engine::deleteUninstallReg(j.registryRoot);
     for (auto f = p.undoFiles.rbegin(); f != p.undoFiles.rend(); ++f) DeleteFileW(platform::utf16Ptr(*f).c_str());
     for (const std::string& d : p.undoDirs) RemoveDirectoryW(platform::utf16Ptr(d).c_str());
 }
 
+// The application this run ended runs again, from the files the run leaves. Started by the
+// desktop's shell, out of this process's tree and job: a caller that waits for the setup
+// program's job returns when the setup program ends. A start that fails is only logged.
+void restartApp(const job& j, const engine::sink& out) {
+    out.step(-1, engine::texts::steps::restartingApp);
+    if (platform::Status s = engine::startInstalledApp(j.dir))
+        engine::logLine({engine::texts::log::restartFailed, s->message});
+}
+
 }   // namespace
 
+std::optional<room> diskRoom(const std::string& folder) {
+    room r;
+    if (!platform::roomOn(folder, r.free, r.cluster)) return std::nullopt;
+    return r;
+}
+
 // The plan's steps in order, each announced before its work. A failure ends the run with its
-// text. No file is left cut short: each is replaced whole or not at all.
+// text. No file is left cut short, and the two files change together or not at all.
 void runInstall(const job& j, const engine::sink& out) {
     platform::retryBudget budget;   // the run's one wait for held files
     engine::packedBlock block;
@@ -199,15 +272,20 @@ void runInstall(const job& j, const engine::sink& out) {
     if (plan.stop) return out.fail(plan.stop->cause, plan.stop->text);
 
     // The shell-link object needs COM on the thread that uses it; without it every shortcut
-    // would go through PowerShell.
+    // would go through PowerShell. The restart goes through the desktop's shell too.
     platform::comApartment com;
+    progress done;
     for (const installStep& s : plan.steps) {
         if (!s.text.empty()) out.step(s.percent, s.text);
-        if (std::optional<stopped> failure = carryOut(s, j, block, budget)) {
-            if (!plan.update) undo(plan, j.registryRoot);
+        if (std::optional<stopped> failure = carryOut(s, j, block, budget, done)) {
+            undo(plan, j, done, budget);
+            if (done.stoppedApp) restartApp(j, out);
             return out.fail(failure->cause, failure->text);
         }
     }
+    for (const std::string& f : {engine::appPath(j.dir), engine::uninstallerPath(j.dir)})
+        platform::deleteBeside(f, platform::oldFileSuffix, &budget);
+    if (done.stoppedApp) restartApp(j, out);
     out.done();
 }
 

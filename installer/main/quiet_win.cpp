@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "engine/appcontrol_win.hpp"
-#include "engine/desktop_start_win.hpp"
 #include "engine/exitcodes.hpp"
 #include "engine/folder_rules.hpp"
 #include "engine/installdir.hpp"
@@ -15,7 +13,6 @@
 #include "engine/registry_win.hpp"
 #include "engine/texts.hpp"
 #include "install/install_win.hpp"
-#include "platform/com_win.hpp"
 #include "platform/decimal.hpp"
 #include "platform/unicode.hpp"
 #include "removal/uninstall_win.hpp"
@@ -95,36 +92,20 @@ exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
     return exitCode::ok;
 }
 
-void restartApp(const std::string& dir) {
-    step(-1, texts::steps::restartingApp);
-    // Started by the desktop's shell, out of this process's tree and job: a caller that waits for
-    // the setup program's job returns when the setup program ends. The update itself succeeded:
-    // a start that fails is only logged.
-    platform::comApartment com;
-    if (platform::Status s = engine::startInstalledApp(dir)) engine::logLine({texts::log::restartFailed, s->message});
-}
-
 int install(const engine::switches& sw) {
     std::string dir;
     if (exitCode c = chooseFolder(sw, dir); c != exitCode::ok) return finish(c);
     engine::logLine({texts::log::installFolder, dir});
 
-    // Only the copy that runs from the installation's file is closed, and only it is started
-    // again: a portable copy elsewhere keeps running. Nothing is written while ours still runs.
-    const std::string app = engine::appPath(dir);
-    const bool wasRunning = engine::appFileRunning(app);
-    if (wasRunning) {
-        step(-1, texts::steps::stoppingApp);
-        if (!engine::stopAppFile(app)) return fail(exitCode::appRunning, texts::install::appNotStopped);
-    }
-
     install::job j;
     j.dir = dir;
     j.desktopShortcut = sw.desktopShortcut;
     j.payload = engine::appPayload();
+    // Nobody to ask: the run ends the installation's own running copy itself, once every check
+    // has passed, and starts it again when it is done.
+    j.mayStopApp = true;
     outcome result;
     install::runInstall(j, result.sink());
-    if (result.code == exitCode::ok && wasRunning) restartApp(dir);
     return finish(result.code);
 }
 

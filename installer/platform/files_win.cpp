@@ -91,108 +91,113 @@ Status writeAll(HANDLE f, const std::string& path, std::span<const std::uint8_t>
     return {};
 }
 
-// The new content's file: beside the target, so that the last step is a rename within one folder.
-std::string newFileOf(const std::string& path) { return path + std::string(newFileSuffix); }
+std::wstring beside(const std::string& path, std::string_view suffix) { return utf16Ptr(path + std::string(suffix)); }
 
-// A reference to whatever fills an open file (a lambda of the caller): replaceWhole is then one
-// function for every kind of content, not a copy per caller.
-class fillRef {
-public:
-    template <class F>
-    fillRef(F& f) : fn_(&f), call_([](void* fn, HANDLE h) { return (*static_cast<F*>(fn))(h); }) {}
-    Status operator()(HANDLE h) const { return call_(fn_, h); }
-
-private:
-    void* fn_;
-    Status (*call_)(void*, HANDLE);
-};
-
-// Fills a new file by fill(handle), flushes it to the disk and moves it over path in one step;
-// on any failure the new file goes and path stays as it was.
-Status replaceWhole(const std::string& path, retryBudget* budget, fillRef fill, DWORD access = GENERIC_WRITE) {
-    const std::wstring fresh = utf16Ptr(newFileOf(path));
-    Status s;
-    {
-        unique_file f(openRetrying(fresh, access, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
-        if (!f) return fileError("open", path, GetLastError());
-        s = fill(f.get());
-        // Write-through on the move alone would not order the file's data before the rename.
-        if (!s && !FlushFileBuffers(f.get())) s = fileError("write", path, GetLastError());
-    }
-    if (!s) {
-        // One rename: no moment without a whole file under the name. A held target (a program
-        // reading it) is waited for.
-        const std::wstring target = utf16Ptr(path);
-        fileRetry retry{budget};
-        while (!MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            DWORD err = GetLastError();
-            if (!retry.again(err)) {
-                s = fileError("replace", path, err);
-                break;
-            }
-        }
-        if (!s) return {};
-    }
+// One rename within a folder, over whatever stands under the new name; tried again while held.
+bool moveRetrying(const std::wstring& from, const std::wstring& to, retryBudget* budget) {
     fileRetry retry{budget};
-    while (!DeleteFileW(fresh.c_str()) && retry.again(GetLastError())) {}
-    return s;
+    while (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!retry.again(GetLastError())) return false;
+    return true;
+}
+
+// Deletes one of the run's own files, also when something made it read-only.
+bool deleteRetrying(const std::wstring& path, retryBudget* budget) {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    fileRetry retry{budget};
+    while (!DeleteFileW(path.c_str())) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return true;
+        if (!retry.again(err)) return false;
+    }
+    return true;
 }
 }   // namespace
 
-Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget) {
+newFile::~newFile() {
+    if (!file) return;
+    file.reset();
+    DeleteFileW(beside(path, newFileSuffix).c_str());
+}
+
+Status createNew(newFile& f, const std::string& path, retryBudget* budget) {
+    f.path = path;
+    f.file.reset(
+        openRetrying(beside(path, newFileSuffix), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, budget));
+    if (!f.file) return fileError("open", path, GetLastError());
+    return {};
+}
+
+Status writeNew(newFile& f, std::span<const std::uint8_t> bytes) { return writeAll(f.file.get(), f.path, bytes); }
+
+Status copyInto(newFile& f, const std::string& from, bool& sourceFailed, retryBudget* budget) {
     sourceFailed = true;
     unique_file in(openRetrying(utf16Ptr(from), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, budget));
     if (!in) return fileError("open", from, GetLastError());
-    sourceFailed = false;
     std::vector<std::uint8_t> buf(1 << 20);
-    auto copy = [&](HANDLE out) -> Status {
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr)) {
-                sourceFailed = true;
-                return fileError("read", from, GetLastError());
-            }
-            if (got == 0) return {};
-            if (Status s = writeAll(out, to, {buf.data(), got})) return s;
-        }
-    };
-    return replaceWhole(to, budget, copy);
+    for (;;) {
+        DWORD got = 0;
+        sourceFailed = true;
+        if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr))
+            return fileError("read", from, GetLastError());
+        sourceFailed = false;
+        if (got == 0) return {};
+        if (Status s = writeNew(f, {buf.data(), got})) return s;
+    }
 }
 
-Status writeFileInPlace(const std::string& path, std::uint64_t size, fillFn fill, const void* context, bool& fillFailed,
-                        retryBudget* budget) {
-    fillFailed = false;
-    auto inPlace = [&](HANDLE f) -> Status {
-        LARGE_INTEGER end;
-        end.QuadPart = LONGLONG(size);
-        // The room is asked for first. Windows gives a file its clusters when it grows, but a file
-        // system that grows it sparsely (Wine's on Linux) would only find the disk full when a
-        // page of the mapping is written, and that is a fault, not a failure the worker can report.
-        ULARGE_INTEGER free{};
-        if (GetDiskFreeSpaceExW(utf16Ptr(parentOf(path)).c_str(), &free, nullptr, nullptr) && free.QuadPart < size)
-            return fileError("write", path, ERROR_DISK_FULL);
-        if (!SetFilePointerEx(f, end, nullptr, FILE_BEGIN) || !SetEndOfFile(f))
-            return fileError("write", path, GetLastError());
-        unique_kernel mapping;   // a file of no bytes cannot be mapped: its fill gets no memory
-        unique_view view;
-        std::span<std::uint8_t> bytes;
-        if (size > 0) {
-            mapping.reset(CreateFileMappingW(f, nullptr, PAGE_READWRITE, DWORD(size >> 32), DWORD(size), nullptr));
-            if (!mapping) return fileError("write", path, GetLastError());
-            view.reset(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, size_t(size)));
-            if (!view) return fileError("write", path, GetLastError());
-            bytes = {static_cast<std::uint8_t*>(view.get()), size_t(size)};
-        }
-        if (Status s = fill(bytes, context)) {
-            fillFailed = true;
-            return s;
-        }
-        // Starts the pages' way to the disk; replaceWhole's flush of the file waits for them.
-        if (view && !FlushViewOfFile(view.get(), 0)) return fileError("write", path, GetLastError());
+Status finishNew(newFile& f) {
+    // Write-through on the rename alone would not order the file's data before it.
+    if (!FlushFileBuffers(f.file.get())) return fileError("write", f.path, GetLastError());
+    f.file.reset();
+    return {};
+}
+
+Status replaceKeepingOld(const std::string& path, bool& keptOld, retryBudget* budget) {
+    const std::wstring target = utf16Ptr(path), fresh = beside(path, newFileSuffix), old = beside(path, oldFileSuffix);
+    // A folder is never moved aside: the rename below then fails over it.
+    const DWORD a = GetFileAttributesW(target.c_str());
+    keptOld = a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+    if (keptOld) deleteRetrying(old, budget);   // one a run that ended midway left
+    DWORD err = ERROR_SUCCESS;
+    if (keptOld && !moveRetrying(target, old, budget)) {
+        err = GetLastError();
+        keptOld = false;
+    } else if (moveRetrying(fresh, target, budget)) {
         return {};
-    };
-    return replaceWhole(path, budget, inPlace, GENERIC_READ | GENERIC_WRITE);
+    } else {
+        err = GetLastError();
+        if (keptOld) moveRetrying(old, target, budget);
+        keptOld = false;
+    }
+    deleteRetrying(fresh, budget);
+    return fileError("replace", path, err);
+}
+
+Status putBackOld(const std::string& path, bool keptOld, retryBudget* budget) {
+    const std::wstring target = utf16Ptr(path);
+    if (keptOld ? moveRetrying(beside(path, oldFileSuffix), target, budget) : deleteRetrying(target, budget)) return {};
+    return fileError(keptOld ? "replace" : "delete", path, GetLastError());
+}
+
+void deleteBeside(const std::string& path, std::string_view suffix, retryBudget* budget) {
+    deleteRetrying(beside(path, suffix), budget);
+}
+
+bool roomOn(const std::string& folder, std::uint64_t& free, std::uint64_t& cluster) {
+    const std::wstring w = utf16Ptr(folder);
+    ULARGE_INTEGER avail{};
+    if (!GetDiskFreeSpaceExW(w.c_str(), &avail, nullptr, nullptr)) return false;
+    free = avail.QuadPart;
+    // The unit of allocation is the volume's: asked of its root (a drive, a share, a mounted folder).
+    cluster = 0;
+    std::wstring root(w.size() + 2, L'\0');
+    DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+    if (GetVolumePathNameW(w.c_str(), root.data(), DWORD(root.size())) &&
+        GetDiskFreeSpaceW(root.c_str(), &sectors, &bytes, &freeClusters, &clusters))
+        cluster = std::uint64_t(sectors) * bytes;
+    return true;
 }
 
 std::optional<FileInfo> statPath(const std::string& path) {

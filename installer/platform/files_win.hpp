@@ -5,9 +5,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/error.hpp"
+#include "platform/handle_win.hpp"
 #include "platform/retry.hpp"
 
 namespace platform {
@@ -33,26 +35,47 @@ struct fileRetry {
 // Creates the folder and every missing parent; an existing folder is success ("mkdir").
 Status makeDirs(const std::string& path);
 
-// Both writers below leave the file holding exactly the new bytes or, on any failure, exactly what
-// it held before: the bytes go to a new file beside it (the file's name with ".new" added), reach
-// the disk, and only then take the file's place in one step. A full disk, a failed write or the
-// end of the process midway never leave a file cut short under the file's name; the new file is
-// deleted on failure. Failures name the file itself: "open", "write", or "replace" when it could
-// not be replaced. Opening and replacing are tried again while another program holds a file,
-// within the budget when one is given.
+// A file's new bytes go first to a new file beside it (its name with ".new") and reach the disk
+// there; only then, when every new file of a run is written, do they take the files' places
+// (replaceKeepingOld). A full disk, a failed write or the end of the process midway never leave a
+// file cut short under its name, nor the new version of one file beside the old version of
+// another. Failures name the file to be replaced: "open", "write", "replace". Opening and
+// replacing are tried again while another program holds a file, within the budget when one is
+// given.
 
-// Another file's bytes, copied through a small buffer, so a large file never sits in memory whole.
-// The source is opened before anything is written; failures read "open"/"read" with the source's
-// path or as above with the target's; sourceFailed tells which side failed.
-Status copyFile(const std::string& from, const std::string& to, bool& sourceFailed, retryBudget* budget = nullptr);
+// A new file being written beside the file it is to replace. Deleted when it goes unless finished.
+struct newFile {
+    std::string path;   // the file it is to replace
+    unique_file file;   // open while it is written
+    newFile() = default;
+    newFile(const newFile&) = delete;
+    newFile& operator=(const newFile&) = delete;
+    ~newFile();
+};
+// Makes (or empties) the new file beside path.
+Status createNew(newFile& f, const std::string& path, retryBudget* budget = nullptr);
+// Adds the bytes at its end.
+Status writeNew(newFile& f, std::span<const std::uint8_t> bytes);
+// Another file's bytes, read through a small buffer: a large file never sits in memory whole.
+// sourceFailed tells a failure of the source ("open" or "read" naming it) from one of f.
+Status copyInto(newFile& f, const std::string& from, bool& sourceFailed, retryBudget* budget = nullptr);
+// Flushed to the disk and closed: it stays beside its file for replaceKeepingOld.
+Status finishNew(newFile& f);
 
-// Bytes made in the new file's own memory: fill gets a writable mapping of the new
-// file, size bytes long, so that content made in place (an unpacked application) goes to the disk
-// without a copy of it in memory. The file has its full size before fill runs, so a disk without
-// the room fails at once. A failure of fill ends the write as any other, with fillFailed set.
-using fillFn = Status (*)(std::span<std::uint8_t> bytes, const void* context);
-Status writeFileInPlace(const std::string& path, std::uint64_t size, fillFn fill, const void* context, bool& fillFailed,
-                        retryBudget* budget = nullptr);
+// The new file beside path takes its place. What stood there (a file) is kept beside it under
+// its name with ".old", until it is deleted (deleteBeside) or put back (putBackOld); keptOld tells
+// whether there was one. When the new file cannot take the place, the old one is put back at once
+// and the new one deleted.
+Status replaceKeepingOld(const std::string& path, bool& keptOld, retryBudget* budget = nullptr);
+// The file before replaceKeepingOld back under its name; where there was none, the new file goes.
+Status putBackOld(const std::string& path, bool keptOld, retryBudget* budget = nullptr);
+// Deletes the file beside path under its name with suffix (newFileSuffix, oldFileSuffix), if any.
+void deleteBeside(const std::string& path, std::string_view suffix, retryBudget* budget = nullptr);
+
+// The room on the volume that holds folder: the bytes the user may still write there (quotas
+// counted) and the size of the volume's unit of allocation (0 when unknown). False when the
+// system cannot tell.
+bool roomOn(const std::string& folder, std::uint64_t& free, std::uint64_t& cluster);
 
 struct FileInfo {
     bool isDir = false;

@@ -33,8 +33,10 @@ std::string folderPart(std::string_view path);
 // The folder that holds path: the text before its last element, a trailing separator
 // ignored (it does not make a folder its own parent), cleaned; a root is its own parent.
 std::string parentOf(std::string_view path);
-// A file being replaced whole is first written under its name with this added (files_win.hpp).
+// A file being replaced whole is first written under its name with this added (files_win.hpp),
+// and the file it replaces is kept under its name with the other added until the run has ended.
 inline constexpr std::string_view newFileSuffix = ".new";
+inline constexpr std::string_view oldFileSuffix = ".old";
 
 // The last element ("." for "", "\" for separators only).
 std::string lastElement(std::string_view path);

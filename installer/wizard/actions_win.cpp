@@ -99,7 +99,6 @@ void browseFolder(const WizardState& w) {
 
 engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }
 
-bool appRunning(const WizardState& w) { return engine::appFileRunning(engine::appPath(w.installDir.get())); }
 bool stopRunningApp(const WizardState& w) { return engine::stopAppFile(engine::appPath(w.installDir.get())); }
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }

@@ -38,9 +38,7 @@ engine::resolvedFolder resolveFolder(const std::string& text);
 
 // The outside world.
 // The installation's own copy of the application, from w.installDir's file (another copy of the
-// same name elsewhere is none of ours): whether it runs, asked afresh each time; asked to exit,
-// then ended, true when none is left.
-bool appRunning(const state::WizardState& w);
+// same name elsewhere is none of ours): asked to exit, then ended; true when none is left.
 bool stopRunningApp(const state::WizardState& w);
 std::string exeFolder();                       // folder that holds the running program file
 void launchApp(const state::WizardState& w);   // the installed application, from w.installDir

@@ -169,17 +169,14 @@ void onClick(WizardState& w, int id) {
 }
 
 void beginInstall(WizardState& w) {
-    // The page a Cancel on stAppRunning goes back to, also when the task finds the application
-    // later. Coming back here from stAppRunning itself (after a Stop) keeps the page saved first.
+    // The page a Cancel on stAppRunning goes back to, when the task finds the application.
+    // Coming back here from stAppRunning itself (after a Stop) keeps the page saved first.
     // Only install mode installs: the page it leaves is an install page.
     if (const auto left = asInstallPage(w.state); left && *left != stAppRunning) w.resumeState = *left;
     if (w.resumeState == stInstalling) w.resumeState = stExisting;
-    if (effects::appRunning(w)) {
-        w.state = stAppRunning;
-        effects::showEdit(w, false);
-        effects::invalidate(w);
-        return;
-    }
+    // Whether the application runs is the task's to find, after every other check: a check that
+    // fails shows its box at once, and the running application's page comes only after checks
+    // that passed (onFailed).
     effects::showEdit(w, false);
     w.state = stInstalling;
     w.progress = 0;

@@ -32,6 +32,15 @@ inline void reseal(std::span<std::uint8_t> block) {
     for (int i = 0; i < 4; ++i) block[22 + i] = std::uint8_t(crc >> (8 * i));
 }
 
+// Where a test unpacks to: the bytes appended to a buffer.
+inline engine::byteSink appendingTo(std::vector<std::uint8_t>& bytes) {
+    return {&bytes, [](void* c, std::span<const std::uint8_t> piece) -> platform::Status {
+                auto& all = *static_cast<std::vector<std::uint8_t>*>(c);
+                all.insert(all.end(), piece.begin(), piece.end());
+                return {};
+            }};
+}
+
 inline std::vector<std::uint8_t> storedBlock(std::span<const std::uint8_t> app) {
     std::vector<std::uint8_t> block(engine::packedHeaderSize + app.size());
     if (!app.empty()) std::memcpy(block.data() + engine::packedHeaderSize, app.data(), app.size());

@@ -2,7 +2,9 @@
 # A download damaged on the way: one byte changed in the middle of the packed application. It is
 # refused before anything is written: quietly with exit code 12 and no window, in the wizard with
 # its error box (the folder page again). The sound program then installs the application byte
-# for byte.
+# for byte. The damaged one, run again as an update while the installed application runs, is
+# refused before the application is touched: it keeps running, quiet, passive or in the wizard
+# (the box at once, never the running application's page).
 # usage: damaged_setup_test.sh <OrvikGaugeSetup.exe> <work folder>
 source "$(dirname "$0")/lib.sh"
 title='^Orvik-gauge仪表 安装程序$'
@@ -56,4 +58,39 @@ cmp -s "$payload" "$install_dir/Orvik-gauge仪表.exe" || fail "the installed ap
 cmp -s "$setup_exe" "$install_dir/卸载.exe" || fail "卸载.exe is not the setup program"
 [ "$(reg_value EstimatedSize)" = "dword:$(printf %08x $(( ($(stat -c %s "$payload") + 1023) / 1024 + ($(stat -c %s "$setup_exe") + 1023) / 1024 )))" ] ||
   fail "EstimatedSize is $(reg_value EstimatedSize), not the unpacked application's and the uninstaller's KiB"
-note "damaged download refused, sound one installed"
+
+note "4. the damaged program as an update while the installed application runs: it keeps running"
+start_win "C:\\users\\$user\\AppData\\Local\\Programs\\Orvik-gauge仪表\\Orvik-gauge仪表.exe"
+wait_window '^Orvik-gauge仪表$' 20 || fail "the installed application did not start"
+app_pid=$(app_pids | head -1)
+[ -n "$app_pid" ] || fail "no process of the installed application"
+still_running() {   # what
+  sleep 1
+  [ "$(app_pids)" = "$app_pid" ] || fail "$1: the application was ended (processes now: $(app_pids | tr '\n' ' '))"
+  cmp -s "$payload" "$install_dir/Orvik-gauge仪表.exe" && cmp -s "$setup_exe" "$install_dir/卸载.exe" ||
+    fail "$1: the installation changed"
+}
+rm -f "$log"
+for how in --quiet --passive; do
+  rc=0
+  (cd "$drive_c" && wine 'C:\Downloads\Damaged.exe' $how "--log=C:\\setup.log" </dev/null >/dev/null 2>&1) || rc=$?
+  [ "$rc" = 12 ] || fail "damaged update $how: exit code $rc, expected 12"
+  still_running "damaged update $how"
+  note "damaged update $how: exit code 12, the application still runs"
+done
+! grep -qF "正在退出运行中的程序…" "$log" || fail "a damaged update tried to end the application"
+
+start_win 'C:\Downloads\Damaged.exe'
+locate_client "$title"
+expect_page existing
+click_btn $UPDATE
+for i in $(seq 50); do
+  [ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] && break; sleep 0.2
+done
+[ "$(xdotool search --onlyvisible --name "$title" | wc -l)" -ge 2 ] || {
+  shot 31-damaged-update-no-box; fail "no error box after Update (the running application's page?)"; }
+shot 31-damaged-update-error
+xdotool key Return; sleep 0.5
+expect_page folder
+still_running "damaged update in the wizard"
+note "damaged download refused, sound one installed, the running application left alone"

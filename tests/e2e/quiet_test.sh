@@ -86,18 +86,19 @@ nothing_installed "another program's 卸载.exe"
 logged "所选文件夹中已有其他程序的「卸载.exe」"
 
 # A full disk: a small tmpfs as drive F:, where the application fits and the uninstaller does not.
+# The room for both is looked at before anything is written.
 mkdir -p "$tfs"
 if mount -t tmpfs -o size=64k tmpfs "$tfs" 2>/dev/null; then
   ln -sfn "$tfs" "$WINEPREFIX/dosdevices/f:"
   setup --quiet '--dir=F:\Gauge' "--log=C:\\setup.log"
   expect_rc 9 "a full disk"
-  ! record_exists && [ ! -e "$start_lnk" ] || fail "a full disk: shortcut or record written after the failed write"
-  logged "无法写入卸载程序： F:\\Gauge\\卸载.exe"
+  [ -z "$(ls -A "$tfs")" ] || fail "a full disk: written before the room was looked at: $(ls -A "$tfs")"
+  ! record_exists && [ ! -e "$start_lnk" ] || fail "a full disk: shortcut or record written"
+  logged "磁盘空间不足，无法安装到： F:\\Gauge"
   rm -f "$WINEPREFIX/dosdevices/f:"; umount -l "$tfs"
 else
   note "a full disk: skipped (mounting a tmpfs needs root)"
 fi
-logged "正在写入程序文件…"
 
 # A shortcut that cannot be written: a folder stands where the Start-menu shortcut goes.
 mkdir -p "$start_lnk"
@@ -140,6 +141,15 @@ printf x >> "$dir/Orvik-gauge仪表.exe"          # so that the update has somet
 start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
 wait_window "$app_title" 20 || fail "the application did not start"
 old_pid=$(app_pids | head -1)
+# A check that fails leaves the running application alone: another program's 卸载.exe in its
+# folder stops the update before anything is done.
+mv "$dir/卸载.exe" "$work/卸载.exe.ours"
+cp "$drive_c/windows/system32/notepad.exe" "$dir/卸载.exe"
+setup /S "--log=C:\\setup.log"
+expect_rc 5 "an update over the running application beside another program's 卸载.exe"
+sleep 1
+[ "$(app_pids)" = "$old_pid" ] || fail "a refused update ended the application (processes now: $(app_pids | tr '\n' ' '))"
+mv "$work/卸载.exe.ours" "$dir/卸载.exe"
 watch_start
 # Through a caller that waits, as PowerShell's Start-Process -Wait does, until the job it put the
 # setup program into holds no process: the restarted application must not be in it.

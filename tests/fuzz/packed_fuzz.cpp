@@ -15,8 +15,14 @@ constexpr std::uint64_t maxSize = 1 << 22;   // what a fuzz input may make the d
 
 void tryUnpack(const engine::packedBlock& b) {
     if (b.size > maxSize) return;
-    std::vector<std::uint8_t> out(b.size);
-    (void)engine::unpack(b, out);
+    // Only counted: what the decoder hands out must stay within the size the header names.
+    std::uint64_t received = 0;
+    auto count = [](void* c, std::span<const std::uint8_t> bytes) -> platform::Status {
+        *static_cast<std::uint64_t*>(c) += bytes.size();
+        return {};
+    };
+    (void)engine::unpack(b, {&received, count});
+    if (received > b.size) __builtin_trap();
 }
 }   // namespace
 

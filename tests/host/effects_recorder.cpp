@@ -7,7 +7,6 @@ namespace recorded {
 
 std::vector<std::string> calls;
 std::function<void(const std::string&)> onCall;
-std::deque<bool> appRunning;
 std::string editText;
 std::string exeFolder;
 std::map<std::string, std::optional<std::string>> fullPaths;
@@ -19,7 +18,6 @@ std::function<void(std::uintptr_t, unsigned)> onPost;
 void reset() {
     calls.clear();
     onCall = nullptr;
-    appRunning.clear();
     editText.clear();
     exeFolder = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     fullPaths.clear();
@@ -80,13 +78,6 @@ engine::resolvedFolder resolveFolder(const std::string& text) {
     return engine::resolveInstallDirWith(text, scripted);
 }
 
-bool appRunning(const WizardState&) {
-    record("appRunning");
-    if (recorded::appRunning.empty()) return false;
-    bool r = recorded::appRunning.front();
-    recorded::appRunning.pop_front();
-    return r;
-}
 bool stopRunningApp(const WizardState&) {
     record("stopRunningApp");
     return recorded::stopSucceeds;

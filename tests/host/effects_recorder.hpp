@@ -2,7 +2,6 @@
 // the questions the rules ask the world get scripted answers.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,9 +18,7 @@ extern std::vector<std::string> calls;
 // effect finds it.
 extern std::function<void(const std::string&)> onCall;
 
-// Scripted answers. appRunning takes the front of its queue on each call, and answers false once
-// the queue is empty. setEditText writes editText, as the real field would keep the text.
-extern std::deque<bool> appRunning;
+// Scripted answers. setEditText writes editText, as the real field would keep the text.
 extern std::string editText;   // what getEditText returns (already trimmed, as the real one)
 extern std::string exeFolder;
 // The system's full paths by text, as resolveFolder asks for them; a text not listed comes back as

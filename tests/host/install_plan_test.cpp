@@ -1,11 +1,13 @@
-// What the installer writes, in what order, what stops it before anything is written, and what
-// a failed fresh install takes away again, decided from the folder's facts.
+// What the installer does, in what order, what stops it before anything is done, and what a
+// failed fresh install takes away again, decided from the facts about the folder and the disk.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/packed.hpp"
 #include "engine/texts.hpp"
 #include "install/install_plan.hpp"
+#include "packed_block.hpp"
 
 using namespace install;
 using engine::exitCode;
@@ -26,7 +28,17 @@ installFacts fresh() {
     f.startMenuLnk = {"C:\\Users\\Ann\\Start Menu\\Programs\\Orvik-gauge仪表.lnk"};
     f.desktopLnk = {"C:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk"};
     f.record = {"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvik"};
+    f.appSize = 6'581'248;
+    f.uninstallerSize = 8'559'616;
+    f.disk = room{1ull << 34, 4096};
     return f;
+}
+
+// Where a step of the kind stands in the plan; the number of steps when it has none.
+std::size_t indexOf(const installPlan& p, stepKind k) {
+    std::size_t i = 0;
+    while (i < p.steps.size() && p.steps[i].kind != k) ++i;
+    return i;
 }
 
 std::vector<stepKind> kinds(const installPlan& p) {
@@ -42,12 +54,12 @@ TEST(InstallPlan, FreshInstallWritesEverythingInOrderAndCanTakeItAway) {
     const installPlan p = planInstall(f);
     ASSERT_FALSE(p.stop);
     EXPECT_FALSE(p.update);
-    EXPECT_EQ(kinds(p), (std::vector{stepKind::makeFolder, stepKind::appMustNotRun, stepKind::writeApp,
-                                     stepKind::writeUninstaller, stepKind::startMenuShortcut, stepKind::desktopShortcut,
-                                     stepKind::writeRecord, stepKind::finish}));
+    EXPECT_EQ(kinds(p), (std::vector{stepKind::makeFolder, stepKind::writeApp, stepKind::writeUninstaller,
+                                     stepKind::appMustNotRun, stepKind::replaceFiles, stepKind::startMenuShortcut,
+                                     stepKind::desktopShortcut, stepKind::writeRecord, stepKind::finish}));
     // Each write names its target; the progress only grows and ends at 100.
     const std::vector<std::string> paths = {
-        f.dir, "", f.app.path, f.uninstaller.path, f.startMenuLnk.path, f.desktopLnk.path, f.record.path, ""};
+        f.dir, f.app.path, f.uninstaller.path, "", "", f.startMenuLnk.path, f.desktopLnk.path, f.record.path, ""};
     std::int64_t last = 0;
     for (size_t i = 0; i < p.steps.size(); ++i) {
         EXPECT_EQ(paths[i], p.steps[i].path) << i;
@@ -57,7 +69,8 @@ TEST(InstallPlan, FreshInstallWritesEverythingInOrderAndCanTakeItAway) {
         last = p.steps[i].percent;
     }
     EXPECT_EQ(100, last);
-    EXPECT_EQ((std::vector{f.app.path, f.uninstaller.path, f.startMenuLnk.path, f.desktopLnk.path}), p.undoFiles);
+    // The two files are put back as they were by any failed run; the rest is the fresh install's.
+    EXPECT_EQ((std::vector{f.startMenuLnk.path, f.desktopLnk.path}), p.undoFiles);
     EXPECT_EQ(f.missingDirs, p.undoDirs);
     EXPECT_TRUE(p.undoRecord);
 }
@@ -71,30 +84,21 @@ TEST(InstallPlan, TakesAwayOnlyWhatTheRunMakes) {
         bool update;
     };
     const installFacts base = fresh();
-    const std::string app = base.app.path, un = base.uninstaller.path, menu = base.startMenuLnk.path,
-                      desk = base.desktopLnk.path;
+    const std::string menu = base.startMenuLnk.path, desk = base.desktopLnk.path;
     const Case cases[] = {
         {"no desktop shortcut: none made, none taken",
          [](installFacts& f) { f.desktopShortcut = false; },
-         {app, un, menu},
+         {menu},
          true,
          false},
-        {"a shortcut that was there stays",
-         [](installFacts& f) { f.startMenuLnk.exists = true; },
-         {app, un, desk},
-         true,
-         false},
-        {"another folder's record stays",
-         [](installFacts& f) { f.record.exists = true; },
-         {app, un, menu, desk},
-         false,
-         false},
-        {"a downloaded copy of the application is not ours to take",
+        {"a shortcut that was there stays", [](installFacts& f) { f.startMenuLnk.exists = true; }, {desk}, true, false},
+        {"another folder's record stays", [](installFacts& f) { f.record.exists = true; }, {menu, desk}, false, false},
+        {"a downloaded copy of the application is no installation",
          [](installFacts& f) {
              f.app.exists = true;
              f.installation = {false, true, fileKind::none};
          },
-         {un, menu, desk},
+         {menu, desk},
          true,
          false},
         {"an update keeps everything",
@@ -122,11 +126,13 @@ TEST(InstallPlan, TakesAwayOnlyWhatTheRunMakes) {
         EXPECT_EQ(c.undoRecord, p.undoRecord) << c.what;
         EXPECT_EQ(c.update ? std::vector<std::string>{} : f.missingDirs, p.undoDirs) << c.what;
         const bool desktop = f.desktopShortcut;
-        EXPECT_EQ(desktop ? stepKind::desktopShortcut : stepKind::skipDesktopShortcut, p.steps[5].kind) << c.what;
+        EXPECT_EQ(desktop ? stepKind::desktopShortcut : stepKind::skipDesktopShortcut, p.steps[6].kind) << c.what;
     }
 }
 
-TEST(InstallPlan, StopsBeforeWritingAnything) {
+// Every check comes before anything is done, the running application too: a check that fails
+// stops the run as it is, whether the application runs or not, and whoever would end it.
+TEST(InstallPlan, StopsBeforeDoingAnything) {
     struct Case {
         const char* what;
         std::function<void(installFacts&)> change;
@@ -142,6 +148,7 @@ TEST(InstallPlan, StopsBeforeWritingAnything) {
              f.payloadProblem = "CRC mismatch";
              f.removal = engine::pendingRemoval::underWay;
              f.installation.uninstaller = fileKind::foreign;
+             f.disk = room{0, 4096};
          },
          exitCode::damagedSetup, says::damaged("CRC mismatch")},
         {"an uninstall still at work after the wait, before the names",
@@ -157,7 +164,11 @@ TEST(InstallPlan, StopsBeforeWritingAnything) {
          exitCode::writeFailed, says::removalUnknown(dir)},
         {"a folder under the application's name", [](installFacts& f) { f.appIsFolder = true; }, exitCode::writeFailed,
          says::appNameTaken(app)},
-        {"another program's 卸载.exe", [](installFacts& f) { f.installation.uninstaller = fileKind::foreign; },
+        {"another program's 卸载.exe, before the room",
+         [](installFacts& f) {
+             f.installation.uninstaller = fileKind::foreign;
+             f.disk = room{0, 4096};
+         },
          exitCode::foreignUninstaller, std::string(says::foreignUninstaller)},
         {"a 卸载.exe that is no program", [](installFacts& f) { f.installation.uninstaller = fileKind::notAProgram; },
          exitCode::foreignUninstaller, std::string(says::uninstallerNotAProgram)},
@@ -177,15 +188,126 @@ TEST(InstallPlan, StopsBeforeWritingAnything) {
              f.installation.uninstaller = fileKind::foreign;
          },
          exitCode::foreignUninstaller, std::string(says::foreignUninstaller)},
+        {"a disk without room for both new files",
+         [](installFacts& f) {
+             f.disk = room{f.appSize + f.uninstallerSize - 1, 0};
+         },
+         exitCode::diskFull,
+         "磁盘空间不足，无法安装到：\n" + dir + "\n\n需要 14.5 MB，可用 14.4 MB。\n请释放磁盘空间，或选择其他文件夹。"},
+    };
+    for (const Case& c : cases)
+        for (const bool running : {false, true})
+            for (const bool mayStop : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (running ? ", the application running" : "") +
+                             (mayStop ? ", the run may end it" : ""));
+                installFacts f = fresh();
+                c.change(f);
+                f.appRunning = running;
+                f.mayStopApp = mayStop;
+                const installPlan p = planInstall(f);
+                ASSERT_TRUE(p.stop);
+                EXPECT_EQ(c.cause, p.stop->cause);
+                EXPECT_EQ(c.text, p.stop->text);
+                EXPECT_TRUE(p.steps.empty() && p.undoFiles.empty() && p.undoDirs.empty() && !p.undoRecord);
+            }
+}
+
+// A header that names more than any file can hold is a damaged download, not a full disk: the
+// header's check stops the run before the room is weighed.
+TEST(InstallPlan, AnImpossibleSizeIsDamageNotAFullDisk) {
+    std::vector<std::uint8_t> forged = packedfixture::storedBlock(std::vector<std::uint8_t>(64, 0x90));
+    forged[4] = std::uint8_t(engine::packMethod::lzmaX86);
+    for (int i = 0; i < 8; ++i) forged[10 + i] = i == 7 ? 0x80 : 0;   // 2^63 bytes
+    packedfixture::reseal(forged);
+    engine::packedBlock block;
+    const platform::Status problem = engine::readPacked(forged, block);
+    ASSERT_TRUE(problem);
+    installFacts f = fresh();
+    f.payloadProblem = problem->message;
+    f.appSize = std::uint64_t(1) << 63;
+    f.disk = room{1u << 20, 4096};
+    const installPlan p = planInstall(f);
+    ASSERT_TRUE(p.stop);
+    EXPECT_EQ(exitCode::damagedSetup, p.stop->cause);
+    EXPECT_EQ(says::damaged("程序数据中的程序文件大小不可能（9223372036854775808 字节）。"), p.stop->text);
+}
+
+// The room both new files take: each in whole clusters, their sum never wrapped into a small
+// number; the disk's free room exactly enough goes ahead, a byte less stops.
+TEST(InstallPlan, TheRoomForBothNewFilesIsWeighedInWholeClusters) {
+    constexpr std::uint64_t most = ~std::uint64_t(0);
+    struct Case {
+        std::uint64_t app, uninstaller, cluster, needed;
+    };
+    const Case cases[] = {
+        {6'581'248, 8'559'616, 4096, 6'582'272 + 8'560'640},   // 1606.75 and 2089.75 clusters
+        {6'581'248, 8'559'616, 0, 6'581'248 + 8'559'616},      // a cluster size not known: bytes
+        {4096, 0, 4096, 4096},
+        {1, 1, 65536, 131072},
+        {most, 1, 0, most},
+        {most - 100, 1, 4096, most},
+        {std::uint64_t(1) << 63, std::uint64_t(1) << 63, 4096, most},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.app) + " + " + std::to_string(c.uninstaller) + " in " +
+                     std::to_string(c.cluster));
+        EXPECT_EQ(c.needed, roomNeeded(c.app, c.uninstaller, c.cluster));
+        if (c.needed == most) continue;
         installFacts f = fresh();
-        c.change(f);
+        f.appSize = c.app;
+        f.uninstallerSize = c.uninstaller;
+        f.disk = room{c.needed, c.cluster};
+        EXPECT_FALSE(planInstall(f).stop);
+        f.disk->free = c.needed - 1;
         const installPlan p = planInstall(f);
-        ASSERT_TRUE(p.stop) << c.what;
-        EXPECT_EQ(c.cause, p.stop->cause) << c.what;
-        EXPECT_EQ(c.text, p.stop->text) << c.what;
-        EXPECT_TRUE(p.steps.empty() && p.undoFiles.empty() && p.undoDirs.empty() && !p.undoRecord) << c.what;
+        ASSERT_TRUE(p.stop);
+        EXPECT_EQ(exitCode::diskFull, p.stop->cause);
+    }
+    // Sizes no disk holds are never taken for small ones.
+    installFacts huge = fresh();
+    huge.appSize = most - 100;
+    huge.disk = room{std::uint64_t(1) << 40, 4096};
+    ASSERT_TRUE(planInstall(huge).stop);
+    EXPECT_EQ(exitCode::diskFull, planInstall(huge).stop->cause);
+    // Where the system cannot tell the room, the writes find out.
+    installFacts unknown = fresh();
+    unknown.disk.reset();
+    EXPECT_FALSE(planInstall(unknown).stop);
+}
+
+// The running application: once every check has passed, a run that may end it does so after the
+// new files are written and before they take their places (so that a failed write leaves it
+// running); a run that may not stops with the cause that has the user end it first.
+TEST(InstallPlan, TheRunningApplicationIsEndedOnlyAfterEveryCheckAndEveryWrite) {
+    installFacts f = fresh();
+    f.appRunning = true;
+    f.mayStopApp = true;
+    const installPlan p = planInstall(f);
+    ASSERT_FALSE(p.stop);
+    const std::size_t stop = indexOf(p, stepKind::stopApp);
+    ASSERT_LT(stop, p.steps.size());
+    EXPECT_EQ(f.app.path, p.steps[stop].path);
+    EXPECT_EQ(engine::texts::steps::stoppingApp, p.steps[stop].text);
+    EXPECT_GT(stop, indexOf(p, stepKind::writeApp));
+    EXPECT_GT(stop, indexOf(p, stepKind::writeUninstaller));
+    EXPECT_EQ(stop + 1, indexOf(p, stepKind::appMustNotRun));
+    EXPECT_EQ(stop + 2, indexOf(p, stepKind::replaceFiles));
+
+    f.mayStopApp = false;
+    const installPlan asked = planInstall(f);
+    ASSERT_TRUE(asked.stop);
+    EXPECT_EQ(exitCode::appRunning, asked.stop->cause);
+    EXPECT_EQ(says::appRunning, asked.stop->text);
+    EXPECT_TRUE(asked.steps.empty());
+
+    // Not running: nothing to end, whoever might.
+    for (const bool mayStop : {false, true}) {
+        f.appRunning = false;
+        f.mayStopApp = mayStop;
+        const installPlan p2 = planInstall(f);
+        ASSERT_FALSE(p2.stop);
+        EXPECT_EQ(p2.steps.size(), indexOf(p2, stepKind::stopApp));
+        EXPECT_LT(indexOf(p2, stepKind::writeUninstaller), indexOf(p2, stepKind::replaceFiles));
     }
 }
 
@@ -193,7 +315,7 @@ TEST(InstallPlan, WhatDoesNotStopIt) {
     // Our own files, their cut-short copies and an installation's own extras are no user files;
     // any folder not named as ours keeps the user's files, and the uninstaller leaves them.
     const std::vector<std::vector<std::string>> listings = {
-        {}, {"Orvik-gauge仪表.exe", "卸载.exe", "Orvik-gauge仪表.exe.new"}};
+        {}, {"Orvik-gauge仪表.exe", "卸载.exe", "Orvik-gauge仪表.exe.new", "卸载.exe.old"}};
     for (const auto& names : listings) {
         installFacts f = fresh();
         f.entries = names;

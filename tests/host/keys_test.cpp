@@ -199,8 +199,7 @@ TEST(Keys, EnterSpaceAndEscGoThroughTheRules) {
     };
     const Fx toFolder = {"showEdit(1)", "layoutEdit", "invalidate"};
     const Fx install = {"getEditText", "resolveFolder(C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表)",
-                        "appRunning",  "showEdit(0)",
-                        "invalidate",  "startInstallTask"};
+                        "showEdit(0)", "invalidate", "startInstallTask"};
     // One case a line.
     // clang-format off
     const row rows[] = {

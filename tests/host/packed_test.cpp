@@ -2,6 +2,7 @@
 // read and unpacked by the program's decoder; damage anywhere is found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,13 +36,25 @@ bytes packed(const bytes& app) {
     return block;
 }
 
-// What the installer does with a block: read and check it, then unpack into a buffer of the
-// application's size.
-platform::Status unpacked(const bytes& block, bytes& app) {
+// What the installer does with a block: read and check it, then unpack it piece by piece (here
+// into a buffer); largest: the largest piece handed on.
+platform::Status unpacked(const bytes& block, bytes& app, std::size_t* largest = nullptr) {
     engine::packedBlock b;
     if (platform::Status s = engine::readPacked(block, b)) return s;
-    app.assign(b.size, 0xCD);
-    return engine::unpack(b, app);
+    app.clear();
+    struct into {
+        bytes& app;
+        std::size_t largest = 0;
+    } to{app};
+    auto put = [](void* c, std::span<const std::uint8_t> piece) -> platform::Status {
+        auto& t = *static_cast<into*>(c);
+        t.app.insert(t.app.end(), piece.begin(), piece.end());
+        t.largest = std::max(t.largest, piece.size());
+        return {};
+    };
+    platform::Status s = engine::unpack(b, {&to, put});
+    if (largest) *largest = to.largest;
+    return s;
 }
 
 bytes randomBytes(std::size_t n, unsigned seed) {
@@ -93,9 +106,12 @@ TEST(PackedBlock, RoundTripsThroughTheRealPacker) {
         // never more than the header beyond the application itself
         EXPECT_LE(block.size(), c.app.size() + engine::packedHeaderSize);
         bytes out;
-        platform::Status s = unpacked(block, out);
+        std::size_t largest = 0;
+        platform::Status s = unpacked(block, out, &largest);
         ASSERT_FALSE(s) << s->message;
         EXPECT_TRUE(out == c.app) << "the unpacked bytes differ";
+        // handed on in pieces, never as one buffer of the whole application
+        EXPECT_LE(largest, std::size_t(1) << 20);
     }
     // An empty payload gives an empty block, which the installer refuses with its own text.
     EXPECT_TRUE(packed({}).empty());
@@ -184,4 +200,71 @@ TEST(PackedBlock, Crc32IsTheCommonOne) {
     EXPECT_EQ(0u, engine::crc32({}));
     const bytes b = randomBytes(1000, 7);
     EXPECT_EQ(engine::crc32(b), engine::crc32(std::span(b).subspan(400), engine::crc32(std::span(b).first(400))));
+}
+
+// A header that names more bytes than any file can hold is damage, whatever room a disk has:
+// found by the header's check, before anything is unpacked.
+TEST(PackedBlock, ASizeNoFileCanHaveIsDamage) {
+    const bytes good = packed(firstBytes(ownCode(), 100'000));
+    auto withSize = [&](std::uint64_t size) {
+        bytes b = good;
+        for (int i = 0; i < 8; ++i) b[10 + i] = std::uint8_t(size >> (8 * i));
+        packedfixture::reseal(b);
+        return b;
+    };
+    struct {
+        std::uint64_t size;
+        const char* found;   // "" when the header passes
+    } cases[] = {
+        {std::uint64_t(1) << 63, "程序数据中的程序文件大小不可能（9223372036854775808 字节）。"},
+        {~std::uint64_t(0), "程序数据中的程序文件大小不可能（18446744073709551615 字节）。"},
+        {engine::maxFileSize, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        engine::packedBlock b;
+        platform::Status s = engine::readPacked(withSize(c.size), b);
+        if (*c.found) {
+            ASSERT_TRUE(s);
+            EXPECT_EQ(c.found, s->message);
+        } else {
+            EXPECT_FALSE(s);
+            EXPECT_EQ(c.size, b.size);
+        }
+    }
+}
+
+// A stream that breaks says where: the byte of the block at which the decoder stopped (never
+// before the damage; LZMA may decode garbage for a while before it can tell), and how much it had
+// unpacked by then, which the bytes handed on agree with.
+TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
+    const bytes app = firstBytes(ownCode(), 1'500'000);
+    const bytes good = packed(app);
+    ASSERT_EQ(1, good[4]) << "LZMA";
+    const std::size_t data = good.size() - engine::packedHeaderSize;
+    for (std::size_t at : {data / 5, data / 2, data * 4 / 5}) {
+        SCOPED_TRACE("damage at data byte " + std::to_string(at));
+        bytes b = good;
+        // A run of bytes no encoder writes in a row: the range coder breaks down within it.
+        for (std::size_t i = 0; i < 64; ++i) b[engine::packedHeaderSize + at + i] = 0xFF;
+        packedfixture::reseal(b);
+        bytes out;
+        platform::Status s = unpacked(b, out);
+        ASSERT_TRUE(s);
+        unsigned long long stopped = 0, done = 0, total = 0;
+        ASSERT_EQ(3, std::sscanf(s->message.c_str(),
+                                 "程序数据无法解压：在第 %llu 字节处出错（已解出 %llu 字节，共 %llu 字节）", &stopped,
+                                 &done, &total))
+            << s->message;
+        EXPECT_EQ(app.size(), total);
+        // the first damaged byte is the block's byte number header + at + 1
+        EXPECT_GT(stopped, engine::packedHeaderSize + at) << s->message;
+        // what it made is the application up to the damage, and what it handed on is part of it
+        EXPECT_GT(done, 0u);
+        EXPECT_LT(done, total);
+        EXPECT_LE(out.size(), done);
+        EXPECT_GT(out.size() + (64 << 10), done) << "handed on less than a piece short of what it made";
+        const std::size_t correct = std::min<std::size_t>(out.size(), 100);
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
+    }
 }

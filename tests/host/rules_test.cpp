@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -50,7 +49,6 @@ struct Given {
     installPage resumeState = stWelcome;
     std::string existingDir;
     std::string editText = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
-    std::deque<bool> running;   // answers of appRunning, in order; false once used up
     bool stopOk = true;
     std::string installDir = "C:\\before";
     std::string statusText;
@@ -140,7 +138,6 @@ void arrange(const Given& g) {
     w.appInTheWay = g.appInTheWay;
     w.mainWnd = theWindow;
     recorded::editText = g.editText;
-    recorded::appRunning = g.running;
     recorded::stopSucceeds = g.stopOk;
     recorded::startFailure = g.startFailure;
     recorded::fullPaths = g.fullPaths;
@@ -177,8 +174,7 @@ Snapshot expected(const Given& g, const Want& w) {
 }
 
 const Fx enterFolder = {"showEdit(1)", "layoutEdit", "invalidate"};
-const Fx startInstall = {"appRunning", "showEdit(0)", "invalidate", "startInstallTask"};
-const Fx divertToRunning = {"appRunning", "showEdit(0)", "invalidate"};
+const Fx startInstall = {"showEdit(0)", "invalidate", "startInstallTask"};
 const Fx none = {};
 
 const std::vector<Case>& cases() {
@@ -196,7 +192,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps"},
          click(idNext),
          {.state = stInstalling,
-          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stFolder, .progress = 0,
           .installDir = "D:\\Apps",
@@ -205,22 +201,14 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\NUL"},
          click(idNext),
          {.state = stFolder, .fx = {"getEditText", "resolveFolder(D:\\NUL)", alertOf(badName(platform::nameFault::deviceName, "NUL"))}}},
-        {"folder Next with the app running diverts and saves stFolder",
-         {.state = stFolder, .editText = "D:\\Apps", .running = {true}},
-         click(idNext),
-         {.state = stAppRunning,
-          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate"},
-          .resumeState = stFolder,
-          .installDir = "D:\\Apps",
-          .statusText = preparingInstall}},
         // The folder as the system resolves it now: everything written names that one, and the
         // field shows it.
         {"folder Next with a relative path installs into its full path and shows it",
          {.state = stFolder, .editText = "C:Gauge", .fullPaths = {{"C:Gauge", "C:\\Users\\Ann\\Gauge"}}},
          click(idNext),
          {.state = stInstalling,
-          .fx = {"getEditText", "resolveFolder(C:Gauge)", "setEditText(C:\\Users\\Ann\\Gauge)", "appRunning",
-                 "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"getEditText", "resolveFolder(C:Gauge)", "setEditText(C:\\Users\\Ann\\Gauge)", "showEdit(0)",
+                 "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stFolder, .progress = 0,
           .installDir = "C:\\Users\\Ann\\Gauge",
@@ -297,17 +285,9 @@ const std::vector<Case>& cases() {
          {.state = stExisting, .installFound = true, .existingDir = "C:\\old"},
          click(idUpdate),
          {.state = stInstalling,
-          .fx = {"resolveFolder(C:\\old)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"resolveFolder(C:\\old)", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stExisting, .progress = 0,
-          .installDir = "C:\\old",
-          .statusText = preparingUpdate}},
-        {"Update with the app running diverts and saves stExisting",
-         {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .running = {true}},
-         click(idUpdate),
-         {.state = stAppRunning,
-          .fx = {"resolveFolder(C:\\old)", "appRunning", "showEdit(0)", "invalidate"},
-          .resumeState = stExisting,
           .installDir = "C:\\old",
           .statusText = preparingUpdate}},
         {"Update of a folder recorded relative to some current folder installs into its full path",
@@ -315,7 +295,7 @@ const std::vector<Case>& cases() {
           .fullPaths = {{"Gauge", "C:\\Windows\\system32\\Gauge"}}},
          click(idUpdate),
          {.state = stInstalling,
-          .fx = {"resolveFolder(Gauge)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask"},
+          .fx = {"resolveFolder(Gauge)", "showEdit(0)", "invalidate", "startInstallTask"},
           .busy = true,
           .resumeState = stExisting, .progress = 0,
           .installDir = "C:\\Windows\\system32\\Gauge",
@@ -354,7 +334,7 @@ const std::vector<Case>& cases() {
          {.state = stFolder, .editText = "D:\\Apps", .startFailure = noThread},
          click(idNext),
          {.state = stFolder,
-          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
+          .fx = {"getEditText", "resolveFolder(D:\\Apps)", "showEdit(0)", "invalidate", "startInstallTask", alertOf(noThread),
                  "showEdit(1)", "layoutEdit", "invalidate"},
           .busy = false,
           .resumeState = stFolder, .progress = 0,
@@ -384,11 +364,10 @@ const std::vector<Case>& cases() {
         {"id 11 does nothing", {.state = stFolder}, click(11), {.state = stFolder, .fx = none}},
         {"id -1 does nothing", {}, click(-1), {.state = stWelcome, .fx = none}},
         // the gate on its own
-        {"gate from stInstalling saves 4, never 2", {.state = stInstalling, .running = {true}}, {Ev::gate},
-         {.state = stAppRunning, .fx = divertToRunning, .resumeState = stExisting}},
-        {"gate from stAppRunning keeps the saved page",
-         {.state = stAppRunning, .resumeState = stFolder, .running = {true}}, {Ev::gate},
-         {.state = stAppRunning, .fx = divertToRunning}},
+        {"gate from stInstalling saves 4, never 2", {.state = stInstalling}, {Ev::gate},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stExisting, .progress = 0, .statusText = preparingInstall}},
+        {"gate from stAppRunning keeps the saved page", {.state = stAppRunning, .resumeState = stFolder}, {Ev::gate},
+         {.state = stInstalling, .fx = startInstall, .busy = true, .progress = 0, .statusText = preparingInstall}},
         {"gate fills an empty status line", {.state = stFolder, .statusText = ""}, {Ev::gate},
          {.state = stInstalling, .fx = startInstall, .busy = true, .resumeState = stFolder, .progress = 0, .statusText = preparingInstall}},
         {"gate keeps a status line already set", {.state = stExisting, .statusText = preparingUpdate}, {Ev::gate},
@@ -420,19 +399,14 @@ const std::vector<Case>& cases() {
          {.state = stAppRunning, .busy = true, .stopping = true, .resumeState = stExisting, .errorText = stopFailed},
          {Ev::failed},
          {.state = stAppRunning, .fx = {alertOf(stopFailed), "invalidate"}, .busy = false, .stopping = false}},
-        {"msgStopped with the app gone starts the install, resumeState kept",
+        {"msgStopped starts the install, resumeState kept",
          {.state = stAppRunning,
           .busy = true,
           .resumeState = stFolder,
-          .running = {false},
           .installDir = "D:\\Apps",
           .statusText = preparingInstall},
          {Ev::stopped},
          {.state = stInstalling, .fx = startInstall, .busy = true, .stopping = false, .progress = 0}},
-        {"msgStopped with the app still there stays, resumeState kept",
-         {.state = stAppRunning, .busy = true, .resumeState = stExisting, .running = {true}},
-         {Ev::stopped},
-         {.state = stAppRunning, .fx = divertToRunning, .busy = false, .stopping = false}},
         // close request and destruction
         {"close on stWelcome ends", {}, {Ev::close}, {.state = stWelcome, .fx = {"destroyWindow"}}},
         {"close on stDone ends without starting the app", {.state = stDone}, {Ev::close},
@@ -494,10 +468,29 @@ TEST(WizardRules, OverwriteThenNextTakesTheFolderFromTheField) {
     EXPECT_EQ(stExisting, record.state);
 }
 
-TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
-    arrange({.state = stFolder, .editText = "D:\\Apps", .running = {true, true, false}});
-    onClick(record, idNext);   // running: diverted
-    ASSERT_EQ(stAppRunning, record.state);
+// The install task checks everything first and finds the running application last: a failing
+// check shows its box at once, never the running application's page; only checks that passed
+// lead to that page, whose Stop starts the task again.
+TEST(WizardRules, TheRunningPageComesOnlyAfterTheTasksChecks) {
+    const engine::sink task = taskSink(record);
+    const std::string damaged = texts::install::damaged("程序数据校验不符");
+    arrange({.state = stExisting, .installFound = true, .existingDir = "D:\\Apps"});
+    onClick(record, idUpdate);
+    ASSERT_EQ(stInstalling, record.state);
+    task.fail(engine::exitCode::damagedSetup, damaged);   // a check fails, the application running or not
+    onFailed(record);
+    EXPECT_EQ(stFolder, record.state);
+    EXPECT_EQ((Fx{"resolveFolder(D:\\Apps)", "showEdit(0)", "invalidate", "startInstallTask", alertOf(damaged),
+                  "showEdit(1)", "layoutEdit", "invalidate"}),
+              recorded::calls);
+
+    arrange({.state = stFolder, .editText = "D:\\Apps"});
+    onClick(record, idNext);
+    ASSERT_EQ(stInstalling, record.state);
+    task.fail(engine::exitCode::appRunning, texts::install::appRunning);   // every check passed
+    onFailed(record);
+    EXPECT_EQ(stAppRunning, record.state) << "no box: the page offers Stop";
+    EXPECT_EQ(stFolder, record.resumeState);
     onClick(record, idStop);
     ASSERT_TRUE(record.busy.load());
     onClick(record, idStop);   // a second click while the task runs is refused
@@ -508,28 +501,18 @@ TEST(WizardRules, StopThatSucceedsRunsTheGateAgain) {
     recorded::onPost = [&](handle, unsigned) { stoppingAtPost = record.stopping.load(); };
     stopTask(record);
     EXPECT_FALSE(stoppingAtPost) << "stopping must be cleared before the message is posted";
-    ASSERT_EQ(1u, recorded::posts.size());
-    EXPECT_EQ(std::make_pair(theWindow, msgStopped), recorded::posts[0]);
+    ASSERT_EQ(2u, recorded::posts.size());
+    EXPECT_EQ(std::make_pair(theWindow, msgStopped), recorded::posts[1]);
 
-    onStopped(record);   // still running: the page stays, buttons enabled again
-    EXPECT_EQ(stAppRunning, record.state);
-    EXPECT_EQ(stFolder, record.resumeState);
-    EXPECT_FALSE(record.busy.load());
-    EXPECT_FALSE(record.stopping.load());
-
-    onClick(record, idStop);
-    stopTask(record);
-    onStopped(record);   // gone now: the install starts where Next chose
+    onStopped(record);   // the install starts again where Next chose, and checks again
     EXPECT_EQ(stInstalling, record.state);
     EXPECT_EQ(stFolder, record.resumeState);
+    EXPECT_TRUE(record.busy.load());
     EXPECT_EQ("D:\\Apps", record.installDir.get());
-    EXPECT_EQ(preparingInstall, record.statusText.get());
-    EXPECT_EQ((Fx{"getEditText", "resolveFolder(D:\\Apps)", "appRunning", "showEdit(0)",
-                  "invalidate",                                                  // Next
-                  "invalidate", "startStopTask",                                 // Stop
-                  "stopRunningApp", "appRunning", "showEdit(0)", "invalidate",   // stopped, still running
-                  "invalidate", "startStopTask", "stopRunningApp",               // Stop again
-                  "appRunning", "showEdit(0)", "invalidate", "startInstallTask"}),
+    EXPECT_EQ((Fx{"getEditText", "resolveFolder(D:\\Apps)", "showEdit(0)", "invalidate", "startInstallTask",   // Next
+                  "showEdit(0)", "invalidate",                         // running
+                  "invalidate", "startStopTask", "stopRunningApp",     // Stop
+                  "showEdit(0)", "invalidate", "startInstallTask"}),   // stopped
               recorded::calls);
 }
 

@@ -50,18 +50,16 @@ const bool isChild = [] {
     ExitProcess(rec.errorText.empty() ? 0 : 1);
 }();
 
-// Follows a denied access only: running as administrator helps with nothing else.
-const std::string hint(engine::texts::install::protectedFolderHint);
-
 std::string sysText(const char* op, const std::string& path, DWORD code) {
     return platform::fileError(op, path, code).message;
 }
 
-// The application the packed payload holds.
-std::vector<std::uint8_t> payloadBytes() {
-    auto p = fixtures::resource(fixtures::sampleAppId);
+std::vector<std::uint8_t> resourceBytes(int id) {
+    auto p = fixtures::resource(id);
     return {p.begin(), p.end()};
 }
+// The application the packed payload holds.
+std::vector<std::uint8_t> payloadBytes() { return resourceBytes(fixtures::sampleAppId); }
 
 // Reads one value of the registration record: its type and data as text or number.
 struct regRead {
@@ -297,6 +295,15 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
         {"data behind a good block check", changed(good.size() / 2, true), true, ""},
         {"the application's CRC behind a good block check", changed(18, true), true,
          "解压后的程序文件校验不符：CRC-32 应为 "},
+        // not a full disk: no file can be that large
+        {"a size of 2^63 behind a good block check",
+         [&] {
+             std::vector<std::uint8_t> b = good;
+             for (int i = 0; i < 8; ++i) b[10 + i] = i == 7 ? 0x80 : 0;
+             packedfixture::reseal(b);
+             return b;
+         }(),
+         true, "程序数据中的程序文件大小不可能（9223372036854775808 字节）。"},
     };
     const std::string oldApp = "the installed application";
     for (auto& c : cases) {
@@ -323,6 +330,7 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
             EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
                       namesIn(dir))
                 << "a new file was left";
+            EXPECT_EQ(resourceBytes(fixtures::programId), bytesOf(uninstaller));
         }
         EXPECT_FALSE(exists(engine::startMenuLnk()));
         EXPECT_FALSE(registry.openRecord(KEY_READ));
@@ -389,27 +397,28 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
          },
          engine::exitCode::badFolder, 8, {}, {}, false, false},
         // Access denied is tried again for five seconds before it counts.
-        {"the application file is held open",
+        // Both new files are written before either takes its place.
+        {"the application file is held open: the new uninstaller goes again",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.app, held); },
          [](InstallWorker& t) {
-             return engine::texts::install::appNotWritten(t.app, sysText("replace", t.app, ERROR_ACCESS_DENIED)) + hint;
+             return engine::texts::install::appNotWritten(t.app, sysText("replace", t.app, ERROR_SHARING_VIOLATION));
          },
-         engine::exitCode::writeFailed, 28, {&InstallWorker::app}, {&InstallWorker::uninstaller}, false, true},
-        {"our uninstaller is held open: the application written before goes again",
+         engine::exitCode::writeFailed, 50, {&InstallWorker::app}, {&InstallWorker::uninstaller}, false, true},
+        {"our uninstaller is held open: the application put in place before goes again",
          [&](InstallWorker& t, std::vector<HANDLE>& held) { holdOpen(t.uninstaller, held, fixtures::programId); },
          [](InstallWorker& t) {
              return engine::texts::install::uninstallerNotWritten(
-                        t.uninstaller, sysText("replace", t.uninstaller, ERROR_ACCESS_DENIED)) +
-                    hint;
+                 t.uninstaller, sysText("replace", t.uninstaller, ERROR_SHARING_VIOLATION));
          },
          engine::exitCode::writeFailed, 50, {&InstallWorker::uninstaller}, {&InstallWorker::app}, false, true},
         {"the registration record refuses to be written: files, shortcuts and folders go again",
          [&](InstallWorker& t, std::vector<HANDLE>&) { denyRecord(t); },
          [](InstallWorker&) { return std::string(engine::texts::system::recordNotWritten); },
          engine::exitCode::recordFailed, 92, {}, {&InstallWorker::app, &InstallWorker::uninstaller}, false, false},
-        {"an update whose record refuses keeps what it wrote",
+        {"an update whose record refuses puts the earlier application and uninstaller back",
          [&](InstallWorker& t, std::vector<HANDLE>&) {
              ASSERT_TRUE(t.installEarlier());
+             ASSERT_TRUE(putFile(t.app, "the earlier application"));
              denyRecord(t);
          },
          [](InstallWorker&) { return std::string(engine::texts::system::recordNotWritten); },
@@ -431,16 +440,23 @@ TEST_F(InstallWorker, AFailingStepEndsTheRunAndAFreshInstallLeavesNothingOfItsOw
         EXPECT_EQ(f.cause, rec.cause);
         for (member file : f.left) EXPECT_TRUE(exists(this->*file)) << this->*file;
         for (member file : f.gone) EXPECT_FALSE(exists(this->*file)) << this->*file;
-        // the new file of a failed replacement is gone
-        for (const std::string* file : {&app, &uninstaller}) EXPECT_FALSE(exists(*file + ".new")) << *file;
+        // the new file of a failed replacement is gone, and so is the old one kept beside
+        for (const std::string* file : {&app, &uninstaller}) {
+            EXPECT_FALSE(exists(*file + ".new")) << *file;
+            EXPECT_FALSE(exists(*file + ".old")) << *file;
+        }
         EXPECT_EQ(f.shortcutsLeft, exists(engine::startMenuLnk()));
         EXPECT_EQ(f.shortcutsLeft, exists(engine::desktopLnk()));
         EXPECT_EQ(f.folderLeft, exists(dir));
         if (!f.folderLeft) {
             EXPECT_FALSE(exists(root + "\\Apps and Tools")) << "a folder the run made is left";
         }
-        if (f.what == std::string_view("an update whose record refuses keeps what it wrote")) {
-            EXPECT_EQ(payloadBytes(), bytesOf(app));
+        if (f.what ==
+            std::string_view("an update whose record refuses puts the earlier application and uninstaller back")) {
+            // the application, 卸载.exe and the record of one version: the earlier one
+            const std::string_view earlier = "the earlier application";
+            EXPECT_EQ(std::vector<std::uint8_t>(earlier.begin(), earlier.end()), bytesOf(app));
+            EXPECT_EQ(resourceBytes(fixtures::programId), bytesOf(uninstaller));
         }
     }
 }
@@ -460,6 +476,115 @@ TEST_F(InstallWorker, ACopyRunningElsewhereDoesNotStopTheInstall) {
     EXPECT_EQ(finished, lastReport()) << rec.errorText;
     EXPECT_EQ(payloadBytes(), bytesOf(app));
     EXPECT_TRUE(running.running());
+}
+
+// The installation's own application runs when the install starts: the run stops before
+// anything is done, with the cause that has the wizard offer Stop.
+TEST_F(InstallWorker, TheRunningApplicationStopsTheRunBeforeAnythingIsDone) {
+    ASSERT_TRUE(installEarlier());
+    const auto appBefore = bytesOf(app);
+    const auto uninstallerBefore = bytesOf(uninstaller);
+    startedProgram running(app, L"app --no-window");
+    ASSERT_TRUE(running);
+    for (int i = 0; i < 100 && !engine::appFileRunning(app); ++i) Sleep(50);
+    ASSERT_TRUE(engine::appFileRunning(app));
+
+    run();
+
+    EXPECT_EQ(std::vector<report>({{failed, 0, std::string(steps::preparingInstall)}}), rec.reports);
+    EXPECT_EQ(engine::texts::install::appRunning, rec.errorText);
+    EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
+    EXPECT_TRUE(running.running());
+    EXPECT_EQ(appBefore, bytesOf(app));
+    EXPECT_EQ(uninstallerBefore, bytesOf(uninstaller));
+    EXPECT_TRUE(engine::stopAppFile(app));
+}
+
+// Started after the facts were gathered, found by the last look before the files are replaced:
+// the new files go, and so does the folder the run made.
+TEST_F(InstallWorker, TheApplicationStartedMeanwhileStopsTheRunAndWhatItMadeGoesAgain) {
+    static int looks;
+    looks = 0;
+    job.startedMeanwhile = [] { return ++looks > 1; };   // not with the facts, then at the last look
+    run();
+    EXPECT_EQ(2, looks);
+    ASSERT_FALSE(rec.reports.empty());
+    EXPECT_EQ((report{failed, 50, std::string(steps::writingUninstaller)}), rec.reports.back());
+    EXPECT_EQ(engine::texts::install::appRunning, rec.errorText);
+    EXPECT_EQ(engine::exitCode::appRunning, rec.cause);
+    EXPECT_FALSE(exists(root + "\\Apps and Tools"));
+}
+
+// A run that may end the application itself (quiet and passive runs): a check that fails leaves
+// the running application alone; the run ends it only after every check and every write, and
+// starts it again when it has ended, well or not.
+TEST_F(InstallWorker, ARunThatMayEndTheApplicationEndsItOnlyAfterEveryCheckAndStartsItAgain) {
+    const auto fixture = fixtures::resource(fixtures::payloadId);
+    std::vector<std::uint8_t> damaged(fixture.begin(), fixture.end());
+    damaged[damaged.size() / 2] ^= 0x10;
+    struct Case {
+        const char* what;
+        std::function<void(InstallWorker&)> arrange;
+        engine::exitCode cause;
+        bool ended;      // ended by the run, and so started again
+        bool replaced;   // the new version stands
+    };
+    const Case cases[] = {
+        {"a damaged download", [&](InstallWorker& t) { t.job.payload = damaged; }, engine::exitCode::damagedSetup,
+         false, false},
+        {"another program's 卸载.exe in the recorded folder",
+         [](InstallWorker& t) {
+             ASSERT_FALSE(engine::writeUninstallReg(t.registry.root(), t.dir, 1));
+             ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(t.uninstaller)));
+         },
+         engine::exitCode::foreignUninstaller, false, false},
+        {"a disk without the room",
+         [](InstallWorker& t) {
+             t.job.roomAt = [](const std::string&) { return std::optional(install::room{1u << 20, 4096}); };
+         },
+         engine::exitCode::diskFull, false, false},
+        {"the record refuses after the files took their places",
+         [](InstallWorker& t) {
+             HKEY k;
+             ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, t.registry.recordKey().c_str(), 0, nullptr, 0,
+                                                      KEY_ALL_ACCESS, nullptr, &k, nullptr));
+             RegCloseKey(k);
+             ASSERT_TRUE(t.registry.setAccess(true));
+         },
+         engine::exitCode::recordFailed, true, false},
+        {"nothing in the way", [](InstallWorker&) {}, engine::exitCode::ok, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(installEarlier());
+        job.mayStopApp = true;
+        c.arrange(*this);
+        const auto uninstallerBefore = bytesOf(uninstaller);
+        startedProgram running(app, L"app --no-window");
+        ASSERT_TRUE(running);
+        for (int i = 0; i < 100 && !engine::appFileRunning(app); ++i) Sleep(50);
+        ASSERT_TRUE(engine::appFileRunning(app));
+
+        run();
+        EXPECT_EQ(c.cause, rec.cause) << rec.errorText;
+        EXPECT_EQ(c.ended, !running.running()) << "the application was ended: " << c.ended;
+        const bool announced = std::any_of(rec.reports.begin(), rec.reports.end(),
+                                           [](const report& r) { return r.status == steps::stoppingApp; });
+        EXPECT_EQ(c.ended, announced);
+        if (c.ended) {
+            // started again, from the installation's file, by the desktop's way
+            bool again = false;
+            for (int i = 0; i < 200 && !(again = engine::appFileRunning(app)); ++i) Sleep(50);
+            EXPECT_TRUE(again) << "not started again";
+            EXPECT_EQ(std::string(steps::restartingApp), rec.reports.end()[-2].status);
+            EXPECT_TRUE(engine::stopAppFile(app));
+        }
+        EXPECT_EQ(c.replaced ? bytesOf(selfPath()) : uninstallerBefore, bytesOf(uninstaller));
+        EXPECT_EQ(payloadBytes(), bytesOf(app));
+        EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
+                  namesIn(dir));
+    }
 }
 
 // 卸载.exe is a common name: one that is not known to be a copy of this setup program (by its

@@ -62,8 +62,11 @@ DWORD run(const std::wstring& exe, const std::wstring& args) {
 // running program file copied.
 bool copySelf(const std::wstring& dir, const std::wstring& name) {
     CreateDirectoryW(dir.c_str(), nullptr);
-    bool sourceFailed = false;
-    return !platform::copyFile(engine::exePath(), toUtf8(dir + L"\\" + name), sourceFailed);
+    const std::string to = toUtf8(dir + L"\\" + name);
+    platform::newFile f;
+    bool sourceFailed = false, keptOld = false;
+    return !platform::createNew(f, to) && !platform::copyInto(f, engine::exePath(), sourceFailed) &&
+           !platform::finishNew(f) && !platform::replaceKeepingOld(to, keptOld);
 }
 
 // Saves the three variables and puts them back, set or unset as they were.

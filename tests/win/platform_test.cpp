@@ -13,6 +13,7 @@
 
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
+#include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"
 
@@ -41,16 +42,33 @@ std::optional<std::vector<std::uint8_t>> contentOf(const std::string& path) {
     return out;
 }
 
-// Writes the bytes as the program writes a file: made in the new file's own memory.
-Status writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
-    auto copy = [](std::span<std::uint8_t> to, const void* from) -> Status {
-        const auto& b = *static_cast<const std::span<const std::uint8_t>*>(from);
-        std::copy(b.begin(), b.end(), to.begin());
-        return {};
-    };
-    bool fillFailed = false;
-    return writeFileInPlace(path, bytes.size(), copy, &bytes, fillFailed);
+// A whole file written as the program writes one: beside it first, then in its place, the old
+// one gone once the new one stands.
+Status writeWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
+    newFile f;
+    if (Status s = createNew(f, path)) return s;
+    if (Status s = writeNew(f, bytes)) return s;
+    if (Status s = finishNew(f)) return s;
+    bool keptOld = false;
+    if (Status s = replaceKeepingOld(path, keptOld)) return s;
+    deleteBeside(path, oldFileSuffix);
+    return {};
 }
+
+// Another file copied as the program copies its own file.
+Status copyWhole(const std::string& from, const std::string& to, bool& sourceFailed) {
+    sourceFailed = false;
+    newFile f;
+    if (Status s = createNew(f, to)) return s;
+    if (Status s = copyInto(f, from, sourceFailed)) return s;
+    if (Status s = finishNew(f)) return s;
+    bool keptOld = false;
+    if (Status s = replaceKeepingOld(to, keptOld)) return s;
+    deleteBeside(to, oldFileSuffix);
+    return {};
+}
+
+bool there(const std::string& p) { return GetFileAttributesW(toWide(p).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool isDir(const std::string& p) {
     DWORD a = GetFileAttributesW(toWide(p).c_str());
@@ -97,12 +115,12 @@ TEST(Files, WriteReadRoundTripAndTruncate) {
     std::string path = dir + "\\卸载.bin";
     std::vector<std::uint8_t> big(3 << 20);
     for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 2654435761u >> 13);
-    ASSERT_FALSE(writeInPlace(path, big));
+    ASSERT_FALSE(writeWhole(path, big));
     EXPECT_TRUE(big == contentOf(path));
     // writing again replaces the whole content
-    ASSERT_FALSE(writeInPlace(path, bytesOf("short")));
+    ASSERT_FALSE(writeWhole(path, bytesOf("short")));
     EXPECT_EQ(bytesOf("short"), contentOf(path));
-    ASSERT_FALSE(writeInPlace(path, {}));
+    ASSERT_FALSE(writeWhole(path, {}));
     EXPECT_EQ(std::vector<std::uint8_t>{}, contentOf(path));
 }
 
@@ -127,7 +145,7 @@ TEST(Files, MakeDirsCreatesEveryMissingLevelAndAcceptsAnExistingFolder) {
 TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
     std::string dir = scratch(L"errors");
     std::string file = dir + "\\普通文件.txt";
-    ASSERT_FALSE(writeInPlace(file, bytesOf("x")));
+    ASSERT_FALSE(writeWhole(file, bytesOf("x")));
 
     // the folder itself is a file
     Status s = makeDirs(file);
@@ -142,12 +160,12 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
 
     // a file in a missing folder cannot be created
     std::string missing = dir + "\\没有\\f.bin";
-    s = writeInPlace(missing, bytesOf("x"));
+    s = writeWhole(missing, bytesOf("x"));
     ASSERT_TRUE(s);
     EXPECT_EQ("open " + missing + ": " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
 
     // a folder cannot be replaced by a file; the new file beside it goes again
-    s = writeInPlace(dir, bytesOf("x"));
+    s = writeWhole(dir, bytesOf("x"));
     ASSERT_TRUE(s);
     EXPECT_EQ("replace " + dir + ": " + systemMessage(ERROR_ACCESS_DENIED), s->message);
     EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED), s->code);
@@ -156,7 +174,7 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
 
     // a text with a NUL goes to the system as "?", which names no file here
     bool sourceFailed = false;
-    s = copyFile(std::string("C:\\a\0b", 6), dir + "\\copy.bin", sourceFailed);
+    s = copyWhole(std::string("C:\\a\0b", 6), dir + "\\copy.bin", sourceFailed);
     ASSERT_TRUE(s);
     EXPECT_EQ(0u, s->message.rfind(std::string("open C:\\a\0b: ", 13), 0));
 }
@@ -165,18 +183,19 @@ TEST(Files, ErrorsNameOperationPathAndSystemMessage) {
 // bytes (the new file beside it goes again).
 TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
     std::string path = scratch(L"share") + "\\locked.bin";
-    ASSERT_FALSE(writeInPlace(path, bytesOf("abc")));
+    ASSERT_FALSE(writeWhole(path, bytesOf("abc")));
     HANDLE h = CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     bool sourceFailed = false;
-    Status r = copyFile(path, path + ".copy", sourceFailed);
-    Status w = writeInPlace(path, bytesOf("x"));
+    Status r = copyWhole(path, path + ".copy", sourceFailed);
+    Status w = writeWhole(path, bytesOf("x"));
     CloseHandle(h);
     ASSERT_TRUE(r);
     EXPECT_TRUE(sourceFailed);
     EXPECT_EQ("open " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), r->message);
     ASSERT_TRUE(w);
-    EXPECT_EQ("replace " + path + ": " + systemMessage(ERROR_ACCESS_DENIED), w->message);
+    // held without leave to be renamed or deleted, it cannot be moved aside
+    EXPECT_EQ("replace " + path + ": " + systemMessage(ERROR_SHARING_VIOLATION), w->message);
     EXPECT_EQ(bytesOf("abc"), contentOf(path));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(toWide(path + ".new").c_str()));
 }
@@ -185,10 +204,10 @@ TEST(Files, OpeningFailsWhileAnotherHolderDeniesSharing) {
 // either side, but does not fail it; past the bound the failure is as above.
 TEST(Files, AFileHeldForAMomentIsWaitedFor) {
     std::string dir = scratch(L"held");
-    ASSERT_FALSE(writeInPlace(dir + "\\source.bin", bytesOf("source")));
-    ASSERT_FALSE(writeInPlace(dir + "\\target.bin", bytesOf("old")));
-    ASSERT_FALSE(writeInPlace(dir + "\\written.bin", bytesOf("old")));
-    ASSERT_FALSE(writeInPlace(dir + "\\from.bin", bytesOf("from")));
+    ASSERT_FALSE(writeWhole(dir + "\\source.bin", bytesOf("source")));
+    ASSERT_FALSE(writeWhole(dir + "\\target.bin", bytesOf("old")));
+    ASSERT_FALSE(writeWhole(dir + "\\written.bin", bytesOf("old")));
+    ASSERT_FALSE(writeWhole(dir + "\\from.bin", bytesOf("from")));
     struct op {
         const char* what;
         std::string held;
@@ -198,15 +217,15 @@ TEST(Files, AFileHeldForAMomentIsWaitedFor) {
     };
     bool sourceFailed = false;
     const op ops[] = {
-        {"write", dir + "\\written.bin", [&] { return writeInPlace(dir + "\\written.bin", bytesOf("new")); }, "new",
+        {"write", dir + "\\written.bin", [&] { return writeWhole(dir + "\\written.bin", bytesOf("new")); }, "new",
          dir + "\\written.bin"},
         {"copy, target held", dir + "\\target.bin",
-         [&] { return copyFile(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from",
+         [&] { return copyWhole(dir + "\\from.bin", dir + "\\target.bin", sourceFailed); }, "from",
          dir + "\\target.bin"},
         {"copy, source held", dir + "\\source.bin",
          [&] {
              bool f = false;
-             return copyFile(dir + "\\source.bin", dir + "\\copy.bin", f);
+             return copyWhole(dir + "\\source.bin", dir + "\\copy.bin", f);
          },
          "source", dir + "\\copy.bin"},
     };
@@ -238,26 +257,81 @@ TEST(Files, AFileHeldForAMomentIsWaitedFor) {
     }
 }
 
-TEST(Files, CopyFileCopiesInPiecesAndTellsWhichSideFailed) {
+TEST(Files, CopyIntoCopiesInPiecesAndTellsWhichSideFailed) {
     std::string dir = scratch(L"copy");
     std::vector<std::uint8_t> big(3 * (1 << 20) + 12345);   // more than one piece
     for (size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7 + (i >> 11));
-    ASSERT_FALSE(writeInPlace(dir + "\\from.bin", big));
-    ASSERT_FALSE(writeInPlace(dir + "\\to.bin", bytesOf("an older, longer file that must not keep its tail")));
+    ASSERT_FALSE(writeWhole(dir + "\\from.bin", big));
+    ASSERT_FALSE(writeWhole(dir + "\\to.bin", bytesOf("an older, longer file that must not keep its tail")));
     bool sourceFailed = true;
-    ASSERT_FALSE(copyFile(dir + "\\from.bin", dir + "\\to.bin", sourceFailed));
+    ASSERT_FALSE(copyWhole(dir + "\\from.bin", dir + "\\to.bin", sourceFailed));
     EXPECT_TRUE(contentOf(dir + "\\to.bin") == big);
 
-    // A missing source fails before the target is touched.
-    Status s = copyFile(dir + "\\missing.bin", dir + "\\never.bin", sourceFailed);
+    // A missing source fails, and leaves nothing of the target.
+    Status s = copyWhole(dir + "\\missing.bin", dir + "\\never.bin", sourceFailed);
     ASSERT_TRUE(s);
     EXPECT_TRUE(sourceFailed);
     EXPECT_EQ("open " + dir + "\\missing.bin: " + systemMessage(ERROR_FILE_NOT_FOUND), s->message);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(toWide(dir + "\\never.bin").c_str()));
 
     // A target that cannot be created is the target's failure.
-    s = copyFile(dir + "\\from.bin", dir + "\\no such folder\\to.bin", sourceFailed);
+    s = copyWhole(dir + "\\from.bin", dir + "\\no such folder\\to.bin", sourceFailed);
     ASSERT_TRUE(s);
     EXPECT_FALSE(sourceFailed);
     EXPECT_EQ("open " + dir + "\\no such folder\\to.bin: " + systemMessage(ERROR_PATH_NOT_FOUND), s->message);
+}
+
+// A new file takes its place with the old one kept beside it, and either stays (the old one then
+// goes) or is undone: the old bytes back under the name, or, where there was none, no file. A new
+// file that never got written, or whose place cannot be taken, goes and leaves the name as it was.
+TEST(Files, ANewFileTakesItsPlaceKeepingTheOldOneUntilKeptOrUndone) {
+    const std::string dir = scratch(L"replace");
+    const std::string file = dir + "\\卸载.exe", old = file + ".old", fresh = file + ".new";
+    auto writeBeside = [](const std::string& path, std::string_view text) {
+        newFile f;
+        ASSERT_FALSE(createNew(f, path));
+        ASSERT_FALSE(writeNew(f, bytesOf(text)));
+        ASSERT_FALSE(finishNew(f));
+    };
+    // kept: the new bytes under the name, the old ones beside it until deleted
+    ASSERT_FALSE(writeWhole(file, bytesOf("v1")));
+    writeBeside(file, "v2");
+    EXPECT_EQ(bytesOf("v1"), contentOf(file)) << "a new file beside changes nothing";
+    bool keptOld = false;
+    ASSERT_FALSE(replaceKeepingOld(file, keptOld));
+    EXPECT_TRUE(keptOld);
+    EXPECT_EQ(bytesOf("v2"), contentOf(file));
+    EXPECT_EQ(bytesOf("v1"), contentOf(old));
+    EXPECT_FALSE(there(fresh));
+    // undone: the old bytes back
+    ASSERT_FALSE(putBackOld(file, keptOld));
+    EXPECT_EQ(bytesOf("v1"), contentOf(file));
+    EXPECT_FALSE(there(old));
+    // undone where nothing stood: no file
+    const std::string other = dir + "\\Orvik-gauge仪表.exe";
+    writeBeside(other, "new");
+    ASSERT_FALSE(replaceKeepingOld(other, keptOld));
+    EXPECT_FALSE(keptOld);
+    ASSERT_FALSE(putBackOld(other, keptOld));
+    EXPECT_FALSE(there(other));
+    EXPECT_FALSE(there(other + ".old"));
+    // a new file left unfinished goes when its holder does
+    {
+        newFile f;
+        ASSERT_FALSE(createNew(f, file));
+        ASSERT_FALSE(writeNew(f, bytesOf("cut short")));
+        EXPECT_TRUE(there(fresh));
+    }
+    EXPECT_FALSE(there(fresh));
+    EXPECT_EQ(bytesOf("v1"), contentOf(file));
+    // a place that cannot be taken (a folder stands there): the new file goes, nothing moved aside
+    const std::string folder = dir + "\\a folder";
+    ASSERT_TRUE(CreateDirectoryW(toWide(folder).c_str(), nullptr));
+    writeBeside(folder, "x");
+    Status s = replaceKeepingOld(folder, keptOld);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(keptOld);
+    EXPECT_TRUE(isDir(folder));
+    EXPECT_FALSE(there(folder + ".new"));
+    EXPECT_FALSE(there(folder + ".old"));
 }

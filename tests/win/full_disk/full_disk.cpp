@@ -1,13 +1,14 @@
 // The install worker on a disk that really runs full: a small tmpfs that full_disk.sh maps as a
 // drive of the prefix and names in ORVIK_FULL_DISK (e.g. "Q:"). Each case fills the drive so that
-// the new file no longer fits; the old installation must stay byte for byte, and a fresh install
-// must leave no program cut short and no file of its own behind.
+// a new file no longer fits; the old installation must stay byte for byte and whole, and a fresh
+// install must leave no program cut short and no file of its own behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fixture_files.hpp"
 #include "packed_block.hpp"
+#include "engine/texts.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
 #include "scratch_registry.hpp"
@@ -68,11 +69,20 @@ public:
         ASSERT_GE(now + (64u << 10), room);
     }
 
-    void run() {
+    // The install, with the room the system tells, or told that there is plenty: then only the
+    // writes find that the disk is full, as when it fills between the look and the write.
+    void run(bool roomLooked = true) {
         recorder r;
         const auto block = packedfixture::storedBlock(payload);
-        install::runInstall({dir, true, block, registry.root()}, r.sink());
+        install::job j{dir, true, block, registry.root()};
+        if (!roomLooked) j.roomAt = [](const std::string&) { return std::optional(install::room{1ull << 40, 4096}); };
+        install::runInstall(j, r.sink());
         rec = r;
+    }
+    // The room the install asks for: the new application and this program as its uninstaller, in
+    // the drive's clusters.
+    std::uint64_t needed() const {
+        return install::roomNeeded(payload.size(), bytesOf(selfPath())->size(), install::diskRoom(root)->cluster);
     }
 
     userwideGuard userwide;
@@ -82,22 +92,29 @@ public:
     recorder rec;
 };
 
-// An update whose new application is larger than the old one and the free room together: writing
-// in place would have cut the installed one short.
-TEST_F(FullDisk, AnUpdateThatDoesNotFitKeepsTheInstalledProgramsByteForByte) {
+// An update that does not fit: the earlier version's application and uninstaller stay byte for
+// byte, whichever file would not fit. The look at the room stops it before anything is written
+// (and before the folder is touched); when the disk fills after that look, the first write that
+// fails stops it, and nothing new takes any place: never the new application beside the old
+// uninstaller.
+TEST_F(FullDisk, AnUpdateThatDoesNotFitKeepsTheEarlierVersionWhole) {
     struct Case {
         const char* what;
         std::uint64_t room;   // left free
-        int progress;         // where it fails
-        bool appReplaced;
+        bool roomLooked;
+        int progress;       // where it fails
+        const char* head;   // the failure's first line; none: the room's text
     };
     const auto self = bytesOf(selfPath());
     ASSERT_TRUE(self);
     ASSERT_GT(self->size(), payload.size() + (1u << 20)) << "the uninstaller case needs a larger test program";
     const Case cases[] = {
-        {"the application does not fit", 256u << 10, 28, false},
-        // the new application fits, then the uninstaller (this test program) does not
-        {"the uninstaller does not fit", payload.size() + (512u << 10), 50, true},
+        {"the application does not fit", 256u << 10, true, 0, nullptr},
+        {"the uninstaller does not fit", payload.size() + (512u << 10), true, 0, nullptr},
+        {"the application does not fit, the room looked at before the disk filled", 256u << 10, false, 28,
+         "无法写入程序文件：\n"},
+        {"the uninstaller does not fit, the room looked at before the disk filled", payload.size() + (512u << 10),
+         false, 50, "无法写入卸载程序：\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,20 +124,21 @@ TEST_F(FullDisk, AnUpdateThatDoesNotFitKeepsTheInstalledProgramsByteForByte) {
         ASSERT_TRUE(fixtures::writeResource(fixtures::sampleAppId, w(app)));         // the installed one
         ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));   // our earlier uninstaller
         const auto oldApp = bytesOf(app), oldUninstaller = bytesOf(uninstaller);
-        // writing in place would have freed the old file first: the new one is larger than both
-        const size_t oldSize = c.appReplaced ? oldUninstaller->size() : oldApp->size();
-        ASSERT_LT(oldSize + c.room, c.appReplaced ? self->size() : payload.size());
         leave(c.room);
 
-        run();
+        run(c.roomLooked);
         ASSERT_FALSE(rec.reports.empty());
         EXPECT_EQ(failed, rec.reports.back().what);
         EXPECT_EQ(c.progress, rec.reports.back().progress);
-        const std::string& file = c.appReplaced ? uninstaller : app;
-        const std::string head = c.appReplaced ? "无法写入卸载程序：\n" : "无法写入程序文件：\n";
-        EXPECT_EQ(head + file + "\n\n" + platform::fileError("write", file, ERROR_DISK_FULL).message, rec.errorText);
         EXPECT_EQ(engine::exitCode::diskFull, rec.cause);   // no hint: running as administrator frees no room
-        EXPECT_EQ(c.appReplaced ? std::optional(payload) : oldApp, bytesOf(app));
+        if (c.head) {
+            const std::string& file = c.progress == 28 ? app : uninstaller;
+            EXPECT_EQ(c.head + file + "\n\n" + platform::fileError("write", file, ERROR_DISK_FULL).message,
+                      rec.errorText);
+        } else {
+            EXPECT_EQ(engine::texts::install::noRoom(dir, needed(), freeBytes(root)), rec.errorText);
+        }
+        EXPECT_EQ(oldApp, bytesOf(app));
         EXPECT_EQ(oldUninstaller, bytesOf(uninstaller));
         EXPECT_EQ((std::vector<std::string>{std::string(engine::productExe), std::string(engine::uninstallerExe)}),
                   namesIn(dir));
@@ -129,43 +147,65 @@ TEST_F(FullDisk, AnUpdateThatDoesNotFitKeepsTheInstalledProgramsByteForByte) {
     }
 }
 
-// A fresh install onto a full disk leaves no program cut short and no file of its own.
-TEST_F(FullDisk, AFreshInstallThatDoesNotFitLeavesNoProgram) {
-    leave(256u << 10);
-    run();
-    ASSERT_FALSE(rec.reports.empty());
-    EXPECT_EQ((report{failed, 28, "正在写入程序文件…"}), rec.reports.back());
-    EXPECT_EQ("无法写入程序文件：\n" + app + "\n\n" + platform::fileError("write", app, ERROR_DISK_FULL).message,
-              rec.errorText);
-    EXPECT_EQ(engine::exitCode::diskFull, rec.cause);
-    EXPECT_FALSE(exists(root + "Apps")) << "a folder the install made is left";
-    // the room is back for the user
-    removeAll(filler());
-    EXPECT_GT(freeBytes(root), payload.size() * 2);
+// A fresh install that does not fit leaves nothing: no program cut short, no file and no folder of
+// its own, no shortcut, no record; the room is the user's again.
+TEST_F(FullDisk, AFreshInstallThatDoesNotFitLeavesNothing) {
+    struct Case {
+        const char* what;
+        std::uint64_t room;
+        bool roomLooked;
+        report last;
+    };
+    const Case cases[] = {
+        {"the application does not fit", 256u << 10, true, {failed, 0, ""}},
+        {"the uninstaller does not fit", payload.size() + (384u << 10), true, {failed, 0, ""}},
+        {"the application does not fit, the room looked at before the disk filled",
+         256u << 10,
+         false,
+         {failed, 28, "正在写入程序文件…"}},
+        {"the uninstaller does not fit, the room looked at before the disk filled",
+         payload.size() + (384u << 10),
+         false,
+         {failed, 50, "正在写入卸载程序…"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeAll(root + "Apps");
+        removeAll(filler());
+        leave(c.room);
+        run(c.roomLooked);
+        ASSERT_FALSE(rec.reports.empty());
+        EXPECT_EQ(c.last, rec.reports.back());
+        EXPECT_EQ(engine::exitCode::diskFull, rec.cause) << rec.errorText;
+        if (c.roomLooked) {
+            EXPECT_EQ(engine::texts::install::noRoom(dir, needed(), freeBytes(root)), rec.errorText);
+        } else if (c.last.progress == 28) {
+            EXPECT_EQ("无法写入程序文件：\n" + app + "\n\n" +
+                          platform::fileError("write", app, ERROR_DISK_FULL).message,
+                      rec.errorText);
+        }
+        EXPECT_FALSE(exists(root + "Apps")) << "a folder the install made is left";
+        EXPECT_FALSE(exists(engine::startMenuLnk()));
+        EXPECT_FALSE(registry.openRecord(KEY_READ));
+        removeAll(filler());
+        EXPECT_GT(freeBytes(root), payload.size() * 2);
+    }
 }
 
-// The application fits and the uninstaller does not: the fresh install takes the application and
-// the folders it made away again, and writes no shortcut and no record.
-TEST_F(FullDisk, AFreshInstallWhoseUninstallerDoesNotFitLeavesNothingOfItsOwn) {
-    leave(payload.size() + (384u << 10));
-    run();
-    ASSERT_FALSE(rec.reports.empty());
-    EXPECT_EQ((report{failed, 50, "正在写入卸载程序…"}), rec.reports.back());
-    EXPECT_EQ(engine::exitCode::diskFull, rec.cause);
-    EXPECT_FALSE(exists(app));
-    EXPECT_FALSE(exists(root + "Apps")) << "a folder the install made is left";
-    EXPECT_FALSE(exists(engine::startMenuLnk()));
-    EXPECT_FALSE(registry.openRecord(KEY_READ));
-}
-
-// The error keeps the system's code, so that a caller can tell a full disk from other failures.
+// The error keeps the system's code, so that a caller can tell a full disk from other failures;
+// the new file that did not fit goes.
 TEST_F(FullDisk, AWriteOntoAFullDiskFailsWithTheSystemsCode) {
     ASSERT_TRUE(makeDir(dir));
     leave(64u << 10);
-    bool sourceFailed = true;
-    platform::Status s = platform::copyFile(selfPath(), app, sourceFailed);
+    platform::Status s;
+    {
+        platform::newFile f;
+        ASSERT_FALSE(platform::createNew(f, app));
+        bool sourceFailed = true;
+        s = platform::copyInto(f, selfPath(), sourceFailed);
+        EXPECT_FALSE(sourceFailed);
+    }
     ASSERT_TRUE(s);
-    EXPECT_FALSE(sourceFailed);
     EXPECT_EQ(DWORD(ERROR_DISK_FULL), s->code);
     EXPECT_EQ(platform::fileError("write", app, ERROR_DISK_FULL).message, s->message);
     EXPECT_EQ(std::vector<std::string>{}, namesIn(dir));
