@@ -19,7 +19,10 @@ resolvedFolder resolveInstallDirWith(std::string_view text, const folderQueries&
     if (!full) return {{}, std::string(texts::folder::unusable) + typed};
     // The record, the shortcuts and the uninstaller compare folders by their text: an 8.3 name
     // would be another folder to them.
-    return {q.longForm(*full), {}};
+    std::string dir = q.longForm(*full);
+    // Measured long: the short form of a deep folder may fit where its real names do not.
+    if (platform::Status tooLong = checkInstallDirLength(dir)) return {{}, tooLong->message};
+    return {std::move(dir), {}};
 }
 
 }   // namespace engine

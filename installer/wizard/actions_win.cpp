@@ -99,6 +99,8 @@ void browseFolder(const WizardState& w) {
 
 engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }
 
+void logLine(std::string_view text) { engine::logLine(text); }
+
 bool appRunning() { return engine::appRunning(); }
 // Gone when neither the process list nor tasklist shows it: an application without windows of
 // the known classes is still found by its process (Wine's tasklist lists nothing).

@@ -37,6 +37,7 @@ void browseFolder(const state::WizardState& w);   // may replace the path field'
 engine::resolvedFolder resolveFolder(const std::string& text);
 
 // The outside world.
+void logLine(std::string_view text);           // a line of the log (--log=FILE), when there is one
 bool appRunning();                             // asked afresh each time
 bool stopRunningApp();                         // asks the application to exit, then ends it; true when gone
 std::string exeFolder();                       // folder that holds the running program file
