@@ -77,10 +77,12 @@ logged "安装路径中的「CONOUT\$」是 Windows 保留的设备名"
 
 # A folder whose files would lie past MAX_PATH: refused before anything is made. Wine would write
 # it and end with 0, and the recorded uninstaller could then not be started.
-setup --quiet "--dir=C:\\Deep\\$(printf 'x%.0s' $(seq 3000))" "--log=C:\\setup.log"
-expect_rc 3 "a folder of 3,008 characters"
-[ ! -e "$drive_c/Deep" ] || fail "a folder of 3,008 characters: C:\\Deep was made"
-nothing_installed "a folder of 3,008 characters"
+# Fifteen elements of 200 characters: each one a name the file system takes.
+deep="C:\\Deep$(for i in $(seq 15); do printf '\\%s' "$(printf 'x%.0s' $(seq 200))"; done)"
+setup --quiet "--dir=$deep" "--log=C:\\setup.log"
+expect_rc 3 "a folder of ${#deep} characters"
+[ ! -e "$drive_c/Deep" ] || fail "a folder of ${#deep} characters: C:\\Deep was made"
+nothing_installed "a folder of ${#deep} characters"
 logged "安装路径过长"
 
 # Another program's uninstaller in the folder (Wine's notepad has a version resource of its own).

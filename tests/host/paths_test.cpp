@@ -499,15 +499,20 @@ TEST(InstallDir, LengthWithinWhatTheSystemStartsAndRemoves) {
         }
     }
 
-    // Through the one resolution: measured after the short form is spelt long.
+    // Through the one resolution: measured after the short form is spelt long, and a text too long
+    // as it stands never reaches the long-form lookup (Wine's faulted on one).
+    static int longFormAsked = 0;
     static constexpr engine::folderQueries scripted = {
         [](char) { return true; },
         [](const std::string& t) -> std::optional<std::string> { return platform::clean(t); },
         [](const std::string& full) {
+            ++longFormAsked;
             const std::string shortName = "C:\\ORVIK~1";
             return full.starts_with(shortName) ? "C:\\" + std::string(230, 'o') + full.substr(shortName.size()) : full;
         },
     };
+    EXPECT_EQ(tooLong, engine::resolveInstallDirWith(folder(3015, "x", 1), scripted).problem);
+    EXPECT_EQ(0, longFormAsked);
     const engine::resolvedFolder fits = engine::resolveInstallDirWith("C:\\ORVIK~1\\abc", scripted);
     EXPECT_EQ("C:\\" + std::string(230, 'o') + "\\abc", fits.dir);   // 237 units
     const engine::resolvedFolder over = engine::resolveInstallDirWith("C:\\ORVIK~1\\abcd", scripted);
