@@ -180,9 +180,11 @@ add_library(planted SHARED ${CMAKE_SOURCE_DIR}/tests/win/planted/planted.c)
 target_compile_options(planted PRIVATE ${warn})
 set_target_properties(planted PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# A program that faults on purpose under the program's own fault guard.
+# A program that faults on purpose under the program's own fault guard, also inside the real
+# progress-only window of --passive.
 add_executable(faulty WIN32 ${CMAKE_SOURCE_DIR}/tests/win/faulty/faulty.cpp
-  ${CMAKE_SOURCE_DIR}/installer/main/fault_guard_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/gcc_runtime_win.cpp)
+  ${CMAKE_SOURCE_DIR}/installer/main/fault_guard_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/gcc_runtime_win.cpp
+  ${CMAKE_SOURCE_DIR}/installer/main/passive_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/quiet_win.cpp)
 target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
 target_compile_options(faulty PRIVATE ${program_flags})
 target_link_options(faulty PRIVATE ${program_link} -mwindows)

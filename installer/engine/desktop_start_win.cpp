@@ -12,14 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/appcontrol_win.hpp"
 #include "engine/cmdline.hpp"
 #include "engine/folder_rules.hpp"
+#include "engine/log_win.hpp"
+#include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {
 
 namespace {
 using Microsoft::WRL::ComPtr;
+
+// How long a start through the desktop's shell is looked for, and how often.
+constexpr int desktopStartBoundMs = 5000;
+constexpr int desktopStartPollMs = 100;
 
 // A BSTR variant owned for a scope.
 struct bstrArg {
@@ -63,9 +70,15 @@ ComPtr<IShellDispatch2> desktopShell() {
     return shell;
 }
 
+// The shell's ShellExecute answers S_OK once it has taken the request, before it has tried: a
+// start that fails there shows only in the desktop's process. So the start counts when the
+// program's process is seen.
 bool startThroughDesktop(const launch& l) {
     ComPtr<IShellDispatch2> shell = desktopShell();
-    if (!shell) return false;
+    if (!shell) {
+        logLine(texts::log::noDesktopShell);
+        return false;
+    }
     bstrArg file(l.program);
     bstrArg args(argumentLine(l.args));
     bstrArg dir(l.workDir);
@@ -74,27 +87,36 @@ bool startThroughDesktop(const launch& l) {
     VariantInit(&show);
     show.vt = VT_I4;
     show.lVal = SW_SHOWNORMAL;
-    return SUCCEEDED(shell->ShellExecute(file.v.bstrVal, args.v, dir.v, verb.v, show));
+    if (SUCCEEDED(shell->ShellExecute(file.v.bstrVal, args.v, dir.v, verb.v, show))) {
+        for (int waited = 0; waited < desktopStartBoundMs; waited += desktopStartPollMs) {
+            if (appFileRunning(l.program)) return true;
+            Sleep(desktopStartPollMs);
+        }
+    }
+    logLine(texts::log::desktopStartFailed);
+    return false;
 }
-}   // namespace
 
-platform::Status startAsUser(const launch& l) {
-    if (l.program.empty()) return start(l);   // says that it was not found
-    if (startThroughDesktop(l)) return {};
-    // Out of the job when it allows that; a job that does not refuses the flag, and the
-    // program is then started as it always was.
+// Out of the caller's job where the job allows it; a job that forbids breakaway refuses the flag
+// with ERROR_ACCESS_DENIED, and only then the program starts in it.
+platform::Status startDirectly(const launch& l) {
     launch away = l;
     away.flags |= CREATE_BREAKAWAY_FROM_JOB;
-    if (!start(away)) return {};
+    platform::Status s = start(away);
+    if (!s || s->code != ERROR_ACCESS_DENIED) return s;
+    logLine(texts::log::startedInJob);
     return start(l);
 }
+}   // namespace
 
 platform::Status startInstalledApp(const std::string& dir) {
     launch l;
     l.name = appPath(dir);
     l.program = findProgram(l.name);
     l.workDir = dir;
-    return startAsUser(l);
+    if (l.program.empty()) return start(l);   // says that it was not found
+    if (startThroughDesktop(l)) return {};
+    return startDirectly(l);
 }
 
 }   // namespace engine

@@ -8,16 +8,14 @@
 
 namespace engine {
 
-// Asks the desktop's shell to start l.program (its arguments, l.workDir as working folder), as
-// the user's click on it would: the application is then no child of the setup program and not in
-// a job the setup program was put into (PowerShell's Start-Process -Wait waits for every process
-// of that job). Without a desktop shell that answers, starts it directly, out of the job where the
-// job allows it, else as today as the setup program's child. Not waited for. COM must be joined
-// on the calling thread for the first way.
-platform::Status startAsUser(const launch& l);
-
-// The installed application in dir, as the wizard's Finish and a quiet update start it: its file,
-// the install folder as working folder, through startAsUser.
+// The installed application in dir (its file, the install folder as working folder), as the
+// wizard's Finish and a quiet update start it: as the user's click on it would, through the
+// desktop's shell, so that it is no child of the setup program and not in a job the setup program
+// was put into (PowerShell's Start-Process -Wait waits for every process of that job). The shell's
+// start counts once the application's process is seen. Without a desktop shell, or when its start
+// is not seen, it is started directly: out of the caller's job where the job allows that, else in
+// it. Each way but the first is logged. Not waited for. COM must be joined on the calling thread
+// for the first way.
 platform::Status startInstalledApp(const std::string& dir);
 
 }   // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/folder_rules.hpp"
 
+#include <algorithm>
+
 #include "engine/names.hpp"
 #include "engine/texts.hpp"
 #include "platform/paths.hpp"
@@ -15,6 +17,16 @@ platform::Status checkInstallDirNames(std::string_view dir) {
     const platform::nameCheck c = platform::checkNames(dir);
     if (c.fault == platform::nameFault::none) return {};
     return platform::fail(texts::folder::badName(c));
+}
+
+platform::Status checkInstallDirLength(std::string_view dir) {
+    constexpr std::size_t maxFolder = 247, maxFile = 259;   // in UTF-16 units, the NUL aside
+    const std::size_t longestFile =
+        std::max(platform::utf16Length(appPath(dir)), platform::utf16Length(uninstallerPath(dir))) +
+        platform::utf16Length(platform::newFileSuffix);
+    if (platform::utf16Length(dir) > maxFolder || longestFile > maxFile)
+        return platform::fail(std::string(texts::folder::tooLong));
+    return {};
 }
 
 bool samePathWith(const std::string& a, const std::string& b, AbsolutePathFn absolute) {

@@ -19,7 +19,13 @@ resolvedFolder resolveInstallDirWith(std::string_view text, const folderQueries&
     if (!full) return {{}, std::string(texts::folder::unusable) + typed};
     // The record, the shortcuts and the uninstaller compare folders by their text: an 8.3 name
     // would be another folder to them.
-    return {q.longForm(*full), {}};
+    // Measured as given, then long: spelt long it never gets shorter, and the short form of a deep
+    // folder may fit where its real names do not. (Wine's long-form lookup faulted on an existing
+    // folder of 3,000 characters.)
+    if (platform::Status tooLong = checkInstallDirLength(*full)) return {{}, tooLong->message};
+    std::string dir = q.longForm(*full);
+    if (platform::Status tooLong = checkInstallDirLength(dir)) return {{}, tooLong->message};
+    return {std::move(dir), {}};
 }
 
 }   // namespace engine

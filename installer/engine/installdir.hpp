@@ -22,8 +22,8 @@ struct resolvedFolder {
 };
 
 // Trimmed, then: not empty; every element a name the system takes as typed; the drive there; made
-// full; spelt long. Names come first: the system would drop a trailing dot while making the path
-// full, and so install somewhere else than typed.
+// full; spelt long; short enough for its files (checkInstallDirLength). Names come first: the system would drop a
+// trailing dot while making the path full, and so install somewhere else than typed.
 resolvedFolder resolveInstallDirWith(std::string_view text, const folderQueries& q);
 
 }   // namespace engine

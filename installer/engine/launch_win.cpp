@@ -105,7 +105,7 @@ platform::Status createProcess(const launch& l, HANDLE in, HANDLE out, HANDLE er
         }
     }
     DeleteProcThreadAttributeList(attrs);
-    if (!ok) return platform::fail(texts::system::programNotStarted(l.program, platform::systemMessage(code)));
+    if (!ok) return platform::Error{texts::system::programNotStarted(l.program, platform::systemMessage(code)), code};
     CloseHandle(pi.hThread);
     process.reset(pi.hProcess);
     return {};

@@ -17,6 +17,7 @@
 #include "platform/fullpath_win.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/paths.hpp"
+#include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
 
 namespace engine {
@@ -45,7 +46,12 @@ std::optional<std::string> moduleFileName(std::uintptr_t module) {
     return platform::toUtf8(units.substr(0, units.find(L'\0')));
 }
 
-std::vector<std::string> commandLineArgs() { return splitCommandLine(platform::toUtf8(GetCommandLineW())); }
+// A lone surrogate stays recognisable (platform::utf8Keeping): parseSwitches refuses its argument
+// rather than take a U+FFFD in its place.
+std::vector<std::string> commandLineArgs() {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    return splitCommandLine(platform::utf8Keeping(reinterpret_cast<const char16_t*>(GetCommandLineW())));
+}
 
 }   // namespace
 

@@ -52,10 +52,7 @@ sink loggedSink(const sink* inner) {
         static_cast<const sink*>(c)->step(percent, text);
     };
     s.finished = [](void* c) { static_cast<const sink*>(c)->done(); };
-    s.failed = [](void* c, exitCode cause, std::string_view text) {
-        logLine(text);
-        static_cast<const sink*>(c)->fail(cause, text);
-    };
+    s.failed = [](void* c, exitCode cause, std::string_view text) { static_cast<const sink*>(c)->fail(cause, text); };
     s.left = [](void* c, std::string_view path) {
         logLine({texts::log::leftBehind, path});
         static_cast<const sink*>(c)->leftBehind(path);

@@ -17,8 +17,9 @@ inline void logLine(std::string_view text) { logLine({text}); }
 // Whether the path is the log's file: the program's own, not another program's file.
 bool isLogFile(const std::string& path);
 
-// A sink that logs each status line, each failure's text and each path that stays, then passes
-// the report on to inner, which must outlive it.
+// A sink that logs each status line and each path that stays, then passes the report on to inner,
+// which must outlive it. A failure's text is left to what shows it (the wizard logs every error it
+// shows, and the one it answers with a page): logged here too, it stood twice in the log.
 sink loggedSink(const sink* inner);
 
 }   // namespace engine

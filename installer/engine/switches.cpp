@@ -3,6 +3,7 @@
 #include "engine/names.hpp"
 #include "engine/self.hpp"
 #include "engine/texts.hpp"
+#include "platform/unicode.hpp"
 
 namespace engine {
 
@@ -19,6 +20,12 @@ switches parseSwitches(const std::vector<std::string>& args, std::string_view im
     };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view a = args[i];
+        // A lone surrogate of the command line (kept by platform::utf8Keeping) would reach the
+        // system as U+FFFD: a folder of another name than the one given.
+        if (const std::string shown = platform::validUtf8(a); shown != a) {
+            refuse(texts::help::invalidCharacter, shown);
+            continue;
+        }
         if (a == quietFlag || a == "/S") {
             s.quiet = true;
         } else if (a == passiveFlag) {

@@ -153,6 +153,9 @@ std::string badName(const platform::nameCheck& c);
 std::string driveMissing(std::string_view drive);
 // Before the text that the system could not make a full path of.
 inline constexpr std::string_view unusable = "无法使用此安装文件夹：\n";
+// The folder's files would lie past the system's path limit: not startable, not removable.
+inline constexpr std::string_view tooLong =
+    "安装路径过长：程序文件的完整路径会超过 Windows 的 260 个字符限制，无法启动或卸载。\n请选择较短的安装路径。";
 }   // namespace folder
 
 // ---- install -----------------------------------------------------------------------------------
@@ -258,10 +261,16 @@ inline constexpr std::string_view installerStarted = ORVIK_PRODUCT_NAME " " ORVI
 inline constexpr std::string_view uninstallerStarted = ORVIK_PRODUCT_NAME " " ORVIK_VERSION " 卸载程序";
 inline constexpr std::string_view quietInstallStarted = ORVIK_PRODUCT_NAME " " ORVIK_VERSION " 静默安装";
 inline constexpr std::string_view quietUninstallStarted = ORVIK_PRODUCT_NAME " " ORVIK_VERSION " 静默卸载";
+inline constexpr std::string_view passiveInstallStarted = ORVIK_PRODUCT_NAME " " ORVIK_VERSION " 安装（仅显示进度）";
+inline constexpr std::string_view passiveUninstallStarted = ORVIK_PRODUCT_NAME " " ORVIK_VERSION " 卸载（仅显示进度）";
 // Each before its value.
 inline constexpr std::string_view installFolder = "安装文件夹：";
 inline constexpr std::string_view leftBehind = "未能删除：";   // a path that stays after an uninstall
 inline constexpr std::string_view restartFailed = "无法重新启动程序：";
+// How the installed application was started when not through the desktop's shell.
+inline constexpr std::string_view noDesktopShell = "没有可用的桌面外壳，直接启动程序。";
+inline constexpr std::string_view desktopStartFailed = "桌面外壳未能启动程序，改为直接启动。";
+inline constexpr std::string_view startedInJob = "调用者的作业不允许脱离，程序在该作业中启动。";
 inline constexpr std::string_view exitedWith = "退出代码：";
 }   // namespace log
 
@@ -272,6 +281,7 @@ inline constexpr std::string_view repeated = "参数重复：";
 inline constexpr std::string_view missingValue = "参数缺少值：";
 inline constexpr std::string_view unknown = "未知的参数：";
 inline constexpr std::string_view dirWithUninstall = "卸载时不能指定安装文件夹：";
+inline constexpr std::string_view invalidCharacter = "参数含有无效的字符（不成对的代理项）：";
 
 // The help box: the switches, then each exit code and what it means.
 std::string text();

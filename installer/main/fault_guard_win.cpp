@@ -12,13 +12,13 @@ namespace fault {
 
 namespace {
 
-DWORD uiThread = 0;
 bool quietRun = false;
 const state::WizardState* wizardRecord = nullptr;
 
 // texts::captions::box, as UTF-16 from the start.
 constexpr wchar_t caption[] = L"" ORVIK_INSTALLER_TITLE;
-volatile LONG reporting = 0;
+// The thread that reports a fault; 0 while none does.
+volatile LONG reporter = 0;
 
 // A fault may be an allocation failure: the message is built in fixed storage.
 wchar_t message[1024];
@@ -30,6 +30,11 @@ void appendUtf8(size_t& n, const char* s) {
     message[n] = 0;
 }
 
+[[noreturn]] void endProcess(engine::exitCode code) {
+    TerminateProcess(GetCurrentProcess(), UINT(code));
+    ExitProcess(UINT(code));   // not reached
+}
+
 void hex(char* out, unsigned long long v, int digits) {
     out[0] = '0';
     out[1] = 'x';
@@ -37,9 +42,10 @@ void hex(char* out, unsigned long long v, int digits) {
     out[2 + digits] = 0;
 }
 
+// Every thread's: a task's crash would otherwise bring up the system's error dialog, which holds
+// a caller that waits for the exit code until someone answers it.
 LONG WINAPI onCrash(EXCEPTION_POINTERS* info) {
-    if (GetCurrentThreadId() != uiThread || !info || !info->ExceptionRecord)
-        return EXCEPTION_CONTINUE_SEARCH;   // the system's own crash handling
+    if (!info || !info->ExceptionRecord) return EXCEPTION_CONTINUE_SEARCH;   // the system's own handling
     char code[16], where[24], text[64] = "exception ";
     hex(code, info->ExceptionRecord->ExceptionCode, 8);
     hex(where, reinterpret_cast<unsigned long long>(info->ExceptionRecord->ExceptionAddress), 16);
@@ -52,31 +58,29 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* info) {
 }   // namespace
 
 void arm(bool quiet, const state::WizardState* wizard) {
-    uiThread = GetCurrentThreadId();
     quietRun = quiet;
     wizardRecord = wizard;
     SetUnhandledExceptionFilter(onCrash);
 }
 
 void report(const char* description) {
-    // Only the UI thread may show a box, and only once: a second fault while reporting (the box
-    // itself failing) ends the process at once.
-    if (GetCurrentThreadId() != uiThread || InterlockedExchange(&reporting, 1) != 0) {
-        // Not abort()'s 3: a quiet run's caller would read "bad install folder".
-        TerminateProcess(GetCurrentProcess(), UINT(engine::exitCode::failed));
-        ExitProcess(UINT(engine::exitCode::failed));   // not reached
+    // One report, on whichever thread faulted first. A second fault on that thread (the box itself
+    // failing) ends the process at once; one on another thread waits for the first report, which
+    // ends the process.
+    const LONG self = LONG(GetCurrentThreadId());
+    if (const LONG first = InterlockedCompareExchange(&reporter, self, 0); first != 0) {
+        if (first == self) endProcess(engine::exitCode::failed);
+        for (;;) Sleep(INFINITE);
     }
-    if (quietRun) {
-        TerminateProcess(GetCurrentProcess(), UINT(engine::exitCode::failed));
-        ExitProcess(UINT(engine::exitCode::failed));   // not reached
-    }
+    // Not abort()'s 3: a quiet run's caller would read "bad install folder".
+    if (quietRun) endProcess(engine::exitCode::failed);
     size_t n = 0;
     appendUtf8(n, engine::texts::system::startFailed);
     appendUtf8(n, description ? description : "");
+    // Owned by the wizard's window, from a task's thread too: the window stays disabled under it.
     wizard::alertWide(wizardRecord ? reinterpret_cast<HWND>(wizardRecord->mainWnd.load()) : nullptr, caption, message);
     // No destructors after a fault: the state may be broken.
-    TerminateProcess(GetCurrentProcess(), 0);
-    ExitProcess(0);   // not reached
+    endProcess(engine::exitCode::ok);
 }
 
 }   // namespace fault

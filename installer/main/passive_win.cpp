@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/exitcodes.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/lock.hpp"
 #include "platform/wide_win.hpp"
@@ -18,13 +20,15 @@
 namespace passive {
 
 namespace {
-// The window's client area at 96 DPI, and its parts.
+// The window's client area at 96 DPI, and its parts: the text from the top margin down to a gap
+// above the bar, the bar at a fixed distance from the bottom. A text that needs more room makes
+// the window taller (fitText).
 constexpr std::int32_t clientWidth = 440;
 constexpr std::int32_t clientHeight = 144;
 constexpr std::int32_t margin = 20;
-constexpr std::int32_t textHeight = 66;
-constexpr std::int32_t barTop = 100;
+constexpr std::int32_t textGap = 14;   // between the text and the bar
 constexpr std::int32_t barHeight = 22;
+constexpr std::int32_t belowBar = 22;
 // A failure stays this long in the window before it closes by itself: read, never answered.
 constexpr UINT failureShownMs = 4000;
 constexpr UINT_PTR closeTimer = 1;
@@ -40,7 +44,6 @@ struct view {
     std::int64_t percent = 0;
     bool failed = false;
     bool ended = false;
-    int code = 0;
     HWND wnd = nullptr;
 };
 
@@ -82,10 +85,40 @@ void paint(view& v, HWND wnd) {
         failed = v.failed;
     }
     const std::int32_t width = rc.right - 2 * s(margin);
-    render::drawWrap(dc, s(margin), s(margin), width, s(textHeight), text, failed ? errorColour : render::clrText,
-                     render::fontOf(render::font::body));
-    render::paintBar(dc, s(margin), s(barTop), width, s(barHeight), percent);
+    const std::int32_t barTop = rc.bottom - s(belowBar) - s(barHeight);
+    render::drawWrap(dc, s(margin), s(margin), width, barTop - s(textGap) - s(margin), text,
+                     failed ? errorColour : render::clrText, render::fontOf(render::font::body));
+    render::paintBar(dc, s(margin), barTop, width, s(barHeight), percent);
     EndPaint(wnd, &ps);
+}
+
+// Makes the window as tall as its text needs (a failure's text of several lines is shown whole,
+// never under the bar), up to the screen's height; it never shrinks while it shows the run.
+void fitText(view& v, HWND wnd) {
+    std::string text;
+    {
+        platform::Guard g(v.lock);
+        text = v.text;
+    }
+    const std::int32_t dpi = render::drawDpi();
+    auto s = [dpi](std::int32_t n) { return render::scale(n, dpi); };
+    RECT rc;
+    GetClientRect(wnd, &rc);
+    HDC dc = GetDC(wnd);
+    const std::int32_t textHeight =
+        render::wrapHeight(dc, rc.right - 2 * s(margin), text, render::fontOf(render::font::body));
+    ReleaseDC(wnd, dc);
+    const std::int32_t needed = s(margin) + textHeight + s(textGap) + s(barHeight) + s(belowBar);
+    if (needed <= rc.bottom) return;
+    const DWORD style = DWORD(GetWindowLongPtrW(wnd, GWL_STYLE));
+    RECT outer{0, 0, rc.right, needed};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    const int h = std::min<int>(outer.bottom - outer.top, screen);
+    RECT now;
+    GetWindowRect(wnd, &now);
+    SetWindowPos(wnd, nullptr, now.left, std::max(0, (screen - h) / 2), now.right - now.left, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -102,13 +135,15 @@ LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_ERASEBKGND: return 1;   // the paint fills the whole area
-    case msgChanged: InvalidateRect(wnd, nullptr, FALSE); return 0;
+    case msgChanged:
+        fitText(*v, wnd);
+        InvalidateRect(wnd, nullptr, FALSE);
+        return 0;
     case msgEnded: {
         bool failed;
         {
             platform::Guard g(v->lock);
             v->ended = true;
-            v->code = int(wp);
             failed = v->failed;
         }
         InvalidateRect(wnd, nullptr, FALSE);
@@ -130,17 +165,21 @@ LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(wnd, msg, wp, lp);
 }
 
-// What the working thread needs: the run's switches, its observer and the window to tell the end.
-struct work {
+// What the working thread needs: the run's switches, its work, its observer and the window to
+// tell the end.
+struct job {
     const engine::switches* sw;
+    work run;
     const quiet::observer* watch;
     view* v;
 };
 
+// The thread's exit code is the run's: the caller reads it there, whatever became of the window.
 DWORD WINAPI runWork(void* p) {
-    auto& w = *static_cast<work*>(p);
-    PostMessageW(w.v->wnd, msgEnded, WPARAM(quiet::run(*w.sw, w.watch)), 0);
-    return 0;
+    auto& j = *static_cast<job*>(p);
+    const int code = j.run(*j.sw, j.watch);
+    PostMessageW(j.v->wnd, msgEnded, 0, 0);
+    return DWORD(code);
 }
 
 HWND openWindow(const engine::switches& sw, view& v) {
@@ -171,28 +210,32 @@ HWND openWindow(const engine::switches& sw, view& v) {
 }
 }   // namespace
 
-int run(const engine::switches& sw) {
+int run(const engine::switches& sw, work w) {
     SetProcessDPIAware();
     view v;
     v.wnd = openWindow(sw, v);
     quiet::observer watch{&v, onStep, onFailed};
-    work w{&sw, &watch, &v};
+    job j{&sw, w, &watch, &v};
     // Without a window the work still runs, as a quiet run.
-    if (!v.wnd) return quiet::run(sw);
+    if (!v.wnd) return w(sw, nullptr);
     // A thread of the system's own, as the wizard's workers: no thread library in the program.
-    platform::unique_kernel worker(CreateThread(nullptr, 0, runWork, &w, 0, nullptr));
+    platform::unique_kernel worker(CreateThread(nullptr, 0, runWork, &j, 0, nullptr));
     if (!worker) {
         DestroyWindow(v.wnd);
-        return quiet::run(sw);
+        return w(sw, nullptr);
     }
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
+    // The loop may end before the work does (a quit message from outside, GetMessage failing):
+    // the work is never cut short, and its result is the run's.
     WaitForSingleObject(worker.get(), INFINITE);
+    DWORD code = DWORD(engine::exitCode::failed);
+    GetExitCodeThread(worker.get(), &code);
     render::deleteGdiObjects();
-    return v.code;
+    return int(code);
 }
 
 }   // namespace passive

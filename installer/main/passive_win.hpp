@@ -3,11 +3,15 @@
 #pragma once
 
 #include "engine/switches.hpp"
+#include "quiet_win.hpp"
 
 namespace passive {
 
-// Runs the work on a thread of its own while this thread shows the window; returns the quiet
-// run's exit code once the window has closed itself.
-int run(const engine::switches& sw);
+// The run's work, on its own thread: quiet::run, or a stand-in of a test.
+using work = int (*)(const engine::switches& sw, const quiet::observer* view);
+
+// Runs the work on a thread of its own while this thread shows the window; returns the work's exit
+// code once the window has closed itself and the work has ended.
+int run(const engine::switches& sw, work w = quiet::run);
 
 }   // namespace passive

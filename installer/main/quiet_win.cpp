@@ -118,7 +118,12 @@ int uninstall() {
 
 int run(const engine::switches& sw, const observer* view) {
     shown = view;
-    engine::logLine(sw.uninstall ? texts::log::quietUninstallStarted : texts::log::quietInstallStarted);
+    // --quiet wins over --passive (main runs it quiet): the header says which way the run went.
+    const bool passive = sw.passive && !sw.quiet;
+    if (sw.uninstall)
+        engine::logLine(passive ? texts::log::passiveUninstallStarted : texts::log::quietUninstallStarted);
+    else
+        engine::logLine(passive ? texts::log::passiveInstallStarted : texts::log::quietInstallStarted);
     // Refused before anything is written: a mistyped switch must not install with defaults.
     if (!sw.problem.empty()) return fail(exitCode::badSwitch, sw.problem);
     return sw.uninstall ? uninstall() : install(sw);

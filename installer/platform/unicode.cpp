@@ -204,4 +204,41 @@ std::string trimSpace(std::string_view s) {
     return std::string(s.substr(begin, end - begin));
 }
 
+std::size_t utf16Length(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) {
+        if ((c & 0xC0) != 0x80) ++n;   // each character once
+        if (c >= 0xF0) ++n;            // and once more beyond U+FFFF
+    }
+    return n;
+}
+
+std::string utf8Keeping(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        encode(out, c);   // a lone surrogate as its own three bytes
+    }
+    return out;
+}
+
+std::string validUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool inInvalid = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const Rune r = decode(s, i);
+        if (r.valid)
+            out.append(s.substr(i, r.len));
+        else if (!inInvalid)
+            out += "\xEF\xBF\xBD";   // U+FFFD
+        inInvalid = !r.valid;
+        i += r.len;
+    }
+    return out;
+}
+
 }   // namespace platform

@@ -87,9 +87,22 @@ void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     drawText(dc, x, y, w, h, text, c, f, flags | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+namespace {
+// DT_EDITCONTROL breaks a word that is wider than the box, as an edit control does.
+constexpr unsigned wrapFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+}   // namespace
+
 void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
               HFONT f) {
-    drawText(dc, x, y, w, h, text, c, f, DT_WORDBREAK | DT_NOPREFIX);
+    drawText(dc, x, y, w, h, text, c, f, wrapFormat);
+}
+
+std::int32_t wrapHeight(HDC dc, std::int32_t w, std::string_view text, HFONT f) {
+    if (f) SelectObject(dc, f);
+    const std::wstring s = platform::utf16Ptr(text);
+    RECT r{0, 0, w, 0};
+    DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &r, wrapFormat | DT_CALCRECT);
+    return r.bottom;
 }
 
 namespace {

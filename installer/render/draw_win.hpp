@@ -55,9 +55,12 @@ void fillRound(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // context's current one; the given font stays selected afterwards.
 void drawStr(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
              HFONT f, unsigned flags);
-// Text broken at word boundaries and line feeds, clipped to the box (the passive window's step).
+// Text broken at word boundaries and line feeds, a word wider than the box (a path) inside it,
+// clipped to the box (the passive window's step).
 void drawWrap(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view text, colour c,
               HFONT f);
+// The height that drawWrap needs to show the text whole in a box w wide.
+std::int32_t wrapHeight(HDC dc, std::int32_t w, std::string_view text, HFONT f);
 // A line or wrap element's text as it is drawn, in its font (selected into dc): a path inside it
 // (element::pathLen) shortened in the middle, an ellipsis for what is left out, until the whole
 // text fits the box; every other character as it is.

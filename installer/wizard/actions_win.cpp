@@ -99,6 +99,8 @@ void browseFolder(const WizardState& w) {
 
 engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }
 
+void logLine(std::string_view text) { engine::logLine(text); }
+
 bool stopRunningApp(const WizardState& w) { return engine::stopAppFile(engine::appPath(w.installDir.get())); }
 
 std::string exeFolder() { return platform::folderPart(engine::exePath()); }

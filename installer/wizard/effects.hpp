@@ -37,6 +37,7 @@ void browseFolder(const state::WizardState& w);   // may replace the path field'
 engine::resolvedFolder resolveFolder(const std::string& text);
 
 // The outside world.
+void logLine(std::string_view text);   // a line of the log (--log=FILE), when there is one
 // The installation's own copy of the application, from w.installDir's file (another copy of the
 // same name elsewhere is none of ours): asked to exit, then ended; true when none is left.
 bool stopRunningApp(const state::WizardState& w);

@@ -203,7 +203,8 @@ void onFailed(WizardState& w) {
     w.stopping = false;
     if (w.appInTheWay.exchange(false) && !w.uninstallMode) {
         // The application runs from the file the install was to replace: its page offers Stop,
-        // as before an install; no box.
+        // as before an install; no box. The worker's text still goes to the log, as a box's would.
+        effects::logLine(w.errorText.get());
         w.state = stAppRunning;
         effects::showEdit(w, false);
         effects::invalidate(w);

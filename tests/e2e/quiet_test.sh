@@ -75,6 +75,16 @@ setup --quiet '--dir=C:\Apps\CONOUT$' "--log=C:\\setup.log"
 expect_rc 3 "the console's device name"
 logged "安装路径中的「CONOUT\$」是 Windows 保留的设备名"
 
+# A folder whose files would lie past MAX_PATH: refused before anything is made. Wine would write
+# it and end with 0, and the recorded uninstaller could then not be started.
+# Fifteen elements of 200 characters: each one a name the file system takes.
+deep="C:\\Deep$(for i in $(seq 15); do printf '\\%s' "$(printf 'x%.0s' $(seq 200))"; done)"
+setup --quiet "--dir=$deep" "--log=C:\\setup.log"
+expect_rc 3 "a folder of ${#deep} characters"
+[ ! -e "$drive_c/Deep" ] || fail "a folder of ${#deep} characters: C:\\Deep was made"
+nothing_installed "a folder of ${#deep} characters"
+logged "安装路径过长"
+
 # Another program's uninstaller in the folder (Wine's notepad has a version resource of its own).
 mkdir -p "$drive_c/Shared"
 cp "$drive_c/windows/system32/notepad.exe" "$drive_c/Shared/卸载.exe"
@@ -249,6 +259,22 @@ until [ ! -e "$drive_c/A B" ] && ! record_exists; do
   sleep 0.5
 done
 
+note "5b. the longest folder taken (237 units) installs, and its record's commands start"
+edge="C:\\Edge\\$(printf 'e%.0s' $(seq 229))"
+setup --quiet "--dir=${edge}e" "--log=C:\\setup.log"
+expect_rc 3 "a folder of 238 units"
+setup --quiet "--dir=$edge" --no-desktop-shortcut "--log=C:\\setup.log"
+expect_rc 0 "a folder of 237 units"
+[ "$(reg_value InstallLocation)" = "$edge" ] || fail "InstallLocation: $(reg_value InstallLocation)"
+eval "cmd=($(reg_value QuietUninstallString))"
+rc=0; (cd "$drive_c" && wine "${cmd[@]}" </dev/null >/dev/null 2>&1) || rc=$?
+expect_rc 0 "the record's quiet uninstall of the 237-unit folder"
+deadline=$((SECONDS + 15))
+until [ ! -e "$drive_c/Edge/$(printf 'e%.0s' $(seq 229))" ] && ! record_exists; do
+  [ $SECONDS -ge $deadline ] && fail "the 237-unit folder was not removed"
+  sleep 0.5
+done
+
 note "6. the wizard takes the same switches: folder, tick box, log"
 rm -f "$log"
 # Through the job caller too: the application that Finish starts must not keep it waiting.
@@ -281,6 +307,7 @@ setup --passive '--dir=C:\Passive' "--log=C:\\setup.log"
 expect_rc 0 "passive install"
 cmp -s "$drive_c/Passive/Orvik-gauge仪表.exe" "$payload" || fail "the passive install did not install"
 logged "安装完成"
+logged "安装（仅显示进度）"
 wait_gone "$setup_title" 5 || fail "the passive window stayed after its run"
 watch_start
 # A failure stays in the window for a few seconds, then the window closes by itself.

@@ -46,6 +46,7 @@ void focusChanged(const WizardState&) { record("focusChanged"); }
 void tickChanged(const WizardState&) { record("tickChanged"); }
 void invalidate(const WizardState&) { record("invalidate"); }
 void destroyWindow(const WizardState&) { record("destroyWindow"); }
+void logLine(std::string_view text) { record("log(" + std::string(text) + ")"); }
 void alert(const WizardState&, std::string_view caption, std::string_view text) {
     record("alert(" + std::string(caption) + "|" + std::string(text) + ")");
 }

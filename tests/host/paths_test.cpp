@@ -10,7 +10,9 @@
 #include "engine/installdir.hpp"
 #include "engine/self.hpp"
 #include "engine/user_folders.hpp"
+#include "engine/texts.hpp"
 #include "platform/paths.hpp"
+#include "platform/unicode.hpp"
 
 using namespace engine;
 using namespace platform;
@@ -459,4 +461,61 @@ TEST(InstallDir, OneResolutionForEveryFolderText) {
         EXPECT_EQ(c.dir, got.dir) << "[" << c.text << "]";
         EXPECT_EQ(c.problem, got.problem) << "[" << c.text << "]";
     }
+}
+
+// The folder's length in UTF-16 units, as the system counts it: every file the install writes
+// there, the application's new content beside it the longest ("\Orvik-gauge仪表.exe.new", 22
+// units), stays below MAX_PATH (259 units and the NUL), so a folder of 237 units is the longest
+// taken; the folder's own limit of CreateDirectory (247) never binds before it. Characters
+// beyond U+FFFF count two; a short (8.3) text is measured in its long form.
+TEST(InstallDir, LengthWithinWhatTheSystemStartsAndRemoves) {
+    // "C:\" and then the filler up to the given number of units.
+    auto folder = [](std::size_t units, std::string_view filler, std::size_t fillerUnits) {
+        std::string dir = "C:\\";
+        while (platform::utf16Length(dir) + fillerUnits <= units) dir += filler;
+        while (platform::utf16Length(dir) < units) dir += 'x';
+        return dir;
+    };
+    const std::string tooLong(engine::texts::folder::tooLong);
+    struct Case {
+        std::string dir;
+        bool taken;
+    } cases[] = {
+        {folder(237, "x", 1), true},
+        {folder(238, "x", 1), false},
+        {folder(237, "仪", 1), true},   // 3 bytes, 1 unit
+        {folder(238, "仪", 1), false},
+        {folder(237, "\U0001F600", 2), true},   // 4 bytes, 2 units
+        {folder(238, "\U0001F600", 2), false},
+        {folder(247, "x", 1), false},   // CreateDirectory would take it; the files would not fit
+        {folder(3015, "x", 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(platform::utf16Length(c.dir)) + " units");
+        const platform::Status s = engine::checkInstallDirLength(c.dir);
+        EXPECT_EQ(!c.taken, bool(s));
+        if (s) {
+            EXPECT_EQ(tooLong, s->message);
+        }
+    }
+
+    // Through the one resolution: measured after the short form is spelt long, and a text too long
+    // as it stands never reaches the long-form lookup (Wine's faulted on one).
+    static int longFormAsked = 0;
+    static constexpr engine::folderQueries scripted = {
+        [](char) { return true; },
+        [](const std::string& t) -> std::optional<std::string> { return platform::clean(t); },
+        [](const std::string& full) {
+            ++longFormAsked;
+            const std::string shortName = "C:\\ORVIK~1";
+            return full.starts_with(shortName) ? "C:\\" + std::string(230, 'o') + full.substr(shortName.size()) : full;
+        },
+    };
+    EXPECT_EQ(tooLong, engine::resolveInstallDirWith(folder(3015, "x", 1), scripted).problem);
+    EXPECT_EQ(0, longFormAsked);
+    const engine::resolvedFolder fits = engine::resolveInstallDirWith("C:\\ORVIK~1\\abc", scripted);
+    EXPECT_EQ("C:\\" + std::string(230, 'o') + "\\abc", fits.dir);   // 237 units
+    const engine::resolvedFolder over = engine::resolveInstallDirWith("C:\\ORVIK~1\\abcd", scripted);
+    EXPECT_EQ("", over.dir);
+    EXPECT_EQ(tooLong, over.problem);
 }

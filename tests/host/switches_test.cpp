@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/switches.hpp"
 #include "engine/texts.hpp"
+#include "platform/unicode.hpp"
 
 namespace {
 const std::string setup = "C:\\Downloads\\OrvikGaugeSetup.exe";
@@ -71,6 +72,34 @@ TEST(Switches, Table) {
         EXPECT_EQ(c.desktop, s.desktopShortcut);
         EXPECT_EQ(c.dir, s.dir);
         EXPECT_EQ(c.log, s.log);
+        EXPECT_EQ(c.problem, s.problem);
+    }
+}
+
+// A lone surrogate in the command line (UTF-16 from the system) would reach the folder's name as
+// U+FFFD: its argument is refused, shown with U+FFFD in its place, and not taken. A pair is a
+// character like any other.
+TEST(Switches, ALoneSurrogateIsRefused) {
+    const struct {
+        std::u16string arg;
+        std::optional<std::string> dir;
+        std::string problem;
+    } cases[] = {
+        {u"--dir=C:\\A\xD800"
+         u"B",
+         {},
+         std::string(engine::texts::help::invalidCharacter) + "--dir=C:\\A\uFFFDB"},
+        {u"--dir=C:\\A\xDFFF", {}, std::string(engine::texts::help::invalidCharacter) + "--dir=C:\\A\uFFFD"},
+        {u"--dir=C:\\A\xDC00\xD800", {}, std::string(engine::texts::help::invalidCharacter) + "--dir=C:\\A\uFFFD"},
+        {u"--dir=C:\\A\xD83D\xDE00", "C:\\A\U0001F600", ""},
+        {u"--dir=C:\\A\uFFFD", "C:\\A\uFFFD", ""},   // typed as such: a name like any other
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> args{setup, platform::utf8Keeping(u"/S"), platform::utf8Keeping(c.arg)};
+        const engine::switches s = engine::parseSwitches(args, setup);
+        SCOPED_TRACE(s.problem);
+        EXPECT_TRUE(s.quiet);
+        EXPECT_EQ(c.dir, s.dir);
         EXPECT_EQ(c.problem, s.problem);
     }
 }

@@ -28,12 +28,20 @@ constexpr DWORD exitUninstall = 7, exitInstall = 8, exitWrote = 9;
 // Started by a test below as a child, this program answers and ends before GoogleTest starts:
 //   --print-mode          exit code 7 in uninstall mode, 8 in install mode
 //   --print-exe <file>    writes exePath() to <file>, exit code 9
+//   --print-switches <file>  writes the folder and the first problem of its switches to <file>,
+//                         exit code 9 (--print-switches is a problem itself: the one after those before it)
 const bool childAnswered = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; argv && i < argc; ++i) {
         std::wstring_view a = argv[i];
         if (a == L"--print-mode") ExitProcess(engine::commandSwitches().uninstall ? exitUninstall : exitInstall);
+        if (a == L"--print-switches" && i + 1 < argc) {
+            const engine::switches sw = engine::commandSwitches();
+            if (!standins::writeFileUtf8(argv[i + 1], "dir=" + sw.dir.value_or("(none)") + "\nproblem=" + sw.problem))
+                ExitProcess(1);
+            ExitProcess(exitWrote);
+        }
         if (a == L"--print-exe" && i + 1 < argc) {
             std::string exe = engine::exePath();
             if (!standins::writeFileUtf8(argv[i + 1], exe)) ExitProcess(1);
@@ -164,6 +172,31 @@ TEST(StartMode, CopiesDecideByTheirOwnNameOrTheFlag) {
         RemoveDirectoryW(dir.c_str());
     }
     RemoveDirectoryW(base.c_str());
+}
+
+// The command line as the system gives it, in UTF-16: a lone surrogate in --dir is refused with
+// its argument (U+FFFD where it stood), never taken as a folder named with U+FFFD.
+TEST(Switches, ALoneSurrogateInTheCommandLineIsRefused) {
+    const std::wstring dir = fixtures::scratchDir(L"surrogate");
+    const std::wstring out = dir + L"\\switches.txt";
+    const std::string unknown = std::string(engine::texts::help::unknown) + "--print-switches";
+    const struct {
+        std::wstring folder;
+        std::string want;
+    } cases[] = {
+        {std::wstring(L"C:\\A") + wchar_t(0xD800) + L"B",
+         "dir=(none)\nproblem=" + std::string(engine::texts::help::invalidCharacter) + "--dir=C:\\A\uFFFDB"},
+        {std::wstring(L"C:\\A") + wchar_t(0xDC00),
+         "dir=(none)\nproblem=" + std::string(engine::texts::help::invalidCharacter) + "--dir=C:\\A\uFFFD"},
+        {std::wstring(L"C:\\A") + wchar_t(0xD83D) + wchar_t(0xDE00), "dir=C:\\A\U0001F600\nproblem=" + unknown},
+    };
+    for (const auto& c : cases) {
+        DeleteFileW(out.c_str());
+        EXPECT_EQ(exitWrote,
+                  run(toWide(engine::exePath()), L"\"--dir=" + c.folder + L"\" --print-switches \"" + out + L"\""));
+        const auto text = standins::readFileUtf8(out);
+        EXPECT_EQ(c.want, text);
+    }
 }
 
 TEST(SamePath, ResolvesAgainstTheCurrentFolderAndFoldsCase) {

@@ -10,6 +10,9 @@
 
 #include "engine/texts.hpp"
 #include "engine/locations_win.hpp"
+#include "engine/log_win.hpp"
+#include "fixture_files.hpp"
+#include "worker_support.hpp"
 #include "expected_hits.hpp"
 #include "platform/paths.hpp"
 #include "platform/wide_win.hpp"
@@ -316,6 +319,8 @@ TEST_F(InstallWindow, BadNamesAndMissingDrivesAreRefusedBeforeAnythingIsMade) {
         {base + "\\NUL\\Orvik-gauge仪表", badName({nameFault::deviceName, "NUL"})},
         {base + "\\a*b", badName({nameFault::badCharacter, "a*b", '*'})},
         {"Q:\\Apps\\Orvik-gauge仪表", engine::texts::folder::driveMissing("Q:")},   // the prefix has no Q:
+        // Its files past MAX_PATH: nothing there could be started or removed.
+        {base + "\\" + std::string(240, 'x'), std::string(engine::texts::folder::tooLong)},
     };
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
     for (const auto& c : cases) {
@@ -332,6 +337,40 @@ TEST_F(InstallWindow, BadNamesAndMissingDrivesAreRefusedBeforeAnythingIsMade) {
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(platform::utf16Ptr(base).c_str()));
         EXPECT_EQ(c.dir, effects::getEditText(record));   // kept for the user to mend
     }
+}
+
+// A worker's failure reaches the log once: from the box that shows it, not from the worker's sink
+// as well.
+TEST_F(InstallWindow, AWorkersFailureIsLoggedOnce) {
+    const std::string root = platform::toUtf8(fixtures::scratchDir(L"log-once"));
+    const std::string taken = root + "\\taken", log = root + "\\setup.log";
+    ASSERT_TRUE(support::putFile(taken, "a file where a folder goes"));
+    DeleteFileW(platform::utf16Ptr(log).c_str());
+    engine::openLog(log);
+    record.state = stFolder;
+    effects::showEdit(record, true);
+    effects::setEditText(record, taken + "\\Gauge");
+    boxTexts.clear();
+    SetTimer(nullptr, 0, 100, readAndCloseTheBox);
+    SendMessageW(mainWindow(), msgAccAction, idNext, 0);
+    MSG m;
+    for (const DWORD start = GetTickCount(); (record.busy || boxTexts.empty()) && GetTickCount() - start < 20000;) {
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message != WM_QUIT) DispatchMessageW(&m);
+        Sleep(5);
+    }
+    engine::openLog("");
+    ASSERT_FALSE(record.busy.load());
+    const std::string failure = record.errorText.get();
+    ASSERT_FALSE(failure.empty());
+    // One entry a line: the text's line breaks are blanks in the log.
+    const std::string firstLine = failure.substr(0, failure.find('\n'));
+    const auto bytes = support::bytesOf(log);
+    ASSERT_TRUE(bytes);
+    const std::string written(bytes->begin(), bytes->end());
+    size_t count = 0;
+    for (size_t at = written.find(firstLine); at != std::string::npos; at = written.find(firstLine, at + 1)) ++count;
+    EXPECT_EQ(1u, count) << written;
 }
 
 TEST_F(InstallWindow, MovedToAScreenOfAnotherDpiItKeepsItsLogicalSize) {
