@@ -51,7 +51,7 @@ say "payload $payload ($payload_size bytes)"
 
 # --- build: the setup program and the bench programs, in a build folder of their own -------------
 cmake -S "$root" -B "$out/build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_BENCH=ON -DORVIK_PAYLOAD="$payload" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_PAYLOAD="$payload" \
   -DORVIK_BENCH_SCALE_PAYLOADS="64m=$out/payloads/scale-64m.exe;256m=$out/payloads/scale-256m.exe" >/dev/null
 cmake --build "$out/build" -j2 --target bench_programs
 bin=$out/build/bench-bin

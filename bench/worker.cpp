@@ -138,10 +138,10 @@ int benchUninstall(HWND wnd, const std::wstring& result) {
     s.state = state::stConfirm;
     SetTimer(wnd, timeoutTimer, 120000, nullptr);
     t0 = nowMs();
-    wizard::startUninstall(s);   // the action behind 卸载: sets the folder, starts the worker
+    wizard::onClick(s, state::idUninstall);   // the click on 卸载: sets the folder, starts the worker
     put("gate", nowMs() - t0);
     if (s.state != state::stRemoving) {
-        putText("error", "startUninstall did not start the worker");
+        putText("error", "the click on 卸载 did not start the worker");
         writeResult(result);
         return 1;
     }

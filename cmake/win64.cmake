@@ -308,10 +308,10 @@ foreach(dpi 192)
     ENVIRONMENT "ORVIK_PAYLOAD_FILE=${sample_exe};ORVIK_PRODUCT_H=${gen_dir}/product.h;ORVIK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
-# Benchmark programs (tools/dev bench): only when configured with -DORVIK_BENCH=ON.
-if(ORVIK_BENCH)
-  include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
-endif()
+# Benchmark programs (tools/dev bench): built with everything else, so that a change that breaks
+# them fails the build (tools/dev test) instead of the next benchmark run; they are only run by
+# bench/run.sh.
+include(${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
 
 # The program imports KnownDLLs only.
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)

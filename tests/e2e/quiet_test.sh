@@ -191,10 +191,14 @@ expect_rc 0 "quiet update beside a portable copy"
 ! grep -qF "正在重新启动程序…" "$log" || fail "the update started the application it had not stopped"
 sleep 1
 [ "$(app_pids)" = "$portable_pid" ] || fail "application processes after the update: $(app_pids | tr '\n' ' '), expected the portable $portable_pid alone"
-# The installed copy runs beside it for the uninstall below, which ends only that one.
+# The installed copy runs beside it for the uninstall below, which ends only that one. Its window
+# is waited for too: one that shows up late would be taken for a window of the uninstall.
+app_windows() { xdotool search --onlyvisible --name "$app_title" 2>/dev/null | wc -l; }
+windows_before=$(app_windows)
 start_win 'C:\Apps\Gauge\Orvik-gauge仪表.exe'
-for i in $(seq 50); do [ "$(app_pids | wc -l)" -ge 2 ] && break; sleep 0.2; done
+for i in $(seq 100); do [ "$(app_pids | wc -l)" -ge 2 ] && [ "$(app_windows)" -gt "$windows_before" ] && break; sleep 0.2; done
 [ "$(app_pids | wc -l)" -ge 2 ] || fail "the installed application did not start beside the portable copy"
+[ "$(app_windows)" -gt "$windows_before" ] || fail "the installed application's window did not show beside the portable copy"
 
 note "4. the record's QuietUninstallString, as written"
 quiet_cmd=$(reg_value QuietUninstallString)

@@ -50,7 +50,11 @@ verify "$signed_payload" || fail "the signed payload does not verify"
 ! verify "$ORVIK_PAYLOAD_FILE" || fail "the unsigned payload verifies"
 # the check bites: one changed byte in the middle breaks the signature
 cp "$exe" "$rel/tampered.exe"
-printf 'X' | dd of="$rel/tampered.exe" bs=1 seek=$(( $(stat -c %s "$exe") / 2 )) conv=notrunc 2>/dev/null
+# (the byte's bits flipped: a fixed byte may be the one that is there already)
+mid=$(( $(stat -c %s "$exe") / 2 ))
+byte=$(od -An -tu1 -j "$mid" -N1 "$exe" | tr -d ' ')
+printf "\\$(printf '%03o' $(( byte ^ 0xFF )))" | dd of="$rel/tampered.exe" bs=1 seek="$mid" conv=notrunc 2>/dev/null
+cmp -s "$exe" "$rel/tampered.exe" && fail "the tampered copy is unchanged"
 ! verify "$rel/tampered.exe" || fail "a changed program still verifies"
 /usr/bin/python3 "$top/tests/build/check_winget_manifest.py" "$rel/dist/winget/$version" Orvik.GaugeTest "$url" \
   "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" "$top/installer/engine/texts.hpp" \
