@@ -335,8 +335,12 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # application in the plan with its texts (+1.3), the worker's two new files taking their places
 # together, put back after a failure, and the application ended and started again there (+1.7),
 # the decoder in pieces through plain writes that names where a stream breaks (+1.7), unwind
-# tables (+0.5); writing beside through WriteFile costs what the mapped write did.
-set(ORVIK_SIZE_BUDGET_KIB 174)
+# tables (+0.5); writing beside through WriteFile costs what the mapped write did. 174 -> 180:
+# the same round's other faults take it to 176.1 KiB: only the installation's own copy, found by
+# its file's identity, with the pending removal's four states and its user-only mark (+2.0, while
+# the tasklist and taskkill runs went), and faults on every thread, the passive window that fits
+# its text, the folder length rule, lone surrogates refused and the desktop start checked (+2.5).
+set(ORVIK_SIZE_BUDGET_KIB 180)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).
