@@ -513,9 +513,10 @@ TEST(WizardRules, TheRunningPageComesOnlyAfterTheTasksChecks) {
     EXPECT_TRUE(record.busy.load());
     EXPECT_EQ("D:\\Apps", record.installDir.get());
     EXPECT_EQ((Fx{"getEditText", "resolveFolder(D:\\Apps)", "showEdit(0)", "invalidate", "startInstallTask",   // Next
-                  "showEdit(0)", "invalidate",                         // running
-                  "invalidate", "startStopTask", "stopRunningApp",     // Stop
-                  "showEdit(0)", "invalidate", "startInstallTask"}),   // stopped
+                  "log(" + std::string(texts::install::appRunning) + ")",   // its page, so the log
+                  "showEdit(0)", "invalidate",                              // running
+                  "invalidate", "startStopTask", "stopRunningApp",          // Stop
+                  "showEdit(0)", "invalidate", "startInstallTask"}),        // stopped
               recorded::calls);
 }
 
