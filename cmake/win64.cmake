@@ -117,6 +117,8 @@ set_target_properties(orvik_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZ
 # --- the seal ------------------------------------------------------------------------------------
 # Every program that installs (the setup program, the tests' and the bench's) checks its own file
 # against the CRC that tools/seal.py writes into it right after the link (engine/seal_win.cpp).
+# A program that carries another as a fixture (faulty.exe) holds that one's record too, which the
+# script tells from its own once that one is sealed.
 set(sealer ${CMAKE_SOURCE_DIR}/tools/seal.py)
 function(orvik_seal target)
   add_custom_command(TARGET ${target} POST_BUILD COMMAND Python3::Interpreter ${sealer} $<TARGET_FILE:${target}> VERBATIM)
@@ -196,6 +198,7 @@ target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
 target_compile_options(faulty PRIVATE ${program_flags})
 target_link_options(faulty PRIVATE ${program_link} -mwindows)
 target_link_libraries(faulty PRIVATE orvik_core)
+orvik_seal(faulty)   # it carries the engine's seal record, and the test programs carry it
 set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Test programs carry their fixtures as resources: Wine's Z: drive is gone, so a test cannot read
@@ -345,7 +348,9 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # together, put back after a failure, and the application ended and started again there (+1.7),
 # the decoder in pieces through plain writes that names where a stream breaks (+1.7), unwind
 # tables (+0.5); writing beside through WriteFile costs what the mapped write did.
-set(ORVIK_SIZE_BUDGET_KIB 174)
+# 174 -> 177: the seal, the program's whole file checked before the first effect (+2.0 KiB, to
+# 175.6 KiB: the CRC's walk around what signing changes, the reader in pieces, the record, a text).
+set(ORVIK_SIZE_BUDGET_KIB 177)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).

@@ -12,7 +12,8 @@ passes: the optional header's checksum, the security directory's entry and the c
 program sums the same bytes (installer/engine/seal.cpp) before an install does anything.
 A program that carries another sealed program (a test's fixture) holds its marker too: the
 program's own record is the one not sealed yet, or sealed at its own place.
---check only checks the seal (exit 1 when it is wrong or missing).
+--check only checks the seal (exit 1 when it is wrong or missing), and that signing will add no
+padding before its table (the file's size a multiple of 8, as the linker's file alignment makes it).
 """
 import struct
 import sys
@@ -78,11 +79,11 @@ def main() -> None:
         stored, place = struct.unpack_from("<II", exe, seal_at)
         if place != seal_at or stored != crc:
             sys.exit(f"seal.py: {path}: the seal is {stored:08X} at {place}, the file's CRC {crc:08X} at {seal_at}")
+        # Signing appends its table at an 8-byte boundary: padding before it would be summed.
+        if len(exe) % 8:
+            sys.exit(f"seal.py: {path}: {len(exe)} bytes, not a multiple of 8: a signature's padding would break the seal")
         print(f"{path}: sealed, CRC-32 {crc:08X}")
         return
-    # Signing appends its table at an 8-byte boundary: padding before it would be summed.
-    if len(exe) % 8:
-        sys.exit(f"seal.py: {path}: {len(exe)} bytes, not a multiple of 8")
     # The place is summed too: written first, then the CRC over it.
     struct.pack_into("<I", exe, seal_at + 4, seal_at)
     struct.pack_into("<I", exe, seal_at, seal_crc(exe, seal_at))
