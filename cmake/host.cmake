@@ -12,8 +12,9 @@ file(GLOB host_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 add_executable(host_tests ${host_tests})
 target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/host ${CMAKE_SOURCE_DIR}/tests/common)
 target_link_libraries(host_tests PRIVATE orvik_portable GTest::gtest_main)
-# The packed payload's tests run the real packer (and through it xz).
-target_compile_definitions(host_tests PRIVATE PACKER="${CMAKE_SOURCE_DIR}/tools/pack-payload.py")
+# The packed payload's tests run the real packer (and through it xz), the seal's the real sealer.
+target_compile_definitions(host_tests PRIVATE PACKER="${CMAKE_SOURCE_DIR}/tools/pack-payload.py"
+                           SEALER="${CMAKE_SOURCE_DIR}/tools/seal.py")
 add_test(NAME host_tests COMMAND host_tests --gtest_brief=1)
 # The unicode tables are checked code point by code point against the files they came from.
 get_filename_component(unicode_dir ${CASEFOLDING_TXT} DIRECTORY)

@@ -114,6 +114,16 @@ target_link_libraries(orvik_core PUBLIC ${win_libs})
 # this compiler: internal error). Compiled as one unit they exist once: 17 KiB less program.
 set_target_properties(orvik_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 
+# --- the seal ------------------------------------------------------------------------------------
+# Every program that installs (the setup program, the tests' and the bench's) checks its own file
+# against the CRC that tools/seal.py writes into it right after the link (engine/seal_win.cpp).
+# A program that carries another as a fixture (faulty.exe) holds that one's record too, which the
+# script tells from its own once that one is sealed.
+set(sealer ${CMAKE_SOURCE_DIR}/tools/seal.py)
+function(orvik_seal target)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND Python3::Interpreter ${sealer} $<TARGET_FILE:${target}> VERBATIM)
+endfunction()
+
 # --- the program ----------------------------------------------------------------------------------
 set(res_dir ${CMAKE_SOURCE_DIR}/installer/main/res)
 # The manifest, with the version from ORVIK_VERSION; its comments stay in the source, not in the
@@ -133,6 +143,7 @@ function(orvik_setup_program name rc payload_dir payload_target)
   target_compile_options(${name} PRIVATE ${program_flags})
   target_link_options(${name} PRIVATE ${program_link} -mwindows)
   target_link_libraries(${name} PRIVATE orvik_core)
+  orvik_seal(${name})
 endfunction()
 orvik_setup_program(OrvikGaugeSetup ${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/payload payload)
 set_target_properties(OrvikGaugeSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -189,6 +200,7 @@ target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
 target_compile_options(faulty PRIVATE ${program_flags})
 target_link_options(faulty PRIVATE ${program_link} -mwindows)
 target_link_libraries(faulty PRIVATE orvik_core)
+orvik_seal(faulty)   # it carries the engine's seal record, and the test programs carry it
 set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Test programs carry their fixtures as resources: Wine's Z: drive is gone, so a test cannot read
@@ -222,6 +234,7 @@ foreach(src IN LISTS win_tests)
   target_include_directories(win_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_options(win_${name} PRIVATE ${warn})
   target_link_libraries(win_${name} PRIVATE orvik_core GTest::gtest_main ${win_libs} oleacc version)
+  orvik_seal(win_${name})
   add_test(NAME win_${name} COMMAND win_${name} --gtest_brief=1)
   set_tests_properties(win_${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
   if(name IN_LIST userwide_tests)
@@ -235,6 +248,7 @@ add_executable(win_full_disk ${CMAKE_SOURCE_DIR}/tests/win/full_disk/full_disk.c
 target_include_directories(win_full_disk PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/tests/common)
 target_compile_options(win_full_disk PRIVATE ${warn})
 target_link_libraries(win_full_disk PRIVATE orvik_core GTest::gtest_main ${win_libs} version)
+orvik_seal(win_full_disk)
 add_test(NAME win_full_disk_test COMMAND sh ${CMAKE_SOURCE_DIR}/tests/win/full_disk/full_disk.sh
          ${CMAKE_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:win_full_disk>)
 set_tests_properties(win_full_disk_test PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RESOURCE_LOCK wine_user)
@@ -335,18 +349,24 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # application in the plan with its texts (+1.3), the worker's two new files taking their places
 # together, put back after a failure, and the application ended and started again there (+1.7),
 # the decoder in pieces through plain writes that names where a stream breaks (+1.7), unwind
-# tables (+0.5); writing beside through WriteFile costs what the mapped write did. 174 -> 180:
-# the same round's other faults take it to 176.1 KiB: only the installation's own copy, found by
+# tables (+0.5); writing beside through WriteFile costs what the mapped write did. 174 -> 182:
+# the same round's other faults take it to 178.x KiB: only the installation's own copy, found by
 # its file's identity, with the pending removal's four states and its user-only mark (+2.0, while
-# the tasklist and taskkill runs went), and faults on every thread, the passive window that fits
-# its text, the folder length rule, lone surrogates refused and the desktop start checked (+2.5).
-set(ORVIK_SIZE_BUDGET_KIB 180)
+# the tasklist and taskkill runs went); faults on every thread, the passive window that fits its
+# text, the folder length rule, lone surrogates refused and the desktop start checked (+2.5); the
+# seal, the program's whole file checked before the first effect (+2.0: the CRC's walk around what
+# signing changes, the reader in pieces, the record, a text).
+set(ORVIK_SIZE_BUDGET_KIB 182)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).
 add_test(NAME program_size_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} 100)
 set_tests_properties(program_size_refuses PROPERTIES PASS_REGULAR_EXPRESSION "over the budget by [0-9]+ bytes")
+
+# The program carries its seal, and the seal holds (damaged_setup_test shows the program itself
+# refusing a copy with one byte changed).
+add_test(NAME program_sealed COMMAND ${Python3_EXECUTABLE} ${sealer} --check $<TARGET_FILE:OrvikGaugeSetup>)
 
 # Checks of the build itself. They configure and build in folders of their own (the setup program
 # only), alone: a compile beside the timed tests under Wine would starve them.

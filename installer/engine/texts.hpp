@@ -214,6 +214,7 @@ std::string notMarkedText(std::string_view dir, std::string_view why);
 namespace payload {
 inline constexpr std::string_view block = "程序数据";              // the packed block
 inline constexpr std::string_view unpacked = "解压后的程序文件";   // the application unpacked
+inline constexpr std::string_view ownFile = "安装程序文件";        // the setup program's file, whole
 std::string unknownFormat(std::uint64_t bytes);
 std::string crcMismatch(std::string_view what, std::uint32_t expected, std::uint32_t found);
 std::string unknownMethod(std::uint64_t method);

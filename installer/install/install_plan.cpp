@@ -27,6 +27,9 @@ std::uint64_t wholeClusters(std::uint64_t bytes, std::uint64_t cluster) {
 std::optional<stopped> firstStop(const installFacts& f, bool update) {
     if (f.payloadMissing) return stopped{exitCode::damagedSetup, std::string(texts::payloadMissing)};
     if (!f.payloadProblem.empty()) return stopped{exitCode::damagedSetup, texts::damaged(f.payloadProblem)};
+    if (!f.ownFileProblem.empty()) return stopped{exitCode::damagedSetup, texts::damaged(f.ownFileProblem)};
+    if (!f.ownFileUnreadable.empty())
+        return stopped{exitCode::damagedSetup, texts::ownFileUnreadable(f.ownFileUnreadable)};
     // The removal would delete what we write.
     switch (f.removal) {
     case engine::pendingRemoval::underWay: return stopped{exitCode::writeFailed, texts::removalPending(f.dir)};

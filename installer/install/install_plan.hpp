@@ -32,6 +32,8 @@ struct installFacts {
     std::string dir;                          // the folder, a full path
     bool payloadMissing = false;              // the setup program carries no application
     std::string payloadProblem;               // what is wrong with the packed application; "" when whole
+    std::string ownFileProblem;               // this program's file fails its seal: what was found; "" when whole
+    std::string ownFileUnreadable;            // this program's file cannot be read: the system's why
     std::uint64_t appSize = 0;                // the application's, unpacked
     std::uint64_t uninstallerSize = 0;        // this program's own file, written as 卸载.exe
     std::optional<room> disk;                 // none when the system cannot tell

@@ -17,6 +17,7 @@
 #include "engine/packed.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
+#include "engine/seal_win.hpp"
 #include "engine/shortcut_win.hpp"
 #include "engine/texts.hpp"
 #include "install/install_plan.hpp"
@@ -81,9 +82,9 @@ std::vector<std::string> missingDirs(const std::string& dir) {
     return dirs;
 }
 
-// What the plan is made from. The packed block is checked whole first: a damaged download
-// changes nothing and is not worth a wait. Whether the application runs is asked last: it may
-// take a program's run, and it decides only what follows every other check.
+// What the plan is made from. The packed block is checked whole first, then the program's whole
+// file against its seal: a damaged download changes nothing and is not worth a wait. Whether the application runs is
+// asked last: it may take a program's run, and it decides only what follows every other check.
 installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::retryBudget& budget,
                          const engine::sink& out) {
     installFacts f;
@@ -94,6 +95,10 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
     if (!f.payloadMissing)
         if (platform::Status s = engine::readPacked(j.payload, block)) f.payloadProblem = s->message;
     if (f.payloadMissing || !f.payloadProblem.empty()) return f;
+    bool unreadable = false;
+    if (platform::Status s = engine::checkSeal(engine::exePath(), unreadable, &budget))
+        (unreadable ? f.ownFileUnreadable : f.ownFileProblem) = s->message;
+    if (!f.ownFileProblem.empty() || !f.ownFileUnreadable.empty()) return f;
     f.appSize = block.size;
     if (auto self = platform::statPath(engine::exePath())) f.uninstallerSize = self->size;
 

@@ -147,6 +147,21 @@ Status copyInto(newFile& f, const std::string& from, bool& sourceFailed, retryBu
     }
 }
 
+Status readPieces(const std::string& path, void* context, void (*take)(void*, std::span<const std::uint8_t>),
+                  retryBudget* budget) {
+    unique_file in(openRetrying(utf16Ptr(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, budget));
+    if (!in) return fileError("open", path, GetLastError());
+    std::vector<std::uint8_t> buf(1 << 20);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr))
+            return fileError("read", path, GetLastError());
+        if (got == 0) return {};
+        take(context, {buf.data(), got});
+    }
+}
+
 Status finishNew(newFile& f) {
     // Write-through on the rename alone would not order the file's data before it.
     if (!FlushFileBuffers(f.file.get())) return fileError("write", f.path, GetLastError());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A download damaged on the way: one byte changed in the middle of the packed application. It is
 # refused before anything is written: quietly with exit code 12 and no window, in the wizard with
-# its error box (the folder page again). The sound program then installs the application byte
+# its error box (the folder page again). So is one with a byte changed outside the packed block,
+# in its version resource: the program checks its whole file against the seal the build wrote. The sound program then installs the application byte
 # for byte. The damaged one, run again as an update while the installed application runs, is
 # refused before the application is touched: it keeps running, quiet, passive or in the wizard
 # (the box at once, never the running application's page).
@@ -12,15 +13,28 @@ log=$drive_c/setup.log
 
 # The block is found in the program by its bytes: packing the payload again gives the same block.
 python3 "$top/tools/pack-payload.py" "$payload" "$work/block.bin" >/dev/null
-python3 - "$drive_c/Downloads/OrvikGaugeSetup.exe" "$work/block.bin" "$drive_c/Downloads/Damaged.exe" <<'PY'
+python3 - "$drive_c/Downloads/OrvikGaugeSetup.exe" "$work/block.bin" "$drive_c/Downloads/Damaged.exe" \
+  "$drive_c/Downloads/DamagedVersion.exe" <<'PY'
 import sys
-exe = bytearray(open(sys.argv[1], "rb").read())
+sound = open(sys.argv[1], "rb").read()
 block = open(sys.argv[2], "rb").read()
-at = exe.find(block)
-if at < 0 or exe.find(block, at + 1) >= 0:
+at = sound.find(block)
+if at < 0 or sound.find(block, at + 1) >= 0:
     sys.exit("the packed block is not in the program exactly once")
+exe = bytearray(sound)
 exe[at + len(block) // 2] ^= 0x10
 open(sys.argv[3], "wb").write(exe)
+# The version resource's OriginalFilename: one letter of its value, after the key and its padding.
+key = "OriginalFilename\0".encode("utf-16-le")
+v = sound.find(key)
+if v < 0 or sound.find(key, v + 1) >= 0:
+    sys.exit("the version resource's OriginalFilename is not in the program exactly once")
+v += len(key) + 4
+if at <= v < at + len(block):
+    sys.exit("the version resource lies in the packed block")
+exe = bytearray(sound)
+exe[v] ^= 0x01
+open(sys.argv[4], "wb").write(exe)
 PY
 
 note "1. quiet: exit code 12, no window, nothing written"
@@ -31,6 +45,15 @@ watch_stop "the quiet run"
 [ "$rc" = 12 ] || fail "damaged, quiet: exit code $rc, expected 12"
 grep -qF "安装程序已损坏，请重新下载。" "$log" || fail "the log does not say the program is damaged: $(tail -5 "$log")"
 grep -qF "程序数据校验不符" "$log" || fail "the log does not say what was found: $(tail -5 "$log")"
+[ ! -e "$install_dir" ] && [ ! -e "$start_lnk" ] && ! record_exists || fail "the damaged quiet run wrote something"
+
+note "1b. a byte changed in the version resource, quiet: exit code 12, nothing written"
+rm -f "$log"
+rc=0
+(cd "$drive_c" && wine 'C:\Downloads\DamagedVersion.exe' --quiet "--log=C:\\setup.log" </dev/null >/dev/null 2>&1) || rc=$?
+[ "$rc" = 12 ] || fail "damaged version resource, quiet: exit code $rc, expected 12"
+grep -qF "安装程序已损坏，请重新下载。" "$log" || fail "the log does not say the program is damaged: $(tail -5 "$log")"
+grep -qF "安装程序文件校验不符" "$log" || fail "the log does not say the file fails its seal: $(tail -5 "$log")"
 [ ! -e "$install_dir" ] && [ ! -e "$start_lnk" ] && ! record_exists || fail "the damaged quiet run wrote something"
 
 note "2. wizard: the error box, the folder page again, nothing written"

@@ -151,6 +151,20 @@ TEST(InstallPlan, StopsBeforeDoingAnything) {
              f.disk = room{0, 4096};
          },
          exitCode::damagedSetup, says::damaged("CRC mismatch")},
+        {"the program's own file damaged outside the packed block, before any other reason",
+         [](installFacts& f) {
+             f.ownFileProblem = "seal mismatch";
+             f.removal = engine::pendingRemoval::underWay;
+             f.installation.uninstaller = fileKind::foreign;
+             f.disk = room{0, 4096};
+         },
+         exitCode::damagedSetup, says::damaged("seal mismatch")},
+        {"the program's own file unreadable",
+         [](installFacts& f) {
+             f.ownFileUnreadable = "read C:\\Setup.exe: I/O error";
+             f.installation.uninstaller = fileKind::foreign;
+         },
+         exitCode::damagedSetup, says::ownFileUnreadable("read C:\\Setup.exe: I/O error")},
         {"an uninstall still at work after the wait, before the names",
          [](installFacts& f) {
              f.removal = engine::pendingRemoval::underWay;
