@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,5 +21,10 @@ std::uint32_t ceilKiB(std::uint64_t bytes);
 std::uint32_t estimatedSize(std::uint64_t payloadBytes, std::uint64_t uninstallerBytes);
 // The ten values, in the order they are written, for an install folder.
 std::vector<regValue> uninstallValues(const std::string& folder, std::uint32_t sizeKiB);
+
+// Whether the recorded DisplayVersion is later than this package's version: 1 to 4 numbers
+// joined by dots, compared number by number (a missing one counts as 0). A text that is no such
+// version (an old record's "未知") is not later: nothing is claimed of it.
+bool isLaterVersion(std::string_view recorded, std::string_view ours);
 
 }   // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/exitcodes.hpp"
+#include "engine/registry.hpp"
 #include "platform/concat.hpp"
 #include "platform/decimal.hpp"
 
@@ -26,7 +27,10 @@ std::string doneText(std::string_view installDir, std::uint32_t* pathAt) {
 std::string existingText(std::string_view existingVersion, std::string_view existingDir, std::uint32_t* pathAt) {
     std::string s = "本机已安装 " ORVIK_PRODUCT_NAME "。\n\n已安装版本：";
     s += existingVersion;
-    s += "\n当前安装包：" ORVIK_VERSION "\n安装位置：\n";
+    s += "\n当前安装包：" ORVIK_VERSION;
+    // Update and Overwrite then put an older version in its place: said before either is chosen.
+    if (isLaterVersion(existingVersion, ORVIK_VERSION)) s += "（比已安装的版本旧，更新将降级）";
+    s += "\n安装位置：\n";
     if (pathAt) *pathAt = static_cast<std::uint32_t>(s.size());
     s += existingDir;
     s += "\n\n更新：覆盖到原位置，保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。";

@@ -273,6 +273,9 @@ inline constexpr std::string_view noDesktopShell = "没有可用的桌面外壳�
 inline constexpr std::string_view desktopStartFailed = "桌面外壳未能启动程序，改为直接启动。";
 inline constexpr std::string_view startedInJob = "调用者的作业不允许脱离，程序在该作业中启动。";
 inline constexpr std::string_view exitedWith = "退出代码：";
+// An installed version later than this package's, replaced all the same: the caller asked for
+// this package (winget asks for a downgrade only when its user does).
+inline constexpr std::string_view downgrade = "降级：已安装的版本较新：";
 }   // namespace log
 
 // ---- help --------------------------------------------------------------------------------------

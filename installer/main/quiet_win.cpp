@@ -9,7 +9,9 @@
 #include "engine/installdir.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
+#include "engine/names.hpp"
 #include "engine/payload_win.hpp"
+#include "engine/registry.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/texts.hpp"
 #include "install/install_win.hpp"
@@ -96,6 +98,9 @@ int install(const engine::switches& sw) {
     std::string dir;
     if (exitCode c = chooseFolder(sw, dir); c != exitCode::ok) return finish(c);
     engine::logLine({texts::log::installFolder, dir});
+    if (auto found = engine::detectInstall(HKEY_CURRENT_USER);
+        found && engine::isLaterVersion(found->version, engine::appVersion))
+        engine::logLine({texts::log::downgrade, found->version});
 
     install::job j;
     j.dir = dir;

@@ -160,6 +160,10 @@ expect_rc 5 "an update over the running application beside another program's 卸
 sleep 1
 [ "$(app_pids)" = "$old_pid" ] || fail "a refused update ended the application (processes now: $(app_pids | tr '\n' ' '))"
 mv "$work/卸载.exe.ours" "$dir/卸载.exe"
+# The record says a later version is installed: the update goes on (the caller asked for this
+# package) and the log says it is a downgrade.
+(cd "$drive_c" && wine reg add "$regkey" /v DisplayVersion /t REG_SZ /d 65535.0 /f >/dev/null 2>&1) ||
+  fail "could not write the record's version"
 watch_start
 # Through a caller that waits, as PowerShell's Start-Process -Wait does, until the job it put the
 # setup program into holds no process: the restarted application must not be in it.
@@ -172,6 +176,7 @@ cmp -s "$dir/Orvik-gauge仪表.exe" "$payload" || fail "the application file was
 [ -f "$desktop_lnk" ] || fail "the update (box ticked by default) wrote no desktop shortcut"
 logged "正在退出运行中的程序…"
 logged "正在重新启动程序…"
+logged "降级：已安装的版本较新：65535.0"
 for i in $(seq 50); do new_pid=$(app_pids | head -1); [ -n "$new_pid" ] && break; sleep 0.2; done
 [ -n "$new_pid" ] || fail "the application does not run again after the update"
 [ "$new_pid" != "$old_pid" ] || fail "the application was not stopped (same process $old_pid)"

@@ -69,3 +69,20 @@ TEST(RegistryValues, EstimatedSizeAddsBothPartsModulo2To32) {
     EXPECT_EQ(1u, engine::estimatedSize(std::uint64_t(0xFFFFFFFF) * 1024, 2048));   // wraps past 2^32
     EXPECT_EQ(0xFFFFFFFFu, engine::estimatedSize(std::uint64_t(0xFFFFFFFE) * 1024, 1));
 }
+
+// A downgrade is told only of a recorded version that is a version and is later than ours.
+TEST(RegistryValues, LaterVersionNumberByNumber) {
+    struct {
+        const char* recorded;
+        const char* ours;
+        bool later;
+    } cases[] = {
+        {"2.0.1", "2.0.0", true}, {"2.0.0", "2.0.1", false},  {"2.0.0", "2.0.0", false},
+        {"2.0", "2.0.0", false},  {"2.0.0.1", "2.0", true},   {"10.0", "9.9.9", true},   // numbers, not text
+        {"1.10", "1.9", true},    {"未知", "1.0", false},     {"", "1.0", false},
+        {"2.0.", "1.0", false},   {"2..0", "1.0", false},     {"2.0.0.0.1", "1.0", false},
+        {"65536", "1.0", false},  {"2.0-beta", "1.0", false}, {" 2.0", "1.0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.later, engine::isLaterVersion(c.recorded, c.ours)) << c.recorded << " over " << c.ours;
+}

@@ -39,6 +39,10 @@ TEST(Texts, FolderInItsSentence) {
          "本机已安装 Orvik-gauge仪表。\n\n已安装版本：1.1.0\n当前安装包：" ORVIK_VERSION
          "\n安装位置：\nD:\\旧\n\n更新：覆盖到原位置，保留 Cookie 和设置。\n覆盖安装：可改安装目录后再写入。\n"
          "取消：不改动现有程序。"},
+        {[](std::string_view dir, std::uint32_t* at) { return existingText("65535.0", dir, at); }, "D:\\新",
+         "本机已安装 Orvik-gauge仪表。\n\n已安装版本：65535.0\n当前安装包：" ORVIK_VERSION
+         "（比已安装的版本旧，更新将降级）\n安装位置：\nD:\\新\n\n更新：覆盖到原位置，保留 Cookie 和设置。\n"
+         "覆盖安装：可改安装目录后再写入。\n取消：不改动现有程序。"},
         {confirmText, "D:\\仪表",
          "确定要卸载 Orvik-gauge仪表吗？将删除程序、快捷方式和本机设置。\n\n安装位置：\nD:\\仪表"},
         {confirmGoneText, "E:\\Apps\\Orvik-gauge仪表",
