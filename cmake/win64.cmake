@@ -350,7 +350,7 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # together, put back after a failure, and the application ended and started again there (+1.7),
 # the decoder in pieces through plain writes that names where a stream breaks (+1.7), unwind
 # tables (+0.5); writing beside through WriteFile costs what the mapped write did. 174 -> 182:
-# the same round's other faults take it to 178.x KiB: only the installation's own copy, found by
+# the same round takes it to 179.1 KiB: only the installation's own copy, found by
 # its file's identity, with the pending removal's four states and its user-only mark (+2.0, while
 # the tasklist and taskkill runs went); faults on every thread, the passive window that fits its
 # text, the folder length rule, lone surrogates refused and the desktop start checked (+2.5); the
