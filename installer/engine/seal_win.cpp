@@ -20,7 +20,10 @@ struct sealRecord {
 const volatile sealRecord ownSeal = {
     {'\x7f', 'O', 'r', 'v', 'i', 'k', 'G', 'a', 'u', 'g', 'e', 'S', 'e', 'a', 'l', '\x01'}, 0, 0};
 
-void take(void* s, std::span<const std::uint8_t> bytes) { addToSeal(*static_cast<sealSum*>(s), bytes); }
+platform::Status take(void* s, std::span<const std::uint8_t> bytes) {
+    addToSeal(*static_cast<sealSum*>(s), bytes);
+    return {};
+}
 }   // namespace
 
 platform::Status checkSeal(const std::string& path, bool& unreadable, platform::retryBudget* budget) {

@@ -130,24 +130,7 @@ Status createNew(newFile& f, const std::string& path, retryBudget* budget) {
 
 Status writeNew(newFile& f, std::span<const std::uint8_t> bytes) { return writeAll(f.file.get(), f.path, bytes); }
 
-Status copyInto(newFile& f, const std::string& from, bool& sourceFailed, retryBudget* budget) {
-    sourceFailed = true;
-    unique_file in(openRetrying(utf16Ptr(from), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, budget));
-    if (!in) return fileError("open", from, GetLastError());
-    std::vector<std::uint8_t> buf(1 << 20);
-    for (;;) {
-        DWORD got = 0;
-        sourceFailed = true;
-        if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr))
-            return fileError("read", from, GetLastError());
-        sourceFailed = false;
-        if (got == 0) return {};
-        if (Status s = writeNew(f, {buf.data(), got})) return s;
-    }
-}
-
-Status readPieces(const std::string& path, void* context, void (*take)(void*, std::span<const std::uint8_t>),
+Status readPieces(const std::string& path, void* context, Status (*take)(void*, std::span<const std::uint8_t>),
                   retryBudget* budget) {
     unique_file in(openRetrying(utf16Ptr(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, budget));
@@ -158,8 +141,26 @@ Status readPieces(const std::string& path, void* context, void (*take)(void*, st
         if (!ReadFile(in.get(), buf.data(), DWORD(buf.size()), &got, nullptr))
             return fileError("read", path, GetLastError());
         if (got == 0) return {};
-        take(context, {buf.data(), got});
+        if (Status s = take(context, {buf.data(), got})) return s;
     }
+}
+
+Status copyInto(newFile& f, const std::string& from, bool& sourceFailed, retryBudget* budget) {
+    struct target {
+        newFile& file;
+        bool failed = false;
+    } to{f};
+    Status s = readPieces(
+        from, &to,
+        [](void* c, std::span<const std::uint8_t> bytes) -> Status {
+            auto& t = *static_cast<target*>(c);
+            Status written = writeNew(t.file, bytes);
+            t.failed = written.has_value();
+            return written;
+        },
+        budget);
+    sourceFailed = s && !to.failed;
+    return s;
 }
 
 Status finishNew(newFile& f) {

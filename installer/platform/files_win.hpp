@@ -60,8 +60,8 @@ Status writeNew(newFile& f, std::span<const std::uint8_t> bytes);
 // sourceFailed tells a failure of the source ("open" or "read" naming it) from one of f.
 Status copyInto(newFile& f, const std::string& from, bool& sourceFailed, retryBudget* budget = nullptr);
 // A file's bytes in order, through the same small buffer, each piece handed to take ("open" or
-// "read" naming the file on failure).
-Status readPieces(const std::string& path, void* context, void (*take)(void* context, std::span<const std::uint8_t>),
+// "read" naming the file on failure; a failure of take ends the reading with it).
+Status readPieces(const std::string& path, void* context, Status (*take)(void* context, std::span<const std::uint8_t>),
                   retryBudget* budget = nullptr);
 // Flushed to the disk and closed: it stays beside its file for replaceKeepingOld.
 Status finishNew(newFile& f);
