@@ -38,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // The window, its queue and every window call stay on this thread, the one that runs main.
     // A quiet run's work runs here too, and a fault there must end it without a box.
     fault::arm((sw.quiet || sw.passive) && !sw.help, &wizardRecord);
-    if (!sw.log.empty()) engine::openLog(sw.log);
+    if (sw.log) engine::openLog(*sw.log);
 
     if (sw.help) {
         MessageBoxW(nullptr, platform::utf16Ptr(engine::texts::help::text()).c_str(),
@@ -58,7 +58,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         // The field shows the folder that will be used; one that breaks a rule shows as typed,
         // and Next says why, as for any typed folder.
         engine::resolvedFolder dir = engine::resolveInstallDir(*sw.dir);
-        w.startDir = dir.problem.empty() ? std::move(dir.dir) : platform::trimSpace(*sw.dir);
+        std::string shown = dir.problem.empty() ? std::move(dir.dir) : platform::trimSpace(*sw.dir);
+        // An empty --dir= leaves the field its default folder, as the wizard always did.
+        if (!shown.empty()) w.switchDir = std::move(shown);
     }
     if (!w.uninstallMode) {
         if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) {

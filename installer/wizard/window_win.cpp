@@ -3,6 +3,7 @@
 #include <oleacc.h>
 #include <shellapi.h>
 
+#include "engine/installdir.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
@@ -217,9 +218,10 @@ platform::Status openWindow(WizardState& w) {
         return {};
     }
     const render::box e = editBox(render::drawDpi());
-    HWND edit = CreateWindowExW(
-        editExStyle, L"EDIT", platform::utf16Ptr(w.startDir.empty() ? engine::defaultInstallDir() : w.startDir).c_str(),
-        editStyle, e.x, e.y, e.w, e.h, wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
+    // The folder of a run without an earlier installation; Overwrite puts the recorded one in.
+    const std::string first = engine::decideFolder({w.switchDir, std::nullopt, engine::defaultInstallDir()});
+    HWND edit = CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(first).c_str(), editStyle, e.x, e.y, e.w, e.h,
+                                wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
     if (HFONT body = render::fontOf(render::font::body); edit && body)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(body), 1);
