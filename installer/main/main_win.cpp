@@ -13,7 +13,7 @@
 #include "platform/syslib_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
-#include "passive_win.hpp"
+#include "passive/passive_win.hpp"
 #include "quiet_win.hpp"
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
@@ -46,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         return 0;
     }
     if (sw.quiet) return quiet::run(sw);
-    if (sw.passive) return passive::run(sw);
+    if (sw.passive) return passive::run(sw, quiet::run);
 
     // The wizard ignores what it does not understand.
     engine::logLine(sw.uninstall ? engine::texts::log::uninstallerStarted : engine::texts::log::installerStarted);
@@ -71,9 +71,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         }
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // never undone: the process ends with it
-    // The manifest asks for per-monitor awareness (the window scales itself); where it is not
-    // read this gives the system's DPI at least. Never a bitmap stretched by the system.
-    SetProcessDPIAware();
 
     if (w.uninstallMode) {
         // Asked before the confirmation page, as an uninstaller started where nothing is

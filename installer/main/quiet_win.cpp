@@ -26,7 +26,7 @@ using engine::exitCode;
 namespace texts = engine::texts;
 
 // The run's observer, when a window shows it; set once by run before any work.
-const observer* shown = nullptr;
+const engine::observer* shown = nullptr;
 
 // A step: to the log, and to the window.
 void step(std::int64_t percent, std::string_view text) {
@@ -113,7 +113,7 @@ int uninstall() {
 }
 }   // namespace
 
-int run(const engine::switches& sw, const observer* view) {
+int run(const engine::switches& sw, const engine::observer* view) {
     shown = view;
     // --quiet wins over --passive (main runs it quiet): the header says which way the run went.
     const bool passive = sw.passive && !sw.quiet;
