@@ -31,6 +31,7 @@ bool isPathSwitch(std::string_view arg) {
 switches parseSwitches(const std::vector<std::string>& args, std::string_view imagePath) {
     switches s;
     s.uninstall = isUninstallModeFor(args, imagePath);
+    std::string_view dirArg;   // --dir= as given, for the uninstaller's refusal
     auto refuse = [&s](std::string_view why, std::string_view arg) {
         if (s.problem.empty()) s.problem = std::string(why) + std::string(arg);
     };
@@ -55,11 +56,12 @@ switches parseSwitches(const std::vector<std::string>& args, std::string_view im
             refuse(texts::help::repeated, a);
         } else {
             s.*(row->value) = std::string(value);
+            if (row->value == &switches::dir) dirArg = a;
         }
     }
     // The uninstaller removes the folder it runs from: a folder given to it would not be the one
     // removed.
-    if (s.uninstall && s.dir) refuse(texts::help::dirWithUninstall, "--dir=" + *s.dir);
+    if (s.uninstall && s.dir) refuse(texts::help::dirWithUninstall, dirArg);
     return s;
 }
 
