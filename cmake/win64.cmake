@@ -195,7 +195,7 @@ set_target_properties(planted PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CM
 # progress-only window of --passive.
 add_executable(faulty WIN32 ${CMAKE_SOURCE_DIR}/tests/win/faulty/faulty.cpp
   ${CMAKE_SOURCE_DIR}/installer/main/fault_guard_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/gcc_runtime_win.cpp
-  ${CMAKE_SOURCE_DIR}/installer/main/passive_win.cpp ${CMAKE_SOURCE_DIR}/installer/main/quiet_win.cpp)
+  ${CMAKE_SOURCE_DIR}/installer/main/quiet_win.cpp)
 target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
 target_compile_options(faulty PRIVATE ${program_flags})
 target_link_options(faulty PRIVATE ${program_link} -mwindows)

@@ -12,23 +12,9 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)/installer/engine
 names=$src/names.hpp texts=$src/texts.hpp
 
-# What winget makes of each failing exit code. Every code of exitcodes.hpp but ok needs a line:
-# the manifest is not written while one has none. The names are winget's ReturnResponse values.
-declare -A winget_response=(
-  [failed]=contactSupport
-  [badSwitch]=invalidParameter
-  [badFolder]=invalidParameter
-  [appRunning]=packageInUse
-  [foreignUninstaller]=custom
-  [foreignFiles]=custom
-  [notInstalled]=custom
-  [writeFailed]=custom
-  [diskFull]=diskFull
-  [shortcutFailed]=custom
-  [recordFailed]=custom
-  [damagedSetup]=contactSupport
-  [leftBehind]=custom
-)
+# winget's ReturnResponse values. What winget makes of each failing exit code is the
+# "winget: RESPONSE" at the end of its line in exitcodes.hpp: the manifest is not written while a
+# code has none.
 responses=(packageInUse packageInUseByApplication installInProgress fileInUse missingDependency diskFull
   insufficientMemory invalidParameter noNetwork contactSupport rebootRequiredToFinish rebootRequiredForInstall
   rebootInitiated cancelledByUser alreadyInstalled downgrade blockedByPolicy systemNotSupported custom)
@@ -106,18 +92,19 @@ product_name=$(sed -n 's/^#define ORVIK_PRODUCT_NAME "\(.*\)"$/\1/p' "$names")
 product_code=$(sed -n '/uninstallKeyPath =/,/;/s/.*\\\\\([^\\"]*\)";$/\1/p' "$names")
 [ -n "$product_name" ] && [ -n "$product_code" ] || die "no ORVIK_PRODUCT_NAME or uninstallKeyPath in $names"
 
-# The enumerators of exitCode, one `name = number,` a line; anything else in the list stops the
-# release rather than leave a code out.
+# The enumerators of exitCode, one `name = number,` a line with its comment; anything else in the
+# list stops the release rather than leave a code out.
 codes=()
-body=$(sed -n '/enum class exitCode/,/};/p' "$exit_codes" | sed '1d;$d' | sed 's@//.*@@' | grep -v '^[[:space:]]*$') ||
+body=$(sed -n '/enum class exitCode/,/};/p' "$exit_codes" | sed '1d;$d' | grep -v '^[[:space:]]*\(//.*\)\?$') ||
   die "no exitCode list in $exit_codes"
 while IFS= read -r line; do
-  [[ $line =~ ^[[:space:]]*([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*=[[:space:]]*([0-9]+)[[:space:]]*,?[[:space:]]*$ ]] ||
+  code=${line%%//*} comment=${line#"$code"}
+  [[ $code =~ ^[[:space:]]*([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*=[[:space:]]*([0-9]+)[[:space:]]*,?[[:space:]]*$ ]] ||
     die "cannot read the exit code \"$line\" in $exit_codes (give each code as: name = number,)"
   name=${BASH_REMATCH[1]} number=${BASH_REMATCH[2]}
   [ "$number" != 0 ] || continue   # success is no return code for winget
-  response=${winget_response[$name]-}
-  [ -n "$response" ] || die "the exit code $name = $number has no winget response: add it to $0"
+  response=$(sed -n 's/.*winget:[[:space:]]*\([A-Za-z]*\).*/\1/p' <<<"$comment")
+  [ -n "$response" ] || die "the exit code $name = $number has no winget response: end its line with // ... winget: RESPONSE"
   [[ " ${responses[*]} " = *" $response "* ]] || die "$response (for $name) is no winget response"
   codes+=("$number $response")
 done <<<"$body"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_policy.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/wide_win.hpp"
 
@@ -16,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr const wchar_t* appClasses[] = {L"Vistrel", L"VistrelDash", L"VistrelPanel"};
-constexpr DWORD closeWaitMs = 3000;   // for the close request's answer
 // TerminateProcess returns before the process has let go of its program file.
 constexpr DWORD endWaitMs = 5000;
 
@@ -98,7 +98,7 @@ bool stopAppFile(const std::string& path) {
         std::vector<DWORD> ids;
         for (const platform::unique_kernel& p : found) ids.push_back(GetProcessId(p.get()));
         askToClose(ids);
-        waitEnded(found, closeWaitMs);
+        waitEnded(found, appCloseWaitMs);
         for (const platform::unique_kernel& p : found)
             if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) TerminateProcess(p.get(), 1);
         waitEnded(found, endWaitMs);

@@ -12,7 +12,7 @@ namespace engine {
 bool appFileRunning(const std::string& path);
 // Ends the processes that run from this file: the close request to their windows (of the
 // classes Vistrel, VistrelDash, VistrelPanel: change them in appcontrol_win.cpp for an
-// application that registers others), then, after three seconds, TerminateProcess. True when none
+// application that registers others), then, after appCloseWaitMs (app_policy.hpp), TerminateProcess. True when none
 // is left.
 bool stopAppFile(const std::string& path);
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/switches.hpp"
+
 namespace engine {
 
 // Works on UTF-8 bytes: blank, tab, double quote and backslash are ASCII and never appear inside
@@ -54,11 +56,6 @@ std::string commandLine(std::string_view name, const std::vector<std::string>& a
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isPathSwitch(std::string_view arg) {
-    for (std::string_view prefix : {"--dir=", "--log="})
-        if (arg.starts_with(prefix)) return true;
-    return false;
-}
 }   // namespace
 
 std::vector<std::string> splitCommandLine(std::string_view line) {

@@ -11,7 +11,7 @@ bool isInstallation(const installationFacts& f) {
 }
 
 bool takesOverUserFiles(std::string_view dir, const std::vector<std::string>& names, bool installation) {
-    if (installation || platform::isRoot(dir) || !platform::equalFold(platform::lastElement(dir), productName))
+    if (installation || platform::isRoot(dir) || !platform::equalFold(platform::lastElement(dir), productFolderName))
         return false;
     // Ours: the two files, and their new and old copies that a run ended by a crash left.
     auto ours = [](std::string_view name) {

@@ -1,11 +1,23 @@
 #include "engine/installdir.hpp"
 
 #include "engine/folder_rules.hpp"
+#include "engine/names.hpp"
 #include "engine/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 
 namespace engine {
+
+std::string decideFolder(const folderChoice& c) {
+    if (c.switchDir) return *c.switchDir;
+    if (c.recordedDir) return *c.recordedDir;
+    return c.defaultDir;
+}
+
+std::string withProductFolder(std::string_view chosen) {
+    if (platform::equalFold(platform::lastElement(chosen), productFolderName)) return std::string(chosen);
+    return platform::join({chosen, productFolderName});
+}
 
 resolvedFolder resolveInstallDirWith(std::string_view text, const folderQueries& q) {
     const std::string typed = platform::trimSpace(text);

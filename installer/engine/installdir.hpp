@@ -1,5 +1,6 @@
-// The one way a folder text becomes the install folder: the folder typed into the wizard, --dir=
-// in both modes and the folder the record names all go through it, in one order.
+// Which folder a run installs into, decided once for the wizard, the quiet and the passive run:
+// which text is taken (decideFolder, withProductFolder), and the one way a text becomes the
+// install folder (resolveInstallDirWith): typed, --dir= and the recorded folder alike.
 #pragma once
 #include <optional>
 #include <string>
@@ -15,6 +16,21 @@ struct folderQueries {
     // The long form of a full path (an 8.3 name such as ORVIK~1 spelt out) as far as it exists.
     std::string (*longForm)(const std::string& full);
 };
+
+// The texts a run's folder is chosen from.
+struct folderChoice {
+    std::optional<std::string> switchDir;     // --dir=, as given (an empty one is given too)
+    std::optional<std::string> recordedDir;   // the earlier installation's, as the record names it
+    std::string defaultDir;                   // the user's default folder
+};
+
+// The switch's folder when given: it wins over an earlier installation, which a run without it
+// updates in place; the default folder when neither is there.
+std::string decideFolder(const folderChoice& c);
+
+// The install folder for a folder picked in the folder dialog: the product's folder inside it,
+// unless the pick already is that folder (by name, letter case aside).
+std::string withProductFolder(std::string_view chosen);
 
 struct resolvedFolder {
     std::string dir;       // the full folder in its long form; "" when refused

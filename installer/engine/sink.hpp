@@ -28,4 +28,14 @@ struct sink {
     }
 };
 
+// Who else hears what an unattended run logs: the passive run's window. Called on the running
+// thread.
+struct observer {
+    void* context = nullptr;
+    // Each step's text and how far the run is (0..100; -1 keeps the last figure).
+    void (*step)(void* context, std::int64_t percent, std::string_view text) = nullptr;
+    // The text of a failure that ends the run.
+    void (*failed)(void* context, std::string_view text) = nullptr;
+};
+
 }   // namespace engine

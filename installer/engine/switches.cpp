@@ -8,13 +8,30 @@
 namespace engine {
 
 namespace {
-constexpr std::string_view dirPrefix = "--dir=";
-constexpr std::string_view logPrefix = "--log=";
+// The row an argument is, with the value after a value switch's '='; none for an unknown one.
+const switchRow* rowOf(std::string_view arg, std::string_view& value) {
+    for (const switchRow& row : switchTable)
+        for (std::string_view spelling : row.spellings) {
+            if (spelling.empty()) continue;
+            if (row.value ? arg.starts_with(spelling) : arg == spelling) {
+                value = arg.substr(spelling.size());
+                return &row;
+            }
+        }
+    return nullptr;
+}
 }   // namespace
+
+bool isPathSwitch(std::string_view arg) {
+    std::string_view value;
+    const switchRow* row = rowOf(arg, value);
+    return row && row->path;
+}
 
 switches parseSwitches(const std::vector<std::string>& args, std::string_view imagePath) {
     switches s;
     s.uninstall = isUninstallModeFor(args, imagePath);
+    std::string_view dirArg;   // --dir= as given, for the uninstaller's refusal
     auto refuse = [&s](std::string_view why, std::string_view arg) {
         if (s.problem.empty()) s.problem = std::string(why) + std::string(arg);
     };
@@ -26,37 +43,25 @@ switches parseSwitches(const std::vector<std::string>& args, std::string_view im
             refuse(texts::help::invalidCharacter, shown);
             continue;
         }
-        if (a == quietFlag || a == "/S") {
-            s.quiet = true;
-        } else if (a == passiveFlag) {
-            s.passive = true;
-        } else if (a == "/?" || a == "--help") {
-            s.help = true;
-        } else if (a == uninstallFlag) {
-            // counted by isUninstallModeFor
-        } else if (a == "--no-desktop-shortcut") {
-            s.desktopShortcut = false;
-        } else if (a.starts_with(dirPrefix)) {
-            // Two folders leave it open which one was meant. An empty one goes to the folder
-            // rules, which say so in their own words.
-            if (s.dir)
-                refuse(texts::help::repeated, a);
-            else
-                s.dir = std::string(a.substr(dirPrefix.size()));
-        } else if (a.starts_with(logPrefix)) {
-            if (a.size() == logPrefix.size())
-                refuse(texts::help::missingValue, a);
-            else if (!s.log.empty())
-                refuse(texts::help::repeated, a);
-            else
-                s.log = std::string(a.substr(logPrefix.size()));
-        } else {
+        std::string_view value;
+        const switchRow* row = rowOf(a, value);
+        if (!row) {
             refuse(texts::help::unknown, a);
+        } else if (row->flag) {
+            s.*(row->flag) = row->flagValue;
+        } else if (value.empty() && !row->emptyTaken) {
+            refuse(texts::help::missingValue, a);
+        } else if (s.*(row->value)) {
+            // Two values leave it open which one was meant.
+            refuse(texts::help::repeated, a);
+        } else {
+            s.*(row->value) = std::string(value);
+            if (row->value == &switches::dir) dirArg = a;
         }
     }
     // The uninstaller removes the folder it runs from: a folder given to it would not be the one
     // removed.
-    if (s.uninstall && s.dir) refuse(texts::help::dirWithUninstall, std::string(dirPrefix) + *s.dir);
+    if (s.uninstall && s.dir) refuse(texts::help::dirWithUninstall, dirArg);
     return s;
 }
 

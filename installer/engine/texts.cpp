@@ -6,6 +6,7 @@
 
 #include "engine/exitcodes.hpp"
 #include "engine/registry.hpp"
+#include "engine/switches.hpp"
 #include "platform/concat.hpp"
 #include "platform/decimal.hpp"
 
@@ -135,14 +136,14 @@ std::string appNameTaken(std::string_view app) {
 }
 
 std::string uninstallerUnreadable(std::string_view uninstaller) {
-    return concat({"无法读取所选文件夹中的「卸载.exe」（可能正被其他程序使用，或没有权限），"
+    return concat({"无法读取所选文件夹中的「" ORVIK_UNINSTALLER_EXE "」（可能正被其他程序使用，或没有权限），"
                    "无法确认它属于 " ORVIK_PRODUCT_NAME "，安装不会覆盖它：\n",
                    uninstaller, "\n\n请选择其他文件夹，或稍后再试。"});
 }
 
 std::string uninstallerNameTaken(std::string_view uninstaller) {
-    return concat(
-        {"所选文件夹中有一个名为「卸载.exe」的文件夹，无法写入卸载程序：\n", uninstaller, "\n\n请选择其他文件夹。"});
+    return concat({"所选文件夹中有一个名为「" ORVIK_UNINSTALLER_EXE "」的文件夹，无法写入卸载程序：\n", uninstaller,
+                   "\n\n请选择其他文件夹。"});
 }
 
 namespace {
@@ -194,7 +195,7 @@ std::string notAnInstallationText(std::string_view dir, std::string_view recorde
 
 std::string notMarkedText(std::string_view dir, std::string_view why) {
     return concat({"无法为此文件夹设置卸载标记：\n", dir, "\n", why,
-                   "\n此文件夹和其中的「卸载.exe」将保留，以免删除随后安装到这里的程序。"});
+                   "\n此文件夹和其中的「" ORVIK_UNINSTALLER_EXE "」将保留，以免删除随后安装到这里的程序。"});
 }
 
 std::string goneFolderText(std::string_view recordedDir) {
@@ -271,7 +272,7 @@ constexpr codeText codeTexts[] = {
     {exitCode::badSwitch, "未知的参数或参数值无效，未做任何更改"},
     {exitCode::badFolder, "安装文件夹无效"},
     {exitCode::appRunning, "无法结束正在运行的程序，未做任何更改"},
-    {exitCode::foreignUninstaller, "文件夹中的「卸载.exe」不是本程序的，或无法读取"},
+    {exitCode::foreignUninstaller, "文件夹中的「" ORVIK_UNINSTALLER_EXE "」不是本程序的，或无法读取"},
     {exitCode::foreignFiles, "已有的 " ORVIK_PRODUCT_NAME " 文件夹中有其他文件"},
     {exitCode::notInstalled, "卸载程序所在的文件夹不是本程序的安装"},
     {exitCode::writeFailed, "无法写入文件夹或文件"},
@@ -290,25 +291,18 @@ static_assert(numberedInOrder(), "the codes' texts go in the order of the codes,
 }   // namespace
 
 std::string text() {
-    std::string t = "用法：OrvikGaugeSetup.exe [参数]\n"
-                    "\n"
-                    "--quiet 或 /S\n"
-                    "    静默运行：不显示窗口，也不提问；结果见退出代码。\n"
-                    "--passive\n"
-                    "    只显示进度：显示进度条和当前步骤，不提问，结束后自动关闭；结果见退出代码。\n"
-                    "    与 --quiet 同时使用时不显示窗口。\n"
-                    "--dir=文件夹\n"
-                    "    安装文件夹。未指定时：原安装位置，否则默认位置。\n"
-                    "--no-desktop-shortcut\n"
-                    "    不创建桌面快捷方式。\n"
-                    "--log=文件\n"
-                    "    将每一步和每条错误追加写入该文件（UTF-8）。\n"
-                    "--uninstall\n"
-                    "    卸载（卸载.exe 无需此参数）。\n"
-                    "/? 或 --help\n"
-                    "    显示本说明。\n"
-                    "\n"
-                    "退出代码：\n";
+    std::string t = "用法：" ORVIK_INTERNAL_NAME ".exe [参数]\n\n";
+    for (const switchRow& row : switchTable) {
+        for (std::string_view spelling : row.spellings) {
+            if (spelling.empty()) continue;
+            if (spelling != row.spellings[0]) t += " 或 ";
+            t += spelling;
+            t += row.valueName;
+        }
+        t += '\n';
+        t += row.help;
+    }
+    t += "\n退出代码：\n";
     for (const codeText& c : codeTexts) {
         t += "    ";
         t += platform::decimal(static_cast<int>(c.code));

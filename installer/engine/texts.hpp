@@ -64,8 +64,8 @@ inline constexpr std::string_view welcomeText =
     "1. 默认安装到当前用户目录，一般不需要管理员权限。若你选择 Program Files 等受保护目录，"
     "请用管理员身份运行本安装程序。\n"
     "2. 安装后可在开始菜单、设置 → 应用 中找到「" ORVIK_PRODUCT_NAME "」。\n"
-    "3. 卸载请走 设置 → 应用，或运行安装目录里的「卸载.exe」。卸载会删除程序文件、开始菜单和"
-    "桌面快捷方式、注册表项，以及 %APPDATA%\\Vistrel 中的 Cookie 与设置，不留残留。\n"
+    "3. 卸载请走 设置 → 应用，或运行安装目录里的「" ORVIK_UNINSTALLER_EXE "」。卸载会删除程序文件、开始菜单和"
+    "桌面快捷方式、注册表项，以及 %APPDATA%\\" ORVIK_SETTINGS_FOLDER " 中的 Cookie 与设置，不留残留。\n"
     "4. 首次使用：在软件里点 Cookie，粘贴 Cursor 的 WorkosCursorSessionToken（可整段或只贴值），"
     "仅保存在本机。\n"
     "5. 关闭主窗口后程序仍在托盘运行；右键托盘图标可退出。\n"
@@ -170,9 +170,9 @@ std::string uninstallerPageOpen(std::string_view dir);
 std::string removalUnknown(std::string_view dir);
 std::string appNameTaken(std::string_view app);   // a folder stands under the application's name
 inline constexpr std::string_view foreignUninstaller =
-    "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
+    "所选文件夹中已有其他程序的「" ORVIK_UNINSTALLER_EXE "」，安装会覆盖它。\n请选择其他文件夹。";
 inline constexpr std::string_view uninstallerNotAProgram =
-    "所选文件夹中已有名为「卸载.exe」的其他文件（不是程序），安装会覆盖它。\n请选择其他文件夹。";
+    "所选文件夹中已有名为「" ORVIK_UNINSTALLER_EXE "」的其他文件（不是程序），安装会覆盖它。\n请选择其他文件夹。";
 std::string uninstallerUnreadable(std::string_view uninstaller);
 std::string uninstallerNameTaken(std::string_view uninstaller);   // a folder stands under 卸载.exe
 // Other files in a folder named as the product's own, which the uninstaller removes whole.
@@ -286,6 +286,19 @@ inline constexpr std::string_view missingValue = "参数缺少值：";
 inline constexpr std::string_view unknown = "未知的参数：";
 inline constexpr std::string_view dirWithUninstall = "卸载时不能指定安装文件夹：";
 inline constexpr std::string_view invalidCharacter = "参数含有无效的字符（不成对的代理项）：";
+
+// The help box's lines about each switch (engine::switchTable), each line indented.
+inline constexpr std::string_view folderValue = "文件夹";
+inline constexpr std::string_view fileValue = "文件";
+inline constexpr std::string_view quietSwitch = "    静默运行：不显示窗口，也不提问；结果见退出代码。\n";
+inline constexpr std::string_view passiveSwitch =
+    "    只显示进度：显示进度条和当前步骤，不提问，结束后自动关闭；结果见退出代码。\n"
+    "    与 --quiet 同时使用时不显示窗口。\n";
+inline constexpr std::string_view dirSwitch = "    安装文件夹。未指定时：原安装位置，否则默认位置。\n";
+inline constexpr std::string_view noDesktopSwitch = "    不创建桌面快捷方式。\n";
+inline constexpr std::string_view logSwitch = "    将每一步和每条错误追加写入该文件（UTF-8）。\n";
+inline constexpr std::string_view uninstallSwitch = "    卸载（" ORVIK_UNINSTALLER_EXE " 无需此参数）。\n";
+inline constexpr std::string_view helpSwitch = "    显示本说明。\n";
 
 // The help box: the switches, then each exit code and what it means.
 std::string text();

@@ -13,7 +13,7 @@ std::string defaultInstallDirFrom(std::string_view localAppData, std::string_vie
         base = platform::join({userProfile, "AppData", "Local"});
     else
         base = "C:\\Users\\Public";
-    return platform::join({base, "Programs", productName});
+    return platform::join({base, "Programs", productFolderName});
 }
 
 std::string startMenuLnkFrom(std::string_view appData) {

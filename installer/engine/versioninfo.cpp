@@ -10,8 +10,9 @@ namespace {
 
 using bytes = std::span<const std::uint8_t>;
 
-// The version resource holds UTF-16: the product's name as such.
-constexpr std::u16string_view productName16 = u"" ORVIK_PRODUCT_NAME;
+// The version resource holds UTF-16: its names as such.
+constexpr std::u16string_view productName16 = u"" ORVIK_RESOURCE_PRODUCT;
+constexpr std::u16string_view internalName16 = u"" ORVIK_INTERNAL_NAME;
 
 std::uint16_t word(bytes b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
 
@@ -42,7 +43,7 @@ bool versionStringIs(bytes block, std::u16string_view key, std::u16string_view v
 
 bool isOwnVersionBlock(bytes block) {
     return versionStringIs(block, u"ProductName"sv, productName16) &&
-           versionStringIs(block, u"InternalName"sv, u"OrvikGaugeSetup"sv);
+           versionStringIs(block, u"InternalName"sv, internalName16);
 }
 
 }   // namespace engine

@@ -48,8 +48,8 @@ struct installFacts {
     target record;                 // exists: the record names a folder already
     bool desktopShortcut = true;   // the user's choice
     bool appRunning = false;       // the application runs (from the installation's file, or as the caller looks)
-    // The run ends the running application itself (quiet and passive runs); else the caller asks
-    // the user first, and a running application stops the run before anything is done.
+    // The run ends the running application itself (engine::appPolicy::endsUnasked); else the
+    // caller asks the user first, and a running application stops the run before anything is done.
     bool mayStopApp = false;
 };
 

@@ -90,7 +90,7 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
     installFacts f;
     f.dir = j.dir;
     f.desktopShortcut = j.desktopShortcut;
-    f.mayStopApp = j.mayStopApp;
+    f.mayStopApp = j.app.endsUnasked;
     f.payloadMissing = j.payload.empty();
     if (!f.payloadMissing)
         if (platform::Status s = engine::readPacked(j.payload, block)) f.payloadProblem = s->message;
@@ -284,13 +284,13 @@ void runInstall(const job& j, const engine::sink& out) {
         if (!s.text.empty()) out.step(s.percent, s.text);
         if (std::optional<stopped> failure = carryOut(s, j, block, budget, done)) {
             undo(plan, j, done, budget);
-            if (done.stoppedApp) restartApp(j, out);
+            if (done.stoppedApp && j.app.startsAgain) restartApp(j, out);
             return out.fail(failure->cause, failure->text);
         }
     }
     for (const std::string& f : {engine::appPath(j.dir), engine::uninstallerPath(j.dir)})
         platform::deleteBeside(f, platform::oldFileSuffix, &budget);
-    if (done.stoppedApp) restartApp(j, out);
+    if (done.stoppedApp && j.app.startsAgain) restartApp(j, out);
     out.done();
 }
 

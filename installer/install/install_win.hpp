@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "engine/app_policy.hpp"
 #include "engine/sink.hpp"
 #include "install/install_plan.hpp"
 
@@ -26,10 +27,8 @@ struct job {
     // looked at: with the facts, and once more right before the files are replaced. A test may
     // tell of a start in between through this.
     bool (*startedMeanwhile)() = nothingElseRuns;
-    // The run ends the application that runs from the installation's file itself, after every
-    // check, and starts it again when it has ended (quiet and passive runs). Otherwise a running
-    // application stops the run before anything is done, with its cause: the caller asks the user.
-    bool mayStopApp = false;
+    // What the run does about the installation's own copy running (engine/app_policy.hpp).
+    engine::appPolicy app = engine::installPolicy(false);
     // Where the room on the disk comes from (a test may tell another).
     std::optional<room> (*roomAt)(const std::string& folder) = diskRoom;
 };

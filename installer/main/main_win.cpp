@@ -13,7 +13,7 @@
 #include "platform/syslib_win.hpp"
 #include "platform/unicode.hpp"
 #include "platform/wide_win.hpp"
-#include "passive_win.hpp"
+#include "passive/passive_win.hpp"
 #include "quiet_win.hpp"
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
@@ -38,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // The window, its queue and every window call stay on this thread, the one that runs main.
     // A quiet run's work runs here too, and a fault there must end it without a box.
     fault::arm((sw.quiet || sw.passive) && !sw.help, &wizardRecord);
-    if (!sw.log.empty()) engine::openLog(sw.log);
+    if (sw.log) engine::openLog(*sw.log);
 
     if (sw.help) {
         MessageBoxW(nullptr, platform::utf16Ptr(engine::texts::help::text()).c_str(),
@@ -46,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         return 0;
     }
     if (sw.quiet) return quiet::run(sw);
-    if (sw.passive) return passive::run(sw);
+    if (sw.passive) return passive::run(sw, quiet::run);
 
     // The wizard ignores what it does not understand.
     engine::logLine(sw.uninstall ? engine::texts::log::uninstallerStarted : engine::texts::log::installerStarted);
@@ -58,7 +58,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         // The field shows the folder that will be used; one that breaks a rule shows as typed,
         // and Next says why, as for any typed folder.
         engine::resolvedFolder dir = engine::resolveInstallDir(*sw.dir);
-        w.startDir = dir.problem.empty() ? std::move(dir.dir) : platform::trimSpace(*sw.dir);
+        std::string shown = dir.problem.empty() ? std::move(dir.dir) : platform::trimSpace(*sw.dir);
+        // An empty --dir= leaves the field its default folder, as the wizard always did.
+        if (!shown.empty()) w.switchDir = std::move(shown);
     }
     if (!w.uninstallMode) {
         if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) {
@@ -69,9 +71,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         }
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);   // never undone: the process ends with it
-    // The manifest asks for per-monitor awareness (the window scales itself); where it is not
-    // read this gives the system's DPI at least. Never a bitmap stretched by the system.
-    SetProcessDPIAware();
 
     if (w.uninstallMode) {
         // Asked before the confirmation page, as an uninstaller started where nothing is

@@ -26,7 +26,7 @@ using engine::exitCode;
 namespace texts = engine::texts;
 
 // The run's observer, when a window shows it; set once by run before any work.
-const observer* shown = nullptr;
+const engine::observer* shown = nullptr;
 
 // A step: to the log, and to the window.
 void step(std::int64_t percent, std::string_view text) {
@@ -75,17 +75,11 @@ int fail(exitCode code, std::string_view text) {
     return finish(code);
 }
 
-// The folder of --dir=, else the wizard's own choice: the earlier installation's folder, else the
-// default one; each through the rules the wizard's folder page applies.
+// The folder engine::decideFolder takes, through the rules the wizard's folder page applies.
 exitCode chooseFolder(const engine::switches& sw, std::string& dir) {
-    std::string text;
-    if (sw.dir)
-        text = *sw.dir;
-    else if (auto found = engine::detectInstall(HKEY_CURRENT_USER))
-        text = std::move(found->dir);
-    else
-        text = engine::defaultInstallDir();
-    engine::resolvedFolder chosen = engine::resolveInstallDir(text);
+    engine::folderChoice choice{sw.dir, std::nullopt, engine::defaultInstallDir()};
+    if (auto found = engine::detectInstall(HKEY_CURRENT_USER)) choice.recordedDir = std::move(found->dir);
+    engine::resolvedFolder chosen = engine::resolveInstallDir(engine::decideFolder(choice));
     if (!chosen.problem.empty()) {
         problem(chosen.problem);
         return exitCode::badFolder;
@@ -106,9 +100,7 @@ int install(const engine::switches& sw) {
     j.dir = dir;
     j.desktopShortcut = sw.desktopShortcut;
     j.payload = engine::appPayload();
-    // Nobody to ask: the run ends the installation's own running copy itself, once every check
-    // has passed, and starts it again when it is done.
-    j.mayStopApp = true;
+    j.app = engine::installPolicy(true);
     outcome result;
     install::runInstall(j, result.sink());
     return finish(result.code);
@@ -121,7 +113,7 @@ int uninstall() {
 }
 }   // namespace
 
-int run(const engine::switches& sw, const observer* view) {
+int run(const engine::switches& sw, const engine::observer* view) {
     shown = view;
     // --quiet wins over --passive (main runs it quiet): the header says which way the run went.
     const bool passive = sw.passive && !sw.quiet;

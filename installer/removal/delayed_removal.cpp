@@ -45,7 +45,7 @@ bool unsafeText(std::string_view s) {
 
 bool isProductFolder(std::string_view dir, const folderFacts& facts) {
     if (facts.isLink || facts.isKnownFolder || isRoot(dir)) return false;
-    return platform::equalFold(platform::lastElement(dir), engine::productName);
+    return platform::equalFold(platform::lastElement(dir), engine::productFolderName);
 }
 
 removalCommand delayedRemoval(std::string_view dir, const removalScope& scope, std::string_view ping,

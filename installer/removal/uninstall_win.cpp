@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_policy.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/folder_rules.hpp"
 #include "engine/installation_win.hpp"
@@ -299,7 +300,7 @@ void runUninstall(const job& j, const engine::sink& out) {
     out.step(10, steps::endingApp);
     // Only the copy that runs from the folder's file: a copy elsewhere keeps running. What stays
     // running is named as left below.
-    if (plan.isInstallation) engine::stopAppFile(engine::appPath(dir));
+    if (plan.isInstallation && engine::uninstallPolicy().endsUnasked) engine::stopAppFile(engine::appPath(dir));
 
     out.step(28, steps::removingShortcuts);
     for (const std::string& lnk : plan.shortcuts) left.check(deleteEntry(lnk, run), lnk);

@@ -108,7 +108,8 @@ std::int32_t wrapHeight(HDC dc, std::int32_t w, std::string_view text, HFONT f) 
 namespace {
 // The DrawText format of a line or wrap element.
 unsigned textFormat(const element& e) {
-    return e.k == kind::wrap ? DT_WORDBREAK | DT_NOPREFIX : unsigned(e.align) | DT_SINGLELINE | DT_NOPREFIX;
+    if (e.k == kind::wrap) return e.breakWords ? wrapFormat : DT_WORDBREAK | DT_NOPREFIX;
+    return unsigned(e.align) | DT_SINGLELINE | DT_NOPREFIX;
 }
 
 bool fitsBox(HDC dc, const std::wstring& s, const box& b, unsigned format) {

@@ -59,6 +59,8 @@ struct element {
     // A path inside text (line, wrap), by its bytes: the painter shortens it in the middle, with an
     // ellipsis, when the whole text does not fit the box, so the words around it show whole.
     std::uint32_t pathAt = 0, pathLen = 0;
+    // A wrap that also breaks a word wider than its box, as an edit control does (a long path).
+    bool breakWords = false;
 };
 
 // A click on it acts now: an enabled button, or a region. These are the regions a paint records.

@@ -28,6 +28,10 @@ pageView snapshot(const state::WizardState& w) {
     return v;
 }
 
+std::string_view windowTitle(bool uninstallMode) {
+    return uninstallMode ? engine::texts::captions::uninstaller : engine::texts::captions::installer;
+}
+
 namespace {
 std::string_view headerTitle(const pageView& v) {
     namespace captions = engine::texts::captions;

@@ -39,6 +39,9 @@ struct pageView {
 };
 pageView snapshot(const state::WizardState& w);
 
+// The title of the program's windows in the mode, the wizard's and the passive run's.
+std::string_view windowTitle(bool uninstallMode);
+
 // The whole page in drawing order: background, header band, accent strip, title, subtitle, the
 // page's body, the footer band and the page's buttons; last, when v.focus names an element that
 // takes the focus, the focus ring around it: four accent fills, 1 pixel (scaled) wide, 3 (scaled)
@@ -50,6 +53,27 @@ std::vector<element> pageElements(const pageView& v, area a);
 // progress clamped to 0 ... 100.
 std::int32_t barFill(std::int32_t w, std::int32_t h, std::int64_t progress);
 std::string percentLabel(std::int64_t progress);
+
+// ---- The passive run's window (pages.cpp) -------------------------------------------------------
+
+// What the passive run's window shows: the step under way, or the run's first failure, above the
+// bar. No button, no focus: nothing in it is usable.
+struct progressView {
+    std::string text;
+    std::int64_t progress = 0;
+    bool failed = false;
+};
+// Its client area at 96 DPI; a text that needs more room makes it taller (progressHeight).
+inline constexpr std::int32_t progressWidth = 440;
+inline constexpr std::int32_t progressMinHeight = 144;
+// The background, the text (a failure's in clrFailure) from the top margin down to a gap above
+// the bar, the bar at a fixed distance from the bottom.
+std::vector<element> progressElements(const progressView& v, area a);
+// The width the text wraps in, in a client area a.w wide.
+std::int32_t progressTextWidth(area a);
+// The client height that shows a text of textHeight pixels whole above the bar: never less than
+// the area's height now (the window never shrinks while it shows the run).
+std::int32_t progressHeight(std::int32_t textHeight, area a);
 
 // ---- A page in reading order (focus.cpp) -------------------------------------------------------
 

@@ -169,4 +169,34 @@ void addButtons(builder& b) {
     }
 }
 
+namespace {
+// The passive window's parts at 96 DPI.
+constexpr std::int32_t margin = 20;
+constexpr std::int32_t textGap = 14;   // between the text and the bar
+constexpr std::int32_t barHeight = 22;
+constexpr std::int32_t belowBar = 22;
+}   // namespace
+
+std::int32_t progressTextWidth(area a) { return a.w - 2 * scale(margin, a.dpi); }
+
+std::int32_t progressHeight(std::int32_t textHeight, area a) {
+    auto s = [&a](std::int32_t n) { return scale(n, a.dpi); };
+    const std::int32_t needed = s(margin) + textHeight + s(textGap) + s(barHeight) + s(belowBar);
+    return needed > a.h ? needed : a.h;
+}
+
+std::vector<element> progressElements(const progressView& v, area a) {
+    std::vector<element> out;
+    const pageView none;
+    builder b{out, none, a.w, a.h, a.dpi};
+    const std::int32_t width = progressTextWidth(a);
+    const std::int32_t barTop = a.h - b.s(belowBar) - b.s(barHeight);
+    b.fill({0, 0, a.w, a.h}, clrBackground);
+    b.wrap({b.s(margin), b.s(margin), width, barTop - b.s(textGap) - b.s(margin)}, v.text, font::body,
+           v.failed ? clrFailure : clrText);
+    out.back().breakWords = true;   // a path wider than the window breaks inside it
+    b.bar({b.s(margin), barTop, width, b.s(barHeight)});
+    return out;
+}
+
 }   // namespace render

@@ -34,25 +34,42 @@ std::vector<element> currentPage(const state::WizardState& w, HWND wnd) {
     return pageElements(snapshot(w), areaOf(wnd));
 }
 
+namespace {
+// The elements drawn into a memory bitmap of the area, then copied at once: no flicker. False
+// when the memory context or its bitmap cannot be made, and nothing is drawn.
+bool paintElements(HDC dc, area a, const std::vector<element>& page, std::int64_t progress) {
+    platform::unique_dc mem(CreateCompatibleDC(dc));
+    if (!mem) return false;
+    // Compatible with the window's context: one made for the memory context would be monochrome.
+    platform::unique_bitmap bmp(CreateCompatibleBitmap(dc, a.w, a.h));
+    if (!bmp) return false;
+    HGDIOBJ prevBmp = SelectObject(mem.get(), bmp.get());
+    for (const element& e : page) drawElement(mem.get(), e, progress);
+    BitBlt(dc, 0, 0, a.w, a.h, mem.get(), 0, 0, SRCCOPY);
+    SelectObject(mem.get(), prevBmp);   // the bitmap goes, then the context
+    return true;
+}
+}   // namespace
+
 void paintWizard(state::WizardState& w, HWND wnd, HDC dc) {
     const area a = areaOf(wnd);
-    const std::int32_t W = a.w, H = a.h;
-
-    platform::unique_dc mem(CreateCompatibleDC(dc));
-    if (!mem) return;
-    // Compatible with the window's context: one made for the memory context would be monochrome.
-    platform::unique_bitmap bmp(CreateCompatibleBitmap(dc, W, H));
-    if (!bmp) return;
-    HGDIOBJ prevBmp = SelectObject(mem.get(), bmp.get());
-
     // One reading of the fields the tasks write, for header, body and footer alike.
     const pageView v = snapshot(w);
     const std::vector<element> page = pageElements(v, a);
-    collectHits(page, w.hits);
-    for (const element& e : page) drawElement(mem.get(), e, v.progress);
+    if (paintElements(dc, a, page, v.progress)) collectHits(page, w.hits);
+}
 
-    BitBlt(dc, 0, 0, W, H, mem.get(), 0, 0, SRCCOPY);
-    SelectObject(mem.get(), prevBmp);   // the bitmap goes, then the context
+void paintProgress(const progressView& v, HWND wnd, HDC dc) {
+    const area a = areaOf(wnd);
+    paintElements(dc, a, progressElements(v, a), v.progress);
+}
+
+std::int32_t progressHeightFor(const progressView& v, HWND wnd) {
+    const area a = areaOf(wnd);
+    HDC dc = GetDC(wnd);
+    const std::int32_t text = wrapHeight(dc, progressTextWidth(a), v.text, fontOf(font::body));
+    ReleaseDC(wnd, dc);
+    return progressHeight(text, a);
 }
 
 void paintBar(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int64_t progress) {

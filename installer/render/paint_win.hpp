@@ -19,6 +19,11 @@ void paintWizard(state::WizardState& w, HWND wnd, HDC dc);
 // laid out in the client area of its window wnd. Keys and screen readers act on this list.
 std::vector<element> currentPage(const state::WizardState& w, HWND wnd);
 
+// The passive run's window: its page painted into dc (the paint request's context of wnd).
+void paintProgress(const progressView& v, HWND wnd, HDC dc);
+// The client height of wnd that shows v's text whole (progressHeight).
+std::int32_t progressHeightFor(const progressView& v, HWND wnd);
+
 // The progress bar over the box: the track, the accent up to the progress, the percentage.
 void paintBar(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int64_t progress);
 

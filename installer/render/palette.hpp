@@ -1,5 +1,5 @@
-// The wizard's nine colours (COLORREF, 0x00BBGGRR), the names of its four fonts and the places of
-// a line of text in its box.
+// The wizard's nine colours and the passive window's failure colour (COLORREF, 0x00BBGGRR), the names of its four fonts
+// and the places of a line of text in its box.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,7 @@ inline constexpr colour clrOnAccent = 0x051F38;     // primary label, tick mark
 inline constexpr colour clrButton = 0x624A18;       // enabled secondary face
 inline constexpr colour clrDisabled = 0x382408;     // disabled face
 inline constexpr colour clrTrack = 0x2A3D4A;        // empty progress track, unticked box
+inline constexpr colour clrFailure = 0x6B6BFF;      // the passive run's failure text (light red)
 
 // Which of the four fonts of the state record a text uses.
 enum class font { title, body, small, big };

@@ -116,7 +116,9 @@ struct WizardState {
     // Written once at start-up, before any task exists.
     std::string existingDir;
     std::string existingVersion;
-    std::string startDir;   // the path field's first text (--dir=); "" for the default folder
+    // The --dir= folder as the path field shows it (full and long, or as typed when it breaks a
+    // rule); none without the switch. engine::decideFolder says where it goes.
+    std::optional<std::string> switchDir;
     // The recorded install folder when it is gone and the uninstaller runs where no installation
     // is: the uninstall removes only its record, shortcuts and settings, and says so.
     std::string goneDir;

@@ -8,6 +8,7 @@
 #include "engine/desktop_start_win.hpp"
 #include "engine/appcontrol_win.hpp"
 #include "engine/folder_rules.hpp"
+#include "engine/installdir.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
@@ -22,7 +23,6 @@
 #include "removal/uninstall_win.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
-#include "wizard/folder_choice.hpp"
 #include "wizard/rules.hpp"
 
 namespace wizard::effects {
@@ -94,7 +94,7 @@ void browseFolder(const WizardState& w) {
     if (!SHGetPathFromIDListW(item.get(), path)) return;
     std::string chosen = platform::toUtf8(path);
     if (chosen.empty()) return;
-    setEditText(w, withProductFolder(chosen));
+    setEditText(w, engine::withProductFolder(chosen));
 }
 
 engine::resolvedFolder resolveFolder(const std::string& text) { return engine::resolveInstallDir(text); }

@@ -138,8 +138,11 @@ void startUpdate(WizardState& w) {
 
 void startOverwrite(WizardState& w) {
     if (w.busy) return;
-    // installDir stays: the following Next takes the folder from the path field.
-    if (!w.existingDir.empty()) effects::setEditText(w, w.existingDir);
+    // installDir stays: the following Next takes the folder from the path field. The switch's
+    // folder wins over the recorded one, as in a quiet run; neither keeps the field as it is.
+    std::optional<std::string> recorded;
+    if (!w.existingDir.empty()) recorded = w.existingDir;
+    if (w.switchDir || recorded) effects::setEditText(w, engine::decideFolder({w.switchDir, recorded, {}}));
     enterFolderPage(w);
 }
 

@@ -12,10 +12,6 @@ using namespace state;
 static_assert(editId == idField && editX == render::pathField.x && editY == render::pathField.y &&
               editW == render::pathField.w && editH == render::pathField.h);
 
-std::string_view windowTitle(bool uninstallMode) {
-    return uninstallMode ? engine::texts::captions::uninstaller : engine::texts::captions::installer;
-}
-
 render::box editBox(std::int32_t dpi) {
     using render::scale;
     return {scale(editX, dpi), scale(editY, dpi), scale(editW, dpi), scale(editH, dpi)};

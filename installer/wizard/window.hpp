@@ -21,9 +21,6 @@ inline constexpr int editId = 100;
 // The path field's place and size in the client area at a DPI.
 render::box editBox(std::int32_t dpi);
 
-// The window's title in the mode.
-std::string_view windowTitle(bool uninstallMode);
-
 struct point {
     std::int32_t x, y;
     bool operator==(const point&) const = default;

@@ -3,6 +3,7 @@
 #include <oleacc.h>
 #include <shellapi.h>
 
+#include "engine/installdir.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/names.hpp"
@@ -12,6 +13,7 @@
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"
+#include "render/window_win.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
 #include "wizard/keys.hpp"
@@ -180,28 +182,16 @@ platform::Status openWindow(WizardState& w) {
     w.hInstance = asHandle(inst);
     w.arrowCursor = asHandle(LoadCursorW(nullptr, IDC_ARROW));
     // The primary screen's DPI, where the window opens (checked against the window's own below).
-    const auto dpi = static_cast<std::int32_t>(GetDpiForSystem());
-    render::createBrushes();
-    render::createFonts(dpi);
-    HICON icon = loadAppIcon(w);
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = 0;   // no CS_DBLCLKS: the two releases of a double click are two clicks
-    wc.lpfnWndProc = wndProc;
-    wc.hInstance = inst;
-    wc.hIcon = icon;
-    wc.hCursor = reinterpret_cast<HCURSOR>(w.arrowCursor);
-    wc.hbrBackground = render::backgroundBrush();
-    wc.lpszClassName = windowClass;
-    wc.hIconSm = icon;
-    if (!RegisterClassExW(&wc)) return platform::fail(std::string(engine::texts::system::windowClassFailed));
+    const std::int32_t dpi = render::startDrawing();
+    if (!render::registerWindowClass(windowClass, wndProc, inst, loadAppIcon(w),
+                                     reinterpret_cast<HCURSOR>(w.arrowCursor)))
+        return platform::fail(std::string(engine::texts::system::windowClassFailed));
 
     const point at = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     // Visible from its creation: no separate show call. The record goes with it to its procedure.
-    HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(windowTitle(w.uninstallMode)).c_str(), windowStyle,
-                               at.x, at.y, render::scale(windowWidth, dpi), render::scale(windowHeight, dpi), nullptr,
-                               nullptr, inst, &w);
+    HWND wnd = CreateWindowExW(0, windowClass, platform::utf16Ptr(render::windowTitle(w.uninstallMode)).c_str(),
+                               windowStyle, at.x, at.y, render::scale(windowWidth, dpi),
+                               render::scale(windowHeight, dpi), nullptr, nullptr, inst, &w);
     if (!wnd) {
         const DWORD err = GetLastError();
         return platform::fail(engine::texts::system::windowNotCreated(platform::systemMessage(err)));
@@ -217,9 +207,10 @@ platform::Status openWindow(WizardState& w) {
         return {};
     }
     const render::box e = editBox(render::drawDpi());
-    HWND edit = CreateWindowExW(
-        editExStyle, L"EDIT", platform::utf16Ptr(w.startDir.empty() ? engine::defaultInstallDir() : w.startDir).c_str(),
-        editStyle, e.x, e.y, e.w, e.h, wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
+    // The folder of a run without an earlier installation; Overwrite puts the recorded one in.
+    const std::string first = engine::decideFolder({w.switchDir, std::nullopt, engine::defaultInstallDir()});
+    HWND edit = CreateWindowExW(editExStyle, L"EDIT", platform::utf16Ptr(first).c_str(), editStyle, e.x, e.y, e.w, e.h,
+                                wnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(editId)), inst, nullptr);
     w.pathEdit = asHandle(edit);   // a missing field is not reported: it reads as empty
     if (HFONT body = render::fontOf(render::font::body); edit && body)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(body), 1);
@@ -228,13 +219,7 @@ platform::Status openWindow(WizardState& w) {
 }
 
 void messageLoop(WizardState& w) {
-    MSG m{};
-    // 0 is the quit message, -1 an error: both end the loop.
-    while (static_cast<std::int32_t>(GetMessageW(&m, nullptr, 0, 0)) > 0) {
-        if (handleKeyMessage(w, m)) continue;
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
+    render::runMessages([](void* c, const MSG& m) { return handleKeyMessage(*static_cast<WizardState*>(c), m); }, &w);
 }
 
 bool handleKeyMessage(WizardState& w, const MSG& m) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The folders of installer/ form layers, and an include may only point down:
-#   main > wizard > render, install, removal > engine, state > platform
+#   main > wizard, passive > render, install, removal > engine, state > platform
 # Folders of one layer do not include each other. The script reads every #include (quotes and
 # angle brackets) of every source and header, nested folders too, derives the folder-level graph
 # and prints it; it lists every include that points up or sideways, every folder without a
@@ -14,7 +14,7 @@ cd "$1"
 rank() {
   case "$1" in
     main) echo 5 ;;
-    wizard) echo 4 ;;
+    wizard|passive) echo 4 ;;
     render|install|removal) echo 3 ;;
     engine|state) echo 2 ;;
     platform) echo 1 ;;

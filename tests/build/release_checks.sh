@@ -279,8 +279,9 @@ EOF
   said=$(check m-spoilt "$defaults" 2>&1) && { echo "FAIL: the check passes a manifest after $spoil" >&2; fail=1; }
   [[ $said = *"$want"* ]] || { echo "FAIL: the check of a manifest after $spoil said: $said" >&2; fail=1; }
 done
-for bad in "newCause = 99,      // winget: custom|has no winget response" "newCause,|cannot read the exit code" \
-           "newCause = 1 << 4,|cannot read the exit code"; do
+for bad in "newCause = 99,      // a cause without its response|has no winget response" \
+           "newCause = 99,      // winget: packageGone|packageGone (for newCause) is no winget response" \
+           "newCause,|cannot read the exit code" "newCause = 1 << 4,|cannot read the exit code"; do
   line=${bad%%|*} want=${bad#*|}
   sed "/^    ok = 0/a\\    $line" "$codes" >"$work/codes.hpp"
   grep -qF "$line" "$work/codes.hpp" || { echo "FAIL: the fixture lacks $line" >&2; fail=1; }
@@ -288,6 +289,14 @@ for bad in "newCause = 99,      // winget: custom|has no winget response" "newCa
   [[ $said = *"$want"* ]] || { echo "FAIL: \"$line\": $said" >&2; fail=1; }
   [ ! -e "$work/m-bad" ] || { echo "FAIL: \"$line\" left $work/m-bad" >&2; fail=1; rm -rf "$work/m-bad"; }
 done
+# A new code needs only its line: its winget response comes from its comment.
+sed "/^    ok = 0/a\\    newCause = 99,   // a cause of its own   winget: installInProgress" "$codes" >"$work/codes.hpp"
+if write new "$work/codes.hpp" >/dev/null 2>&1; then
+  grep -A1 -x '  - InstallerReturnCode: 99' "$work/m-new/Orvik.Gauge.installer.yaml" | grep -qx '    ReturnResponse: installInProgress' ||
+    { echo "FAIL: the new code 99 is not listed as installInProgress" >&2; fail=1; }
+else
+  echo "FAIL: no manifest with a new code and its response" >&2; fail=1
+fi
 # The release workflow in docs/: YAML; the step that runs the release passes only options the
 # release command knows; no ${{ }} in a script (a value pasted into it is read as shell: a quote
 # breaks the step, a $( ) runs), values come in through env:.

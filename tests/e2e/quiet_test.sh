@@ -307,6 +307,20 @@ for i in $(seq 100); do grep -q "job" "$work/wizard.job" 2>/dev/null && break; s
 note "job caller of the wizard: $(cat "$work/wizard.job")"
 grep -q "job empty" "$work/wizard.job" || fail "the wizard's job caller was still waiting after Finish"
 end_apps $(app_pids)
+
+note "6b. --dir= beside an earlier installation: its page first, Overwrite offers the switch's folder"
+(cd "$drive_c" && wine 'C:\Downloads\OrvikGaugeSetup.exe' '--dir=C:\Over\Gauge' </dev/null >/dev/null 2>&1 || true) &
+locate_client '^Orvik-gauge仪表 安装程序$'
+expect_page existing
+click_btn $OVERWRITE; expect_page folder
+xdotool key Return
+expect_page done 60
+cmp -s "$drive_c/Over/Gauge/Orvik-gauge仪表.exe" "$payload" || fail "Overwrite with --dir= did not install into the switch's folder"
+[ "$(reg_value InstallLocation)" = 'C:\Over\Gauge' ] || fail "the record names $(reg_value InstallLocation), not --dir='s folder"
+click_btn $FINISH
+wait_gone '^Orvik-gauge仪表 安装程序$' 10 || fail "Finish did not close the wizard"
+wait_window "$app_title" 20 || fail "Finish did not start the application"
+end_apps $(app_pids)
 note "7. --passive: a window with the bar and the step, no question, the quiet run's codes"
 setup_title='^Orvik-gauge仪表 安装程序$'
 # A run that ends well closes its window at once, often before the watcher below could read the

@@ -493,3 +493,39 @@ TEST(Snapshot, TakesTheFieldsTheTasksWrite) {
     EXPECT_EQ("E:\\y", v.existingDir);
     EXPECT_EQ("0.9", v.existingVersion);
 }
+
+// The passive run's window as a page: the text above the bar with its gap, the bar at its fixed
+// distance from the bottom, at every DPI and height; a failure in its own colour; nothing in it
+// usable. A text taller than the room grows the window by what it lacks, never shrinks it.
+TEST(ProgressPage, TextAboveTheBarAtEveryScale) {
+    struct Case {
+        area a;
+        box text, bar;
+    } cases[] = {
+        {{440, 144, 96}, {20, 20, 400, 66}, {20, 100, 400, 22}},
+        {{660, 216, 144}, {30, 30, 600, 99}, {30, 150, 600, 33}},
+        {{880, 288, 192}, {40, 40, 800, 132}, {40, 200, 800, 44}},
+        {{440, 300, 96}, {20, 20, 400, 222}, {20, 256, 400, 22}},   // grown for a long failure
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a.dpi);
+        for (const bool failed : {false, true}) {
+            const std::vector<element> page = progressElements({"第一步", 28, failed}, c.a);
+            ASSERT_EQ(3u, page.size());
+            EXPECT_EQ((box{0, 0, c.a.w, c.a.h}), page[0].b);
+            EXPECT_EQ(kind::wrap, page[1].k);
+            EXPECT_EQ(c.text, page[1].b);
+            EXPECT_EQ(failed ? clrFailure : clrText, page[1].c);
+            EXPECT_TRUE(page[1].breakWords) << "a path wider than the window breaks inside it";
+            EXPECT_EQ(kind::bar, page[2].k);
+            EXPECT_EQ(c.bar, page[2].b);
+            EXPECT_EQ(c.text.w, progressTextWidth(c.a));
+            for (const element& e : page) EXPECT_FALSE(takesFocus(e));
+        }
+    }
+    // Margin, text, gap, bar and the room below it: 20 + t + 14 + 22 + 22 at 96 DPI.
+    EXPECT_EQ(144, progressHeight(66, {440, 144, 96}));
+    EXPECT_EQ(145, progressHeight(67, {440, 144, 96}));
+    EXPECT_EQ(300, progressHeight(20, {440, 300, 96}));
+    EXPECT_EQ(217, progressHeight(100, {660, 216, 144}));
+}

@@ -48,6 +48,7 @@ struct Given {
     bool installFound = false;
     installPage resumeState = stWelcome;
     std::string existingDir;
+    std::optional<std::string> switchDir;   // --dir=, as main hands it on
     std::string editText = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
     bool stopOk = true;
     std::string installDir = "C:\\before";
@@ -130,6 +131,7 @@ void arrange(const Given& g) {
     w.installFound = g.installFound;
     w.resumeState = g.resumeState;
     w.existingDir = g.existingDir;
+    w.switchDir = g.switchDir;
     w.installDir.set(g.installDir);
     w.statusText.set(g.statusText);
     w.errorText.set(g.errorText);
@@ -308,6 +310,15 @@ const std::vector<Case>& cases() {
                  alertOf(badName(platform::nameFault::trailingDotOrSpace, "Gauge."))}}},
         {"Update with an empty existingDir does nothing", {.state = stExisting, .installFound = true},
          click(idUpdate), {.state = stExisting, .fx = none}},
+        {"Update with --dir= still installs into the folder the page names",
+         {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .switchDir = "D:\\Tools\\Gauge"},
+         click(idUpdate),
+         {.state = stInstalling,
+          .fx = {"resolveFolder(C:\\old)", "showEdit(0)", "invalidate", "startInstallTask"},
+          .busy = true,
+          .resumeState = stExisting, .progress = 0,
+          .installDir = "C:\\old",
+          .statusText = preparingUpdate}},
         {"Update while busy is dropped", {.state = stExisting, .busy = true, .existingDir = "C:\\old"},
          click(idUpdate), {.state = stExisting, .fx = none}},
         // Overwrite
@@ -317,6 +328,12 @@ const std::vector<Case>& cases() {
          {.state = stFolder,
           .fx = {"setEditText(C:\\old)", "showEdit(1)", "layoutEdit", "invalidate"},
           .editText = "C:\\old"}},
+        {"Overwrite with --dir= puts the switch's folder into the field, not the recorded one",
+         {.state = stExisting, .installFound = true, .existingDir = "C:\\old", .switchDir = "D:\\Tools\\Gauge"},
+         click(idOverwrite),
+         {.state = stFolder,
+          .fx = {"setEditText(D:\\Tools\\Gauge)", "showEdit(1)", "layoutEdit", "invalidate"},
+          .editText = "D:\\Tools\\Gauge"}},
         {"Overwrite with an empty existingDir keeps the field", {.state = stExisting}, click(idOverwrite),
          {.state = stFolder, .fx = enterFolder}},
         {"Overwrite while busy is dropped", {.state = stExisting, .busy = true, .existingDir = "C:\\old"},

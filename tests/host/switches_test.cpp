@@ -1,9 +1,11 @@
 // The command line's switches, the log's lines and the help text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/cmdline.hpp"
 #include "engine/exitcodes.hpp"
 #include "engine/log.hpp"
 #include "engine/switches.hpp"
@@ -71,7 +73,8 @@ TEST(Switches, Table) {
         EXPECT_EQ(c.help, s.help);
         EXPECT_EQ(c.desktop, s.desktopShortcut);
         EXPECT_EQ(c.dir, s.dir);
-        EXPECT_EQ(c.log, s.log);
+        EXPECT_EQ(c.log, s.log.value_or("(none)") == "(none)" ? "" : *s.log);
+        EXPECT_FALSE(s.log && s.log->empty()) << "a log is a file or none";
         EXPECT_EQ(c.problem, s.problem);
     }
 }
@@ -128,6 +131,34 @@ TEST(Switches, Passive) {
         EXPECT_EQ(c.quiet, s.quiet);
         EXPECT_EQ(c.uninstall, s.uninstall);
         EXPECT_EQ(c.problem, s.problem);
+    }
+}
+
+// The one table: every spelling of every row is taken by the parser, named in the help box with
+// its value's name and its lines, and a path switch alone keeps the closing quote after
+// backslashes when the command line is split.
+TEST(Switches, EveryRowIsParsedHelpedAndSplitAlike) {
+    const std::string help = engine::texts::help::text();
+    for (const engine::switchRow& row : engine::switchTable) {
+        std::string line;
+        for (std::string_view spelling : row.spellings) {
+            if (spelling.empty()) continue;
+            SCOPED_TRACE(std::string(spelling));
+            const std::string arg = std::string(spelling) + (row.value ? "D:\\A B\\" : "");
+            const engine::switches s = engine::parseSwitches({setup, arg}, setup);
+            EXPECT_EQ("", s.problem);
+            if (row.flag) {
+                EXPECT_EQ(row.flagValue, s.*(row.flag));
+            }
+            if (row.value) {
+                EXPECT_EQ(std::optional<std::string>("D:\\A B\\"), s.*(row.value));
+                const std::vector<std::string> split = engine::splitCommandLine("setup.exe \"" + arg + "\" --quiet");
+                EXPECT_EQ(row.path ? 3u : 2u, split.size()) << "only a path's backslash leaves its quote closing";
+            }
+            if (!line.empty()) line += " 或 ";
+            line += std::string(spelling) + std::string(row.valueName);
+        }
+        EXPECT_NE(std::string::npos, help.find("\n" + line + "\n" + std::string(row.help))) << line;
     }
 }
 

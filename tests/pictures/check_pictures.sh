@@ -13,10 +13,10 @@ regenerate="tools/dev pages"
 # Every page at 96 DPI; at the others the folder page, the one with the most kinds of element.
 if [ "$dpi" = 96 ]; then
   pages=(install-welcome install-folder install-installing install-done install-existing install-app-running
-         uninstall-confirm uninstall-removing uninstall-removed)
+         uninstall-confirm uninstall-removing uninstall-removed passive-installing passive-failure)
   suffix=""
 else
-  pages=(install-folder)
+  pages=(install-folder passive-failure)
   suffix=-${dpi}dpi
 fi
 

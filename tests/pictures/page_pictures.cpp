@@ -14,6 +14,9 @@
 
 #include "engine/texts.hpp"
 #include "platform/wide_win.hpp"
+#include "platform/paths.hpp"
+#include "render/draw_win.hpp"
+#include "render/layout.hpp"
 #include "render/paint_win.hpp"
 #include "state/state.hpp"
 #include "wizard/window_win.hpp"
@@ -66,9 +69,9 @@ void setState(const picture& p) {
     w.focus = 0;   // as before any key: no focus mark
 }
 
-// The client area as the screen would show it: the painter's page, and on the folder page the
-// path field on top.
-std::vector<std::uint32_t> draw(HWND wnd, const picture& p, int W, int H) {
+// The pixels that paint draws into a memory bitmap of W x H.
+template <typename Paint>
+std::vector<std::uint32_t> capture(int W, int H, Paint paint) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = W;
@@ -82,6 +85,21 @@ std::vector<std::uint32_t> draw(HWND wnd, const picture& p, int W, int H) {
     std::vector<std::uint32_t> out;
     if (dc && bmp) {
         HGDIOBJ prev = SelectObject(dc, bmp);
+        paint(dc);
+        GdiFlush();
+        const auto* px = static_cast<const std::uint32_t*>(bits);
+        out.assign(px, px + std::size_t(W) * std::size_t(H));
+        SelectObject(dc, prev);
+    }
+    if (bmp) DeleteObject(bmp);
+    if (dc) DeleteDC(dc);
+    return out;
+}
+
+// The client area as the screen would show it: the painter's page, and on the folder page the
+// path field on top.
+std::vector<std::uint32_t> draw(HWND wnd, const picture& p, int W, int H) {
+    return capture(W, H, [&](HDC dc) {
         render::paintWizard(record, wnd, dc);
         if (!p.uninstallMode && p.page == stFolder) {
             // Shown and painted on the (private) screen, then copied with its frame: Wine's
@@ -97,14 +115,32 @@ std::vector<std::uint32_t> draw(HWND wnd, const picture& p, int W, int H) {
             ReleaseDC(edit, screen);
             ShowWindow(edit, SW_HIDE);
         }
-        GdiFlush();
-        const auto* px = static_cast<const std::uint32_t*>(bits);
-        out.assign(px, px + std::size_t(W) * std::size_t(H));
-        SelectObject(dc, prev);
-    }
-    if (bmp) DeleteObject(bmp);
-    if (dc) DeleteDC(dc);
-    return out;
+    });
+}
+
+// The passive run's window (--passive): a step under way, and a failure's text, which makes the
+// window as tall as it needs. A borderless window of the client's size stands in for it.
+struct progressPicture {
+    const char* name;
+    render::progressView v;
+};
+const progressPicture progressPictures[] = {
+    {"passive-installing", {std::string(engine::texts::steps::writingApp), 28, false}},
+    {"passive-failure", {engine::texts::folder::badName({platform::nameFault::deviceName, "NUL", 0}), 0, true}},
+};
+
+bool saveBmp(const std::wstring& path, const std::vector<std::uint32_t>& px, int W, int H);
+
+bool drawProgress(const progressPicture& p, const std::string& folderOut) {
+    const std::int32_t dpi = render::drawDpi();
+    int W = render::scale(render::progressWidth, dpi), H = render::scale(render::progressMinHeight, dpi);
+    HWND wnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, W, H, nullptr, nullptr, nullptr, nullptr);
+    if (!wnd) return false;
+    H = render::progressHeightFor(p.v, wnd);
+    SetWindowPos(wnd, nullptr, 0, 0, W, H, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    const std::vector<std::uint32_t> px = capture(W, H, [&](HDC dc) { render::paintProgress(p.v, wnd, dc); });
+    DestroyWindow(wnd);
+    return !px.empty() && saveBmp(platform::utf16Ptr(folderOut + "\\" + p.name + ".bmp"), px, W, H);
 }
 
 // A 24-bit bottom-up BMP, the form every image tool reads.
@@ -164,6 +200,16 @@ int main(int argc, char** argv) {
         const picture* p = nullptr;
         for (const picture& q : pictures)
             if (std::strcmp(q.name, argv[i]) == 0) p = &q;
+        const progressPicture* progress = nullptr;
+        for (const progressPicture& q : progressPictures)
+            if (std::strcmp(q.name, argv[i]) == 0) progress = &q;
+        if (progress) {
+            if (!drawProgress(*progress, argv[1])) {
+                std::fprintf(stderr, "could not draw or write %s\n", progress->name);
+                ++failed;
+            }
+            continue;
+        }
         if (!p) {
             std::fprintf(stderr, "no such page: %s\n", argv[i]);
             ++failed;

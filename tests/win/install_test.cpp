@@ -558,7 +558,7 @@ TEST_F(InstallWorker, ARunThatMayEndTheApplicationEndsItOnlyAfterEveryCheckAndSt
         SCOPED_TRACE(c.what);
         reset();
         ASSERT_TRUE(installEarlier());
-        job.mayStopApp = true;
+        job.app = engine::installPolicy(true);
         c.arrange(*this);
         const auto uninstallerBefore = bytesOf(uninstaller);
         startedProgram running(app, L"app --no-window");

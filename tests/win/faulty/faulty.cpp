@@ -18,7 +18,7 @@
 #include "engine/exitcodes.hpp"
 #include "engine/switches.hpp"
 #include "fault_guard_win.hpp"
-#include "passive_win.hpp"
+#include "passive/passive_win.hpp"
 #include "quiet_win.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ int faultNow() {
     return 42;
 }
 
-int passiveWork(const engine::switches&, const quiet::observer* view) {
+int passiveWork(const engine::switches&, const engine::observer* view) {
     if (what == L"quit") {
         PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
         Sleep(500);

@@ -1,4 +1,4 @@
-#include "passive_win.hpp"
+#include "passive/passive_win.hpp"
 
 #include <windows.h>
 
@@ -11,48 +11,41 @@
 #include "platform/handle_win.hpp"
 #include "platform/lock.hpp"
 #include "platform/wide_win.hpp"
-#include "quiet_win.hpp"
 #include "render/draw_win.hpp"
-#include "render/element.hpp"
+#include "render/layout.hpp"
 #include "render/paint_win.hpp"
-#include "wizard/window.hpp"
+#include "render/window_win.hpp"
 
 namespace passive {
 
 namespace {
-// The window's client area at 96 DPI, and its parts: the text from the top margin down to a gap
-// above the bar, the bar at a fixed distance from the bottom. A text that needs more room makes
-// the window taller (fitText).
-constexpr std::int32_t clientWidth = 440;
-constexpr std::int32_t clientHeight = 144;
-constexpr std::int32_t margin = 20;
-constexpr std::int32_t textGap = 14;   // between the text and the bar
-constexpr std::int32_t barHeight = 22;
-constexpr std::int32_t belowBar = 22;
 // A failure stays this long in the window before it closes by itself: read, never answered.
 constexpr UINT failureShownMs = 4000;
 constexpr UINT_PTR closeTimer = 1;
-constexpr render::colour errorColour = 0x6B6BFF;
 constexpr wchar_t windowClass[] = L"OrvikGaugeProgress";
 constexpr UINT msgChanged = WM_APP + 1;   // the run reported a step or a failure
-constexpr UINT msgEnded = WM_APP + 2;     // wParam: the exit code
+constexpr UINT msgEnded = WM_APP + 2;     // the work has ended
 
 // What the window shows, written by the working thread, read by the window's.
 struct view {
     platform::Lock lock;
-    std::string text;
-    std::int64_t percent = 0;
-    bool failed = false;
+    render::progressView shown;
     bool ended = false;
     HWND wnd = nullptr;
 };
+
+// One reading of what the working thread wrote.
+render::progressView shownNow(view& v) {
+    platform::Guard g(v.lock);
+    return v.shown;
+}
 
 void onStep(void* c, std::int64_t percent, std::string_view text) {
     auto& v = *static_cast<view*>(c);
     {
         platform::Guard g(v.lock);
-        if (!v.failed) v.text = text;   // a failure's text stays until the window closes
-        if (percent >= 0) v.percent = percent;
+        if (!v.shown.failed) v.shown.text = text;   // a failure's text stays until the window closes
+        if (percent >= 0) v.shown.progress = percent;
     }
     PostMessageW(v.wnd, msgChanged, 0, 0);
 }
@@ -61,8 +54,8 @@ void onFailed(void* c, std::string_view text) {
     auto& v = *static_cast<view*>(c);
     {
         platform::Guard g(v.lock);
-        if (!v.failed) v.text = text;   // the first failure is the cause; later ones follow from it
-        v.failed = true;
+        if (!v.shown.failed) v.shown.text = text;   // the first failure is the cause; later ones follow from it
+        v.shown.failed = true;
     }
     PostMessageW(v.wnd, msgChanged, 0, 0);
 }
@@ -70,45 +63,16 @@ void onFailed(void* c, std::string_view text) {
 void paint(view& v, HWND wnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    const std::int32_t dpi = render::drawDpi();
-    auto s = [dpi](std::int32_t n) { return render::scale(n, dpi); };
-    render::fillRectC(dc, 0, 0, rc.right, rc.bottom, render::clrBackground);
-    std::string text;
-    std::int64_t percent;
-    bool failed;
-    {
-        platform::Guard g(v.lock);
-        text = v.text;
-        percent = v.percent;
-        failed = v.failed;
-    }
-    const std::int32_t width = rc.right - 2 * s(margin);
-    const std::int32_t barTop = rc.bottom - s(belowBar) - s(barHeight);
-    render::drawWrap(dc, s(margin), s(margin), width, barTop - s(textGap) - s(margin), text,
-                     failed ? errorColour : render::clrText, render::fontOf(render::font::body));
-    render::paintBar(dc, s(margin), barTop, width, s(barHeight), percent);
+    render::paintProgress(shownNow(v), wnd, dc);
     EndPaint(wnd, &ps);
 }
 
 // Makes the window as tall as its text needs (a failure's text of several lines is shown whole,
 // never under the bar), up to the screen's height; it never shrinks while it shows the run.
 void fitText(view& v, HWND wnd) {
-    std::string text;
-    {
-        platform::Guard g(v.lock);
-        text = v.text;
-    }
-    const std::int32_t dpi = render::drawDpi();
-    auto s = [dpi](std::int32_t n) { return render::scale(n, dpi); };
     RECT rc;
     GetClientRect(wnd, &rc);
-    HDC dc = GetDC(wnd);
-    const std::int32_t textHeight =
-        render::wrapHeight(dc, rc.right - 2 * s(margin), text, render::fontOf(render::font::body));
-    ReleaseDC(wnd, dc);
-    const std::int32_t needed = s(margin) + textHeight + s(textGap) + s(barHeight) + s(belowBar);
+    const std::int32_t needed = render::progressHeightFor(shownNow(v), wnd);
     if (needed <= rc.bottom) return;
     const DWORD style = DWORD(GetWindowLongPtrW(wnd, GWL_STYLE));
     RECT outer{0, 0, rc.right, needed};
@@ -119,6 +83,15 @@ void fitText(view& v, HWND wnd) {
     GetWindowRect(wnd, &now);
     SetWindowPos(wnd, nullptr, now.left, std::max(0, (screen - h) / 2), now.right - now.left, h,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window at another DPI: fonts for it, the size the system suggests, the text fitted again.
+void applyDpi(view& v, HWND wnd, std::int32_t dpi, const RECT& suggested) {
+    render::createFonts(dpi);
+    SetWindowPos(wnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitText(v, wnd);
+    InvalidateRect(wnd, nullptr, FALSE);
 }
 
 LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -139,12 +112,15 @@ LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         fitText(*v, wnd);
         InvalidateRect(wnd, nullptr, FALSE);
         return 0;
+    case WM_DPICHANGED:
+        if (v) applyDpi(*v, wnd, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
     case msgEnded: {
         bool failed;
         {
             platform::Guard g(v->lock);
             v->ended = true;
-            failed = v->failed;
+            failed = v->shown.failed;
         }
         InvalidateRect(wnd, nullptr, FALSE);
         if (failed)
@@ -170,7 +146,7 @@ LRESULT CALLBACK windowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 struct job {
     const engine::switches* sw;
     work run;
-    const quiet::observer* watch;
+    const engine::observer* watch;
     view* v;
 };
 
@@ -184,24 +160,16 @@ DWORD WINAPI runWork(void* p) {
 
 HWND openWindow(const engine::switches& sw, view& v) {
     HINSTANCE inst = GetModuleHandleW(nullptr);
-    const auto dpi = static_cast<std::int32_t>(GetDpiForSystem());
-    render::createBrushes();
-    render::createFonts(dpi);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = inst;
-    wc.hIcon = LoadIconW(inst, L"APP");
-    wc.hIconSm = wc.hIcon;
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.lpszClassName = windowClass;
-    if (!RegisterClassExW(&wc)) return nullptr;
+    const std::int32_t dpi = render::startDrawing();
+    if (!render::registerWindowClass(windowClass, windowProc, inst, LoadIconW(inst, L"APP"),
+                                     LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW))))
+        return nullptr;
     // A caption without a system menu: no close box, no button of any kind.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION;
-    RECT r{0, 0, render::scale(clientWidth, dpi), render::scale(clientHeight, dpi)};
+    RECT r{0, 0, render::scale(render::progressWidth, dpi), render::scale(render::progressMinHeight, dpi)};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    HWND wnd = CreateWindowExW(0, windowClass, platform::toWide(wizard::windowTitle(sw.uninstall)).c_str(), style,
+    HWND wnd = CreateWindowExW(0, windowClass, platform::toWide(render::windowTitle(sw.uninstall)).c_str(), style,
                                (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
                                nullptr, nullptr, inst, &v);
     // Shown once it has its title: a window that appears untitled cannot be told from another.
@@ -211,10 +179,9 @@ HWND openWindow(const engine::switches& sw, view& v) {
 }   // namespace
 
 int run(const engine::switches& sw, work w) {
-    SetProcessDPIAware();
     view v;
     v.wnd = openWindow(sw, v);
-    quiet::observer watch{&v, onStep, onFailed};
+    engine::observer watch{&v, onStep, onFailed};
     job j{&sw, w, &watch, &v};
     // Without a window the work still runs, as a quiet run.
     if (!v.wnd) return w(sw, nullptr);
@@ -224,11 +191,7 @@ int run(const engine::switches& sw, work w) {
         DestroyWindow(v.wnd);
         return w(sw, nullptr);
     }
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
+    render::runMessages();
     // The loop may end before the work does (a quit message from outside, GetMessage failing):
     // the work is never cut short, and its result is the run's.
     WaitForSingleObject(worker.get(), INFINITE);
