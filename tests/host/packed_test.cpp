@@ -23,12 +23,12 @@ bytes readAll(const std::string& path) {
     return bytes(std::istreambuf_iterator<char>(f), {});
 }
 
-// The block the build would carry for these bytes.
-bytes packed(const bytes& app) {
+// The block the build would carry for these bytes; option: the packer's, to try one method only.
+bytes packed(const bytes& app, const std::string& option = "") {
     const std::string dir = ::testing::TempDir();
     const std::string in = dir + "packed-test-" + std::to_string(getpid()) + ".bin", out = in + ".block";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(app.data()), std::streamsize(app.size()));
-    const std::string cmd = "python3 " PACKER " '" + in + "' '" + out + "' >/dev/null";
+    const std::string cmd = "python3 " PACKER " " + option + " '" + in + "' '" + out + "' >/dev/null";
     EXPECT_EQ(0, std::system(cmd.c_str())) << cmd;
     bytes block = readAll(out);
     std::remove(in.c_str());
@@ -86,21 +86,25 @@ TEST(PackedBlock, RoundTripsThroughTheRealPacker) {
         large.resize(large.size() + (1 << 20) - 65536);
     }
     large.resize(64u << 20);
+    using enum engine::packMethod;
     struct {
         const char* what;
         bytes app;
+        const char* option;
         engine::packMethod method;
     } cases[] = {
-        {"one byte", {0xE8}, engine::packMethod::stored},
-        {"a CALL at the very end", {0x90, 0x90, 0xE8, 0x10, 0x00, 0x00, 0x00}, engine::packMethod::stored},
-        {"incompressible", randomBytes(300'000, 1), engine::packMethod::stored},
-        {"real code", firstBytes(ownCode(), 4 << 20), engine::packMethod::lzmaX86},
-        {"a size no buffer divides", firstBytes(ownCode(), 1'000'003), engine::packMethod::lzmaX86},
-        {"64 MiB", large, engine::packMethod::lzmaX86},
+        {"one byte", {0xE8}, "", stored},
+        {"a CALL at the very end", {0x90, 0x90, 0xE8, 0x10, 0x00, 0x00, 0x00}, "", stored},
+        {"incompressible", randomBytes(300'000, 1), "", stored},
+        {"real code, x86 filter", firstBytes(ownCode(), 4 << 20), "--method=x86", lzmaX86},
+        {"real code, x86-64 filter", firstBytes(ownCode(), 4 << 20), "--method=x64", lzmaX64},
+        {"a size no buffer divides", firstBytes(ownCode(), 1'000'003), "--method=x86", lzmaX86},
+        {"a size no buffer divides, x86-64", firstBytes(ownCode(), 1'000'003), "--method=x64", lzmaX64},
+        {"64 MiB", large, "--method=x86", lzmaX86},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bytes block = packed(c.app);
+        const bytes block = packed(c.app, c.option);
         ASSERT_GE(block.size(), engine::packedHeaderSize);
         EXPECT_EQ(c.method, engine::packMethod(block[4]));
         // never more than the header beyond the application itself
@@ -115,6 +119,46 @@ TEST(PackedBlock, RoundTripsThroughTheRealPacker) {
     }
     // An empty payload gives an empty block, which the installer refuses with its own text.
     EXPECT_TRUE(packed({}).empty());
+}
+
+// The x86-64 code filter undoes exactly what the packer did, on real Windows code and on bytes
+// made of nothing but the opcodes it looks at (operands cut off by the end, targets inside and
+// outside the stream, runs across the decoder's pieces); on Windows code it beats the x86 filter.
+TEST(PackedBlock, TheX64FilterRoundTripsAnyBytes) {
+    const bytes pe = readAll(PE_SAMPLE);
+    ASSERT_GT(pe.size(), 1u << 20) << PE_SAMPLE;
+    const bytes chosen = packed(pe);
+    ASSERT_GE(chosen.size(), engine::packedHeaderSize);
+    EXPECT_EQ(engine::packMethod::lzmaX64, engine::packMethod(chosen[4]));
+    EXPECT_LT(chosen.size(), packed(pe, "--method=x86").size());
+    std::vector<std::pair<std::string, bytes>> apps{{"a runtime DLL", pe}};
+    // Opcode bytes and the bytes that complete them, in random order.
+    const std::uint8_t alphabet[] = {0xE8, 0xE9, 0x0F, 0x80, 0x85, 0x8F, 0xFF, 0x15, 0x25, 0x8B, 0x8D,
+                                     0x89, 0x05, 0x3D, 0x48, 0x4F, 0x3B, 0x39, 0x63, 0x00, 0x01, 0xFE};
+    for (std::size_t n : {std::size_t(65'531), std::size_t(65'536), std::size_t(200'003)}) {
+        for (unsigned seed : {1u, 2u}) {
+            bytes b = randomBytes(n, seed * 7919 + unsigned(n));
+            for (auto& x : b) x = alphabet[x % sizeof alphabet];
+            apps.emplace_back("opcodes " + std::to_string(n) + "/" + std::to_string(seed), b);
+        }
+    }
+    // Calls to the next byte (all kept as targets), and ones far outside (all left in place).
+    bytes near, far;
+    for (int i = 0; i < 20'000; ++i) {
+        near.insert(near.end(), {0xE8, 0, 0, 0, 0, 0x0F, 0x84, 0, 0, 0, 0});
+        far.insert(far.end(), {0xE9, 0, 0, 0, 0x80, 0xFF, 0x15, 0xFF, 0xFF, 0xFF, 0x7F});
+    }
+    apps.emplace_back("targets inside", near);
+    apps.emplace_back("targets outside", far);
+    for (const auto& [what, app] : apps) {
+        SCOPED_TRACE(what);
+        const bytes block = packed(app, "--method=x64");
+        ASSERT_EQ(engine::packMethod::lzmaX64, engine::packMethod(block[4]));
+        bytes out;
+        platform::Status s = unpacked(block, out);
+        ASSERT_FALSE(s) << s->message;
+        EXPECT_TRUE(out == app) << "the unpacked bytes differ";
+    }
 }
 
 // A block damaged anywhere, at its ends or in its middle, in the header or in the data, is found
