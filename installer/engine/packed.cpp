@@ -223,8 +223,8 @@ struct lzmaStream {
             const bool byteWise = done >= byteWiseFrom;
             SizeT got = std::min<SizeT>(data.size() - read, byteWise ? 1 : SIZE_MAX);
             ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-            const SRes r = LzmaDec_DecodeToDic(&dec, start + (last ? SizeT(left) : step), data.data() + read,
-                                               &got, last ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
+            const SRes r = LzmaDec_DecodeToDic(&dec, start + (last ? SizeT(left) : step), data.data() + read, &got,
+                                               last ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
             const SizeT made = dec.dicPos - start;
             done += made;
             if (r != SZ_OK) {
@@ -298,13 +298,14 @@ platform::Status unpackX64(const packedBlock& block, outlet& o) {
         jumps > block.size - calls || flags > block.size - calls - jumps)
         return damaged();
     const std::uint64_t sideSize = flags + calls + jumps;
-    std::unique_ptr<std::uint8_t, void (*)(void*)> sides(static_cast<std::uint8_t*>(std::malloc(std::max<std::uint64_t>(sideSize, 1))), std::free);
+    std::unique_ptr<std::uint8_t, void (*)(void*)> sides(
+        static_cast<std::uint8_t*>(std::malloc(std::max<std::uint64_t>(sideSize, 1))), std::free);
     if (!sides) return platform::fail(std::string(texts::payload::outOfMemory));
     ISzAlloc alloc{lzmaAlloc, lzmaFree};
     SizeT made = SizeT(sideSize), read = SizeT(packedSides);
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-    const SRes r = LzmaDecode(sides.get(), &made, h + x64HeaderSize, &read, h, LZMA_PROPS_SIZE, LZMA_FINISH_END,
-                              &status, &alloc);
+    const SRes r =
+        LzmaDecode(sides.get(), &made, h + x64HeaderSize, &read, h, LZMA_PROPS_SIZE, LZMA_FINISH_END, &status, &alloc);
     if (r == SZ_ERROR_MEM) return platform::fail(std::string(texts::payload::outOfMemory));
     if (r != SZ_OK || made != sideSize || read != packedSides || status != LZMA_STATUS_FINISHED_WITH_MARK)
         return platform::fail(texts::payload::notUnpacked(packedHeaderSize + x64HeaderSize + read, made, sideSize));
@@ -318,9 +319,10 @@ platform::Status unpackX64(const packedBlock& block, outlet& o) {
 
 platform::Status unpack(const packedBlock& block, const byteSink& out) {
     outlet o{out};
-    platform::Status s = block.method == packMethod::stored  ? unpackStored(block, o)
-                         : block.method == packMethod::lzmaX64 ? unpackX64(block, o)
-                                                               : unpackLzma(block.lzmaProps.data(), block.data, 0, block.size, o);
+    platform::Status s = block.method == packMethod::stored ? unpackStored(block, o)
+                         : block.method == packMethod::lzmaX64
+                             ? unpackX64(block, o)
+                             : unpackLzma(block.lzmaProps.data(), block.data, 0, block.size, o);
     if (s) return s;
     if (o.crc != block.crc)
         return platform::fail(texts::payload::crcMismatch(texts::payload::unpacked, block.crc, o.crc));

@@ -206,28 +206,50 @@ TEST(PackedBlock, DamageAnywhereIsFoundBeforeUnpacking) {
 // CRC missed): an error, never a read or write past the buffers (the sanitizers watch).
 TEST(PackedBlock, BadDataBehindAGoodCrcFailsWithoutHarm) {
     const bytes app = firstBytes(ownCode(), 100'000);
-    const bytes good = packed(app);
-    // The good block changed, its CRC made to fit again.
-    auto changed = [&](void (*change)(bytes&)) {
-        bytes b = good;
+    const bytes good = packed(app, "--method=x86"), good64 = packed(app, "--method=x64");
+    // A good block changed, its CRC made to fit again.
+    auto changed = [](bytes b, auto change) {
         change(b);
         packedfixture::reseal(b);
         return b;
     };
+    // The x86-64 data's header: the side stream's packed length at 5, the side lengths at 13, 21, 29.
+    auto side = [&](std::size_t field, std::uint64_t v) {
+        return changed(good64, [&](bytes& b) {
+            for (int i = 0; i < 8; ++i) b[engine::packedHeaderSize + field + i] = std::uint8_t(v >> (8 * i));
+        });
+    };
+    constexpr std::uint64_t huge = std::uint64_t(1) << 62;
     struct {
         const char* what;
         bytes block;
         const char* found;
     } cases[] = {
-        {"a data byte changed", changed([](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
-        {"the data cut short", changed([](bytes& b) { b.resize(b.size() - 100); }), "程序数据无法解压"},
-        {"data after the end mark", changed([](bytes& b) { b.push_back(0); }), "程序数据无法解压"},
-        {"a size too large", changed([](bytes& b) { b[10] += 1; }), "程序数据无法解压"},
-        {"a size too small", changed([](bytes& b) { b[10] -= 1; }), "程序数据无法解压"},
-        {"the application's CRC wrong", changed([](bytes& b) { b[18] ^= 1; }), "解压后的程序文件校验不符"},
-        {"an unknown method", changed([](bytes& b) { b[4] = 7; }), "压缩方式未知"},
-        {"impossible properties", changed([](bytes& b) { b[5] = 225; }), "程序数据无法解压"},
-        {"stored, size and data apart", changed([](bytes& b) { b[4] = 0; }), "程序数据长度不符"},
+        {"a data byte changed", changed(good, [](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
+        {"the data cut short", changed(good, [](bytes& b) { b.resize(b.size() - 100); }), "程序数据无法解压"},
+        {"data after the end mark", changed(good, [](bytes& b) { b.push_back(0); }), "程序数据无法解压"},
+        {"a size too large", changed(good, [](bytes& b) { b[10] += 1; }), "程序数据无法解压"},
+        {"a size too small", changed(good, [](bytes& b) { b[10] -= 1; }), "程序数据无法解压"},
+        {"the application's CRC wrong", changed(good, [](bytes& b) { b[18] ^= 1; }), "解压后的程序文件校验不符"},
+        {"an unknown method", changed(good, [](bytes& b) { b[4] = 7; }), "压缩方式未知"},
+        {"impossible properties", changed(good, [](bytes& b) { b[5] = 225; }), "程序数据无法解压"},
+        {"stored, size and data apart", changed(good, [](bytes& b) { b[4] = 0; }), "程序数据长度不符"},
+        {"x86-64: a code byte changed", changed(good64, [](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
+        {"x86-64: the size one more", changed(good64, [](bytes& b) { b[10] += 1; }), ""},
+        {"x86-64: the side stream longer than the data", side(5, huge), "代码与跳转目标不符"},
+        {"x86-64: the side stream one byte short",
+         side(5,
+              [&] {
+                  std::uint64_t v = 0;
+                  for (int i = 7; i >= 0; --i) v = v << 8 | good64[engine::packedHeaderSize + 5 + i];
+                  return v - 1;
+              }()),
+         "程序数据无法解压"},
+        {"x86-64: more flags than bytes", side(13, app.size() + 1), "代码与跳转目标不符"},
+        {"x86-64: call targets not in fours", side(21, 3), "代码与跳转目标不符"},
+        {"x86-64: jump targets beyond any size", side(29, huge), "代码与跳转目标不符"},
+        {"x86-64: the header cut", changed(good64, [](bytes& b) { b.resize(engine::packedHeaderSize + 20); }),
+         "代码与跳转目标不符"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,32 +305,40 @@ TEST(PackedBlock, ASizeNoFileCanHaveIsDamage) {
 // unpacked by then, which the bytes handed on agree with.
 TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
     const bytes app = firstBytes(ownCode(), 1'500'000);
-    const bytes good = packed(app);
-    ASSERT_EQ(1, good[4]) << "LZMA";
-    const std::size_t data = good.size() - engine::packedHeaderSize;
-    for (std::size_t at : {data / 5, data / 2, data * 4 / 5}) {
-        SCOPED_TRACE("damage at data byte " + std::to_string(at));
-        bytes b = good;
-        // A run of bytes no encoder writes in a row: the range coder breaks down within it.
-        for (std::size_t i = 0; i < 64; ++i) b[engine::packedHeaderSize + at + i] = 0xFF;
-        packedfixture::reseal(b);
-        bytes out;
-        platform::Status s = unpacked(b, out);
-        ASSERT_TRUE(s);
-        unsigned long long stopped = 0, done = 0, total = 0;
-        ASSERT_EQ(3, std::sscanf(s->message.c_str(),
-                                 "程序数据无法解压：在第 %llu 字节处出错（已解出 %llu 字节，共 %llu 字节）", &stopped,
-                                 &done, &total))
-            << s->message;
-        EXPECT_EQ(app.size(), total);
-        // the first damaged byte is the block's byte number header + at + 1
-        EXPECT_GT(stopped, engine::packedHeaderSize + at) << s->message;
-        // what it made is the application up to the damage, and what it handed on is part of it
-        EXPECT_GT(done, 0u);
-        EXPECT_LT(done, total);
-        EXPECT_LE(out.size(), done);
-        EXPECT_GT(out.size() + (64 << 10), done) << "handed on less than a piece short of what it made";
-        const std::size_t correct = std::min<std::size_t>(out.size(), 100);
-        EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
+    for (const char* method : {"--method=x86", "--method=x64"}) {
+        const bytes good = packed(app, method);
+        ASSERT_NE(0, good[4]) << "LZMA";
+        // The x86-64 filter's code stream lacks the targets it took out (the sizes at 21 and 29 of its data).
+        std::uint64_t expectedTotal = app.size();
+        if (good[4] == 2)
+            for (std::size_t field : {21, 29})
+                for (int i = 0; i < 8; ++i)
+                    expectedTotal -= std::uint64_t(good[engine::packedHeaderSize + field + i]) << (8 * i);
+        const std::size_t data = good.size() - engine::packedHeaderSize;
+        for (std::size_t at : {data / 5, data / 2, data * 4 / 5}) {
+            SCOPED_TRACE(std::string(method) + ": damage at data byte " + std::to_string(at));
+            bytes b = good;
+            // A run of bytes no encoder writes in a row: the range coder breaks down within it.
+            for (std::size_t i = 0; i < 64; ++i) b[engine::packedHeaderSize + at + i] = 0xFF;
+            packedfixture::reseal(b);
+            bytes out;
+            platform::Status s = unpacked(b, out);
+            ASSERT_TRUE(s);
+            unsigned long long stopped = 0, done = 0, total = 0;
+            ASSERT_EQ(3, std::sscanf(s->message.c_str(),
+                                     "程序数据无法解压：在第 %llu 字节处出错（已解出 %llu 字节，共 %llu 字节）",
+                                     &stopped, &done, &total))
+                << s->message;
+            EXPECT_EQ(expectedTotal, total);
+            // the first damaged byte is the block's byte number header + at + 1
+            EXPECT_GT(stopped, engine::packedHeaderSize + at) << s->message;
+            // what it made is the application up to the damage, and what it handed on is part of it
+            EXPECT_GT(done, 0u);
+            EXPECT_LT(done, total);
+            EXPECT_LE(out.size(), done);
+            EXPECT_GT(out.size() + (64 << 10), done) << "handed on less than a piece short of what it made";
+            const std::size_t correct = std::min<std::size_t>(out.size(), 100);
+            EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
+        }
     }
 }
