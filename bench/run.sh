@@ -2,7 +2,8 @@
 # The benchmark: our setup program against a reference installer made with NSIS, side by side under
 # Wine, in one run. Called by `tools/dev bench` (which installs the packages first).
 #
-#   bench/run.sh                      payload: 6,581,248 bytes of real program code (code-payload.sh)
+#   bench/run.sh                      payload: 6,581,248 bytes of real program code (code-payload.sh),
+#                                     and a second program's code for the download's size only
 #   ORVIK_PAYLOAD=<file> bench/run.sh payload: that file
 #   ORVIK_BENCH_ROUNDS=<n>            rounds after the warm-up (default 5)
 #
@@ -41,8 +42,12 @@ if [ -n "${ORVIK_PAYLOAD-}" ]; then
   payload_size=$(stat -c %s "$payload")
 else
   payload=$out/payloads/code-$payload_size.exe
-  sh bench/code-payload.sh "$payload" $payload_size
+  sh bench/code-payload.sh runtime "$payload" $payload_size
 fi
+# A second real program, other code than the first (gdbserver and the GnuPG libraries): for the
+# download's size against NSIS only.
+tools_payload=$out/payloads/tools.exe
+sh bench/code-payload.sh tools "$tools_payload" 
 random_payload=$out/payloads/random-$payload_size.exe
 make_payload "$random_payload" $payload_size
 make_payload "$out/payloads/scale-64m.exe" $((64 * mib))
@@ -61,14 +66,19 @@ cmake -S "$root" -B "$out/build-random" -G Ninja --toolchain "$root/cmake/mingw-
   -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_PAYLOAD="$random_payload" >/dev/null
 cmake --build "$out/build-random" -j2 --target OrvikGaugeSetup >/dev/null
 
-# --- the reference installer --------------------------------------------------------------------
-# --- the reference installers: stored and solid LZMA ------------------------------------------------
-for kind in stored lzma; do
-  name=reference.exe; flag=()
-  [ $kind = lzma ] && name=reference-lzma.exe flag=(-DLZMA)
-  makensis -V2 -INPUTCHARSET UTF8 "${flag[@]}" -DPAYLOAD="$payload" -DPAYLOAD_KIB=$(((payload_size + 1023) / 1024)) \
-    -DOUTFILE="$bin/$name" "$root/bench/reference.nsi" >/dev/null
-done
+# The second program: ours carrying it, for its size.
+cmake -S "$root" -B "$out/build-tools" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_PAYLOAD="$tools_payload" >/dev/null
+cmake --build "$out/build-tools" -j2 --target OrvikGaugeSetup >/dev/null
+
+# --- the reference installers: stored and solid LZMA, and solid LZMA of the second program --------
+nsis() {   # nsis <payload> <out> [-DLZMA]
+  makensis -V2 -INPUTCHARSET UTF8 "${@:3}" -DPAYLOAD="$1" -DPAYLOAD_KIB=$((($(stat -c %s "$1") + 1023) / 1024)) \
+    -DOUTFILE="$2" "$root/bench/reference.nsi" >/dev/null
+}
+nsis "$payload" "$bin/reference.exe"
+nsis "$payload" "$bin/reference-lzma.exe" -DLZMA
+nsis "$tools_payload" "$out/reference-tools-lzma.exe" -DLZMA
 nsis_version=$(makensis -VERSION)
 say "built: OrvikGaugeSetup.exe $(stat -c %s "$bin/OrvikGaugeSetup.exe") bytes, reference.exe $(stat -c %s "$bin/reference.exe") bytes, reference-lzma.exe $(stat -c %s "$bin/reference-lzma.exe") bytes"
 
@@ -99,9 +109,14 @@ ref_size=$(stat -c %s "$bin/reference.exe")
 ref_lzma_size=$(stat -c %s "$bin/reference-lzma.exe")
 block_size=$(stat -c %s "$out/build/gen/payload/payload.bin")
 random_size=$(stat -c %s "$out/build-random/OrvikGaugeSetup.exe")
+tools_size=$(stat -c %s "$out/build-tools/OrvikGaugeSetup.exe")
+tools_block=$(stat -c %s "$out/build-tools/gen/payload/payload.bin")
+tools_ref=$(stat -c %s "$out/reference-tools-lzma.exe")
+tools_payload_size=$(stat -c %s "$tools_payload")
 bench_size=$(stat -c %s "$bin/orvik_bench.exe")
 cat "$out"/raw-main.txt "$out"/raw-scale-*.txt | awk \
   -v payload="$payload_size" -v ours_size="$ours_size" -v ref_size="$ref_size" -v bench_size="$bench_size" \
   -v ref_lzma_size="$ref_lzma_size" -v block_size="$block_size" -v random_size="$random_size" \
+  -v tools_payload="$tools_payload_size" -v tools_size="$tools_size" -v tools_block="$tools_block" -v tools_ref="$tools_ref" \
   -v rounds="$rounds" -v nsis="$nsis_version" -f "$root/bench/table.awk" | tee "$out/table.txt"
 say "done; raw measurements in $out/raw-*.txt"

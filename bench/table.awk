@@ -1,7 +1,9 @@
 # Medians of the bench driver's "round key value" lines (round 0, the warm-up, is left out) and the
 # table that bench/run.sh prints. Variables: payload, ours_size, ref_size (NSIS stored),
 # ref_lzma_size (NSIS solid LZMA), block_size (our packed payload), random_size (ours carrying
-# random bytes of the payload's size), bench_size (bytes), rounds, nsis (version).
+# random bytes of the payload's size), bench_size (bytes), rounds, nsis (version); tools_payload,
+# tools_size, tools_block, tools_ref: the second program's bytes, ours carrying it, our packed block
+# of it, NSIS solid LZMA of it.
 $2 == "error" { errors[++nerr] = $0; next }
 $1 >= 1 { v[$2, $1] = $3; seen[$2] = 1; if ($1 > maxr) maxr = $1 }
 
@@ -39,10 +41,12 @@ END {
         payload, rounds, count("ours_start"), count("ours_install_work"), count("mem_setup_above_empty")
     row("", "ours", "reference", "ratio", "target")
     row("1 own code and resources", kib(ours_over), kib(ref_over), ratio(ours_over, ref_over), "ours: file - packed payload; NSIS stored: file - payload")
-    row("  setup file, real code", ours_size, ref_lzma_size, ratio(ours_size, ref_lzma_size), "ours/NSIS solid LZMA <= 1.00")
+    row("  setup file, real code", ours_size, ref_lzma_size, ratio(ours_size, ref_lzma_size), "ours/NSIS solid LZMA <= 0.95")
+    row("  setup file, second program's code", tools_size, tools_ref, ratio(tools_size, tools_ref), "ours/NSIS solid LZMA <= 0.95")
     row("  setup file, random bytes (worst case)", random_size, ref_size, ratio(random_size, ref_size), "ours/NSIS stored")
     printf "  packed payload %d bytes (%.3f of %d), random bytes stored: %d bytes beyond the payload\n", \
         block_size, block_size / payload, payload, random_size - payload
+    printf "  second program: %d bytes, packed %d bytes (%.3f)\n", tools_payload, tools_block, tools_block / tools_payload
     s_o = median("ours_start"); s_r = median("ref_start")
     row("2 start (create -> input idle)", ms(s_o), ms(s_r), ratio(s_o, s_r), "ours/reference <= 1.00")
     i_o = median("ours_install_work"); i_f = median("ours_install_floor")

@@ -15,6 +15,13 @@ target_link_libraries(host_tests PRIVATE orvik_portable GTest::gtest_main)
 # The packed payload's tests run the real packer (and through it xz), the seal's the real sealer.
 target_compile_definitions(host_tests PRIVATE PACKER="${CMAKE_SOURCE_DIR}/tools/pack-payload.py"
                            SEALER="${CMAKE_SOURCE_DIR}/tools/seal.py")
+# Real Windows code for the x86-64 filter's round trips: the cross compiler's libstdc++ DLL,
+# stripped as an application ships (2 MB instead of 24).
+execute_process(COMMAND x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll
+                OUTPUT_VARIABLE pe_dll OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+set(pe_sample ${CMAKE_BINARY_DIR}/pe-sample.dll)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip -o ${pe_sample} ${pe_dll})
+target_compile_definitions(host_tests PRIVATE PE_SAMPLE="${pe_sample}")
 add_test(NAME host_tests COMMAND host_tests --gtest_brief=1)
 # The unicode tables are checked code point by code point against the files they came from.
 get_filename_component(unicode_dir ${CASEFOLDING_TXT} DIRECTORY)

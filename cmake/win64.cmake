@@ -80,8 +80,9 @@ else()
   set(payload_deps "")
   message(STATUS "Payload: ${payload_file}")
 endif()
-# The program carries the payload packed (tools/pack-payload.py: LZMA behind the x86 filter, or
-# stored when that gains nothing, with its size and CRC-32s). windres reads the block at a fixed
+# The program carries the payload packed (tools/pack-payload.py: LZMA behind the x86 filter or
+# behind the x86-64 code filter, whichever is smaller, or stored when neither gains anything, with
+# its size and CRC-32s). windres reads the block at a fixed
 # name in a folder of its own (generator expressions cannot reach the .rc text); it is packed
 # anew whenever the payload or the packer changes. xz runs with pinned options, single-threaded:
 # the same payload gives the same bytes.
@@ -92,7 +93,7 @@ function(orvik_payload_copy target file deps dir)
   add_custom_command(OUTPUT ${dir}/payload.bin
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND Python3::Interpreter ${packer} "${file}" ${dir}/payload.bin ${XZ_EXECUTABLE}
-    DEPENDS "${file}" ${deps} ${packer} VERBATIM)
+    DEPENDS "${file}" ${deps} ${packer} ${CMAKE_SOURCE_DIR}/tools/x64code.py VERBATIM)
   add_custom_target(${target} DEPENDS ${dir}/payload.bin)
 endfunction()
 set(payload_bin ${gen_dir}/payload/payload.bin)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/texts.hpp"
+#include "engine/x64_code.hpp"
 
 #include "LzmaDec.h"   // the LZMA SDK's decoder, from Debian's lzma-dev
 
@@ -118,7 +119,7 @@ platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& ou
     b.size = readLe(h + 10, 8);
     b.crc = std::uint32_t(readLe(h + 18, 4));
     b.data = data;
-    if (b.method != packMethod::stored && b.method != packMethod::lzmaX86)
+    if (b.method != packMethod::stored && b.method != packMethod::lzmaX86 && b.method != packMethod::lzmaX64)
         return platform::fail(texts::payload::unknownMethod(h[4]));
     if (b.size > maxFileSize) return platform::fail(texts::payload::impossibleSize(b.size));
     if (b.method == packMethod::stored && b.size != data.size())
@@ -133,13 +134,14 @@ namespace {
 constexpr std::size_t pieceSize = 64 << 10;
 
 // The application's bytes on their way out: its CRC, and (for LZMA) the x86 filter, whose last
-// few bytes of each piece wait in buf for the next one.
+// few bytes of each piece wait in buf for the next one, or the x86-64 code filter.
 struct outlet {
     const byteSink& out;
     std::uint32_t crc = 0;
     x86Filter x86;
     std::vector<std::uint8_t> buf;   // the bytes still to be filtered
     std::size_t held = 0;            // of them, left over from the piece before
+    x64Decoder* x64 = nullptr;
 
     platform::Status put(std::span<const std::uint8_t> bytes) {
         crc = crc32(bytes, crc);
@@ -147,6 +149,11 @@ struct outlet {
     }
     // A piece of the LZMA window, filtered: all but the few bytes that wait for the next piece.
     platform::Status putFiltered(std::span<const std::uint8_t> bytes) {
+        if (x64) {
+            buf.clear();
+            if (!x64->put(bytes, buf)) return platform::fail(std::string(texts::payload::codeMismatch));
+            return put(buf);
+        }
         std::memcpy(buf.data() + held, bytes.data(), bytes.size());
         const std::size_t all = held + bytes.size(), done = x86.decode({buf.data(), all});
         if (platform::Status s = put({buf.data(), done})) return s;
@@ -155,7 +162,14 @@ struct outlet {
         return {};
     }
     // What waits at the end of the stream is final as it is.
-    platform::Status putHeld() { return put({buf.data(), std::exchange(held, 0)}); }
+    platform::Status putHeld() {
+        if (x64) {
+            buf.clear();
+            if (!x64->finish(buf)) return platform::fail(std::string(texts::payload::codeMismatch));
+            return put(buf);
+        }
+        return put({buf.data(), std::exchange(held, 0)});
+    }
 };
 
 platform::Status unpackStored(const packedBlock& block, outlet& o) {
@@ -175,9 +189,11 @@ struct lzmaDecoder {
     lzmaDecoder& operator=(const lzmaDecoder&) = delete;
 };
 
-// The decoder over the block's data, a piece of the application at a time.
+// The decoder over an LZMA stream of the block's data, which starts base bytes into the block
+// and unpacks to total bytes, a piece at a time.
 struct lzmaStream {
-    const packedBlock& block;
+    std::span<const std::uint8_t> data;
+    std::uint64_t total;
     CLzmaDec& dec;
     std::uint8_t* window;
     SizeT windowSize;
@@ -196,7 +212,6 @@ struct lzmaStream {
     // failing run of the decoder keeps nothing of what it read, so only then do read and done say
     // to the byte where it broke.
     bool run(outlet* o, std::uint64_t byteWiseFrom, platform::Status& putFailure) {
-        const std::uint64_t total = block.size;
         for (;;) {
             if (dec.dicPos == windowSize) dec.dicPos = 0;
             const SizeT start = dec.dicPos;
@@ -206,10 +221,10 @@ struct lzmaStream {
             // The last piece asks for the end mark, which the packer writes right after the last byte.
             const bool last = left <= step;
             const bool byteWise = done >= byteWiseFrom;
-            SizeT got = std::min<SizeT>(block.data.size() - read, byteWise ? 1 : SIZE_MAX);
+            SizeT got = std::min<SizeT>(data.size() - read, byteWise ? 1 : SIZE_MAX);
             ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-            const SRes r = LzmaDec_DecodeToDic(&dec, start + (last ? SizeT(left) : step), block.data.data() + read,
-                                               &got, last ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
+            const SRes r = LzmaDec_DecodeToDic(&dec, start + (last ? SizeT(left) : step), data.data() + read, &got,
+                                               last ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
             const SizeT made = dec.dicPos - start;
             done += made;
             if (r != SZ_OK) {
@@ -228,27 +243,30 @@ struct lzmaStream {
     }
 };
 
-platform::Status unpackLzma(const packedBlock& block, outlet& o) {
+// An LZMA stream of the block's data, which starts base bytes into the data and unpacks to total
+// bytes, handed to o piece by piece.
+platform::Status unpackLzma(const std::uint8_t* props, std::span<const std::uint8_t> data, std::uint64_t base,
+                            std::uint64_t total, outlet& o) {
     auto notUnpacked = [&](std::uint64_t read, std::uint64_t done) {
-        return platform::fail(texts::payload::notUnpacked(packedHeaderSize + read, done, block.size));
+        return platform::fail(texts::payload::notUnpacked(packedHeaderSize + base + read, done, total));
     };
     lzmaDecoder d;
-    if (SRes r = LzmaDec_AllocateProbs(&d.dec, block.lzmaProps.data(), LZMA_PROPS_SIZE, &d.alloc); r != SZ_OK)
+    if (SRes r = LzmaDec_AllocateProbs(&d.dec, props, LZMA_PROPS_SIZE, &d.alloc); r != SZ_OK)
         return r == SZ_ERROR_MEM ? platform::fail(std::string(texts::payload::outOfMemory)) : notUnpacked(0, 0);
     // The window: matches reach back at most the dictionary, and never before the first byte.
-    const auto size = SizeT(std::max<std::uint64_t>(std::min<std::uint64_t>(d.dec.prop.dicSize, block.size), 1));
+    const auto size = SizeT(std::max<std::uint64_t>(std::min<std::uint64_t>(d.dec.prop.dicSize, total), 1));
     std::unique_ptr<std::uint8_t, void (*)(void*)> window(static_cast<std::uint8_t*>(std::malloc(size)), std::free);
     if (!window) return platform::fail(std::string(texts::payload::outOfMemory));
     d.dec.dic = window.get();
     d.dec.dicBufSize = size;
     o.buf.resize(pieceSize + 4);
 
-    lzmaStream s{block, d.dec, window.get(), size};
+    lzmaStream s{data, total, d.dec, window.get(), size};
     s.restart();
     platform::Status putFailure;
     if (s.run(&o, UINT64_MAX, putFailure)) {
         // Fewer bytes than the header names, or data left after the end mark: damage.
-        if (s.done != block.size || s.read != block.data.size()) return notUnpacked(s.read, s.done);
+        if (s.done != total || s.read != data.size()) return notUnpacked(s.read, s.done);
         return o.putHeld();
     }
     if (putFailure) return putFailure;
@@ -258,11 +276,53 @@ platform::Status unpackLzma(const packedBlock& block, outlet& o) {
     s.run(nullptr, failed, putFailure);
     return notUnpacked(s.read, s.done);
 }
+
+// The data of the x86-64 code filter (tools/x64code.py): a header, the side streams (the flags,
+// the call targets and the jump targets, one after the other) as one LZMA stream, then the
+// code's LZMA stream with the block's properties.
+//   0  5  the side stream's LZMA properties
+//   5  8  its packed length
+//  13  8  the length of the flags, 21 8 of the call targets, 29 8 of the jump targets
+constexpr std::size_t x64HeaderSize = 37;
+
+platform::Status unpackX64(const packedBlock& block, outlet& o) {
+    const std::span<const std::uint8_t> data = block.data;
+    const auto damaged = [] { return platform::fail(std::string(texts::payload::codeMismatch)); };
+    if (data.size() < x64HeaderSize) return damaged();
+    const std::uint8_t* h = data.data();
+    const std::uint64_t packedSides = readLe(h + 5, 8), flags = readLe(h + 13, 8), calls = readLe(h + 21, 8),
+                        jumps = readLe(h + 29, 8);
+    // Each target stands for four bytes of the application taken out of the code, each flag for a
+    // byte of the code: no side can be longer than the application.
+    if (packedSides > data.size() - x64HeaderSize || calls % 4 || jumps % 4 || calls > block.size ||
+        jumps > block.size - calls || flags > block.size - calls - jumps)
+        return damaged();
+    const std::uint64_t sideSize = flags + calls + jumps;
+    std::unique_ptr<std::uint8_t, void (*)(void*)> sides(
+        static_cast<std::uint8_t*>(std::malloc(std::max<std::uint64_t>(sideSize, 1))), std::free);
+    if (!sides) return platform::fail(std::string(texts::payload::outOfMemory));
+    ISzAlloc alloc{lzmaAlloc, lzmaFree};
+    SizeT made = SizeT(sideSize), read = SizeT(packedSides);
+    ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+    const SRes r =
+        LzmaDecode(sides.get(), &made, h + x64HeaderSize, &read, h, LZMA_PROPS_SIZE, LZMA_FINISH_END, &status, &alloc);
+    if (r == SZ_ERROR_MEM) return platform::fail(std::string(texts::payload::outOfMemory));
+    if (r != SZ_OK || made != sideSize || read != packedSides || status != LZMA_STATUS_FINISHED_WITH_MARK)
+        return platform::fail(texts::payload::notUnpacked(packedHeaderSize + x64HeaderSize + read, made, sideSize));
+    const std::uint8_t* s = sides.get();
+    x64Decoder code({{s, flags}, {s + flags, calls}, {s + flags + calls, jumps}}, block.size);
+    o.x64 = &code;
+    const std::uint64_t codeAt = x64HeaderSize + packedSides;
+    return unpackLzma(block.lzmaProps.data(), data.subspan(codeAt), codeAt, block.size - calls - jumps, o);
+}
 }   // namespace
 
 platform::Status unpack(const packedBlock& block, const byteSink& out) {
     outlet o{out};
-    platform::Status s = block.method == packMethod::stored ? unpackStored(block, o) : unpackLzma(block, o);
+    platform::Status s = block.method == packMethod::stored ? unpackStored(block, o)
+                         : block.method == packMethod::lzmaX64
+                             ? unpackX64(block, o)
+                             : unpackLzma(block.lzmaProps.data(), block.data, 0, block.size, o);
     if (s) return s;
     if (o.crc != block.crc)
         return platform::fail(texts::payload::crcMismatch(texts::payload::unpacked, block.crc, o.crc));

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class packMethod : std::uint8_t { stored = 0, lzmaX86 = 1 };
+enum class packMethod : std::uint8_t { stored = 0, lzmaX86 = 1, lzmaX64 = 2 };
 
 struct packedBlock {
     packMethod method = packMethod::stored;

@@ -223,6 +223,7 @@ std::string impossibleSize(std::uint64_t size);   // more than any file can hold
 inline constexpr std::string_view storedLengthMismatch = "程序数据长度不符。";
 inline constexpr std::string_view appSizeMismatch = "程序文件的大小与程序数据不符。";
 inline constexpr std::string_view outOfMemory = "解压程序数据时内存不足。";
+inline constexpr std::string_view codeMismatch = "程序数据已损坏：代码与跳转目标不符。";
 // at: the bytes of the block (its header counted) read when the decoder stopped; by then it had
 // unpacked done of total bytes.
 std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t total);

@@ -2,7 +2,7 @@
 // block ends in success or an error, never in a read or write out of bounds (run under ASan and
 // UBSan by tools/dev fuzz). Two ways in: the bytes as a whole block, checked by its CRC as the
 // installer checks it; and the bytes behind a header made to fit, so that the LZMA decoder and
-// the x86 filter see the damaged data that a CRC would have stopped.
+// the x86 filters see the damaged data that a CRC would have stopped.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::readPacked({data, size}, b)) tryUnpack(b);
     // The same bytes as the header's fields and the data, taken as they come.
     if (size >= engine::packedHeaderSize) {
-        b.method = engine::packMethod(data[4] & 1);
+        b.method = engine::packMethod(data[4] % 3);
         std::memcpy(b.lzmaProps.data(), data + 5, 5);
         b.size = 0;
         for (int i = 2; i >= 0; --i) b.size = b.size << 8 | data[10 + i];   // up to 16 MiB

@@ -23,12 +23,12 @@ bytes readAll(const std::string& path) {
     return bytes(std::istreambuf_iterator<char>(f), {});
 }
 
-// The block the build would carry for these bytes.
-bytes packed(const bytes& app) {
+// The block the build would carry for these bytes; option: the packer's, to try one method only.
+bytes packed(const bytes& app, const std::string& option = "") {
     const std::string dir = ::testing::TempDir();
     const std::string in = dir + "packed-test-" + std::to_string(getpid()) + ".bin", out = in + ".block";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(app.data()), std::streamsize(app.size()));
-    const std::string cmd = "python3 " PACKER " '" + in + "' '" + out + "' >/dev/null";
+    const std::string cmd = "python3 " PACKER " " + option + " '" + in + "' '" + out + "' >/dev/null";
     EXPECT_EQ(0, std::system(cmd.c_str())) << cmd;
     bytes block = readAll(out);
     std::remove(in.c_str());
@@ -86,21 +86,25 @@ TEST(PackedBlock, RoundTripsThroughTheRealPacker) {
         large.resize(large.size() + (1 << 20) - 65536);
     }
     large.resize(64u << 20);
+    using enum engine::packMethod;
     struct {
         const char* what;
         bytes app;
+        const char* option;
         engine::packMethod method;
     } cases[] = {
-        {"one byte", {0xE8}, engine::packMethod::stored},
-        {"a CALL at the very end", {0x90, 0x90, 0xE8, 0x10, 0x00, 0x00, 0x00}, engine::packMethod::stored},
-        {"incompressible", randomBytes(300'000, 1), engine::packMethod::stored},
-        {"real code", firstBytes(ownCode(), 4 << 20), engine::packMethod::lzmaX86},
-        {"a size no buffer divides", firstBytes(ownCode(), 1'000'003), engine::packMethod::lzmaX86},
-        {"64 MiB", large, engine::packMethod::lzmaX86},
+        {"one byte", {0xE8}, "", stored},
+        {"a CALL at the very end", {0x90, 0x90, 0xE8, 0x10, 0x00, 0x00, 0x00}, "", stored},
+        {"incompressible", randomBytes(300'000, 1), "", stored},
+        {"real code, x86 filter", firstBytes(ownCode(), 4 << 20), "--method=x86", lzmaX86},
+        {"real code, x86-64 filter", firstBytes(ownCode(), 4 << 20), "--method=x64", lzmaX64},
+        {"a size no buffer divides", firstBytes(ownCode(), 1'000'003), "--method=x86", lzmaX86},
+        {"a size no buffer divides, x86-64", firstBytes(ownCode(), 1'000'003), "--method=x64", lzmaX64},
+        {"64 MiB", large, "--method=x86", lzmaX86},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bytes block = packed(c.app);
+        const bytes block = packed(c.app, c.option);
         ASSERT_GE(block.size(), engine::packedHeaderSize);
         EXPECT_EQ(c.method, engine::packMethod(block[4]));
         // never more than the header beyond the application itself
@@ -115,6 +119,46 @@ TEST(PackedBlock, RoundTripsThroughTheRealPacker) {
     }
     // An empty payload gives an empty block, which the installer refuses with its own text.
     EXPECT_TRUE(packed({}).empty());
+}
+
+// The x86-64 code filter undoes exactly what the packer did, on real Windows code and on bytes
+// made of nothing but the opcodes it looks at (operands cut off by the end, targets inside and
+// outside the stream, runs across the decoder's pieces); on Windows code it beats the x86 filter.
+TEST(PackedBlock, TheX64FilterRoundTripsAnyBytes) {
+    const bytes pe = readAll(PE_SAMPLE);
+    ASSERT_GT(pe.size(), 1u << 20) << PE_SAMPLE;
+    const bytes chosen = packed(pe);
+    ASSERT_GE(chosen.size(), engine::packedHeaderSize);
+    EXPECT_EQ(engine::packMethod::lzmaX64, engine::packMethod(chosen[4]));
+    EXPECT_LT(chosen.size(), packed(pe, "--method=x86").size());
+    std::vector<std::pair<std::string, bytes>> apps{{"a runtime DLL", pe}};
+    // Opcode bytes and the bytes that complete them, in random order.
+    const std::uint8_t alphabet[] = {0xE8, 0xE9, 0x0F, 0x80, 0x85, 0x8F, 0xFF, 0x15, 0x25, 0x8B, 0x8D,
+                                     0x89, 0x05, 0x3D, 0x48, 0x4F, 0x3B, 0x39, 0x63, 0x00, 0x01, 0xFE};
+    for (std::size_t n : {std::size_t(65'531), std::size_t(65'536), std::size_t(200'003)}) {
+        for (unsigned seed : {1u, 2u}) {
+            bytes b = randomBytes(n, seed * 7919 + unsigned(n));
+            for (auto& x : b) x = alphabet[x % sizeof alphabet];
+            apps.emplace_back("opcodes " + std::to_string(n) + "/" + std::to_string(seed), b);
+        }
+    }
+    // Calls to the next byte (all kept as targets), and ones far outside (all left in place).
+    bytes near, far;
+    for (int i = 0; i < 20'000; ++i) {
+        near.insert(near.end(), {0xE8, 0, 0, 0, 0, 0x0F, 0x84, 0, 0, 0, 0});
+        far.insert(far.end(), {0xE9, 0, 0, 0, 0x80, 0xFF, 0x15, 0xFF, 0xFF, 0xFF, 0x7F});
+    }
+    apps.emplace_back("targets inside", near);
+    apps.emplace_back("targets outside", far);
+    for (const auto& [what, app] : apps) {
+        SCOPED_TRACE(what);
+        const bytes block = packed(app, "--method=x64");
+        ASSERT_EQ(engine::packMethod::lzmaX64, engine::packMethod(block[4]));
+        bytes out;
+        platform::Status s = unpacked(block, out);
+        ASSERT_FALSE(s) << s->message;
+        EXPECT_TRUE(out == app) << "the unpacked bytes differ";
+    }
 }
 
 // A block damaged anywhere, at its ends or in its middle, in the header or in the data, is found
@@ -162,28 +206,50 @@ TEST(PackedBlock, DamageAnywhereIsFoundBeforeUnpacking) {
 // CRC missed): an error, never a read or write past the buffers (the sanitizers watch).
 TEST(PackedBlock, BadDataBehindAGoodCrcFailsWithoutHarm) {
     const bytes app = firstBytes(ownCode(), 100'000);
-    const bytes good = packed(app);
-    // The good block changed, its CRC made to fit again.
-    auto changed = [&](void (*change)(bytes&)) {
-        bytes b = good;
+    const bytes good = packed(app, "--method=x86"), good64 = packed(app, "--method=x64");
+    // A good block changed, its CRC made to fit again.
+    auto changed = [](bytes b, auto change) {
         change(b);
         packedfixture::reseal(b);
         return b;
     };
+    // The x86-64 data's header: the side stream's packed length at 5, the side lengths at 13, 21, 29.
+    auto side = [&](std::size_t field, std::uint64_t v) {
+        return changed(good64, [&](bytes& b) {
+            for (int i = 0; i < 8; ++i) b[engine::packedHeaderSize + field + i] = std::uint8_t(v >> (8 * i));
+        });
+    };
+    constexpr std::uint64_t huge = std::uint64_t(1) << 62;
     struct {
         const char* what;
         bytes block;
         const char* found;
     } cases[] = {
-        {"a data byte changed", changed([](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
-        {"the data cut short", changed([](bytes& b) { b.resize(b.size() - 100); }), "程序数据无法解压"},
-        {"data after the end mark", changed([](bytes& b) { b.push_back(0); }), "程序数据无法解压"},
-        {"a size too large", changed([](bytes& b) { b[10] += 1; }), "程序数据无法解压"},
-        {"a size too small", changed([](bytes& b) { b[10] -= 1; }), "程序数据无法解压"},
-        {"the application's CRC wrong", changed([](bytes& b) { b[18] ^= 1; }), "解压后的程序文件校验不符"},
-        {"an unknown method", changed([](bytes& b) { b[4] = 7; }), "压缩方式未知"},
-        {"impossible properties", changed([](bytes& b) { b[5] = 225; }), "程序数据无法解压"},
-        {"stored, size and data apart", changed([](bytes& b) { b[4] = 0; }), "程序数据长度不符"},
+        {"a data byte changed", changed(good, [](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
+        {"the data cut short", changed(good, [](bytes& b) { b.resize(b.size() - 100); }), "程序数据无法解压"},
+        {"data after the end mark", changed(good, [](bytes& b) { b.push_back(0); }), "程序数据无法解压"},
+        {"a size too large", changed(good, [](bytes& b) { b[10] += 1; }), "程序数据无法解压"},
+        {"a size too small", changed(good, [](bytes& b) { b[10] -= 1; }), "程序数据无法解压"},
+        {"the application's CRC wrong", changed(good, [](bytes& b) { b[18] ^= 1; }), "解压后的程序文件校验不符"},
+        {"an unknown method", changed(good, [](bytes& b) { b[4] = 7; }), "压缩方式未知"},
+        {"impossible properties", changed(good, [](bytes& b) { b[5] = 225; }), "程序数据无法解压"},
+        {"stored, size and data apart", changed(good, [](bytes& b) { b[4] = 0; }), "程序数据长度不符"},
+        {"x86-64: a code byte changed", changed(good64, [](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
+        {"x86-64: the size one more", changed(good64, [](bytes& b) { b[10] += 1; }), ""},
+        {"x86-64: the side stream longer than the data", side(5, huge), "代码与跳转目标不符"},
+        {"x86-64: the side stream one byte short",
+         side(5,
+              [&] {
+                  std::uint64_t v = 0;
+                  for (int i = 7; i >= 0; --i) v = v << 8 | good64[engine::packedHeaderSize + 5 + i];
+                  return v - 1;
+              }()),
+         "程序数据无法解压"},
+        {"x86-64: more flags than bytes", side(13, app.size() + 1), "代码与跳转目标不符"},
+        {"x86-64: call targets not in fours", side(21, 3), "代码与跳转目标不符"},
+        {"x86-64: jump targets beyond any size", side(29, huge), "代码与跳转目标不符"},
+        {"x86-64: the header cut", changed(good64, [](bytes& b) { b.resize(engine::packedHeaderSize + 20); }),
+         "代码与跳转目标不符"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,32 +305,40 @@ TEST(PackedBlock, ASizeNoFileCanHaveIsDamage) {
 // unpacked by then, which the bytes handed on agree with.
 TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
     const bytes app = firstBytes(ownCode(), 1'500'000);
-    const bytes good = packed(app);
-    ASSERT_EQ(1, good[4]) << "LZMA";
-    const std::size_t data = good.size() - engine::packedHeaderSize;
-    for (std::size_t at : {data / 5, data / 2, data * 4 / 5}) {
-        SCOPED_TRACE("damage at data byte " + std::to_string(at));
-        bytes b = good;
-        // A run of bytes no encoder writes in a row: the range coder breaks down within it.
-        for (std::size_t i = 0; i < 64; ++i) b[engine::packedHeaderSize + at + i] = 0xFF;
-        packedfixture::reseal(b);
-        bytes out;
-        platform::Status s = unpacked(b, out);
-        ASSERT_TRUE(s);
-        unsigned long long stopped = 0, done = 0, total = 0;
-        ASSERT_EQ(3, std::sscanf(s->message.c_str(),
-                                 "程序数据无法解压：在第 %llu 字节处出错（已解出 %llu 字节，共 %llu 字节）", &stopped,
-                                 &done, &total))
-            << s->message;
-        EXPECT_EQ(app.size(), total);
-        // the first damaged byte is the block's byte number header + at + 1
-        EXPECT_GT(stopped, engine::packedHeaderSize + at) << s->message;
-        // what it made is the application up to the damage, and what it handed on is part of it
-        EXPECT_GT(done, 0u);
-        EXPECT_LT(done, total);
-        EXPECT_LE(out.size(), done);
-        EXPECT_GT(out.size() + (64 << 10), done) << "handed on less than a piece short of what it made";
-        const std::size_t correct = std::min<std::size_t>(out.size(), 100);
-        EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
+    for (const char* method : {"--method=x86", "--method=x64"}) {
+        const bytes good = packed(app, method);
+        ASSERT_NE(0, good[4]) << "LZMA";
+        // The x86-64 filter's code stream lacks the targets it took out (the sizes at 21 and 29 of its data).
+        std::uint64_t expectedTotal = app.size();
+        if (good[4] == 2)
+            for (std::size_t field : {21, 29})
+                for (int i = 0; i < 8; ++i)
+                    expectedTotal -= std::uint64_t(good[engine::packedHeaderSize + field + i]) << (8 * i);
+        const std::size_t data = good.size() - engine::packedHeaderSize;
+        for (std::size_t at : {data / 5, data / 2, data * 4 / 5}) {
+            SCOPED_TRACE(std::string(method) + ": damage at data byte " + std::to_string(at));
+            bytes b = good;
+            // A run of bytes no encoder writes in a row: the range coder breaks down within it.
+            for (std::size_t i = 0; i < 64; ++i) b[engine::packedHeaderSize + at + i] = 0xFF;
+            packedfixture::reseal(b);
+            bytes out;
+            platform::Status s = unpacked(b, out);
+            ASSERT_TRUE(s);
+            unsigned long long stopped = 0, done = 0, total = 0;
+            ASSERT_EQ(3, std::sscanf(s->message.c_str(),
+                                     "程序数据无法解压：在第 %llu 字节处出错（已解出 %llu 字节，共 %llu 字节）",
+                                     &stopped, &done, &total))
+                << s->message;
+            EXPECT_EQ(expectedTotal, total);
+            // the first damaged byte is the block's byte number header + at + 1
+            EXPECT_GT(stopped, engine::packedHeaderSize + at) << s->message;
+            // what it made is the application up to the damage, and what it handed on is part of it
+            EXPECT_GT(done, 0u);
+            EXPECT_LT(done, total);
+            EXPECT_LE(out.size(), done);
+            EXPECT_GT(out.size() + (64 << 10), done) << "handed on less than a piece short of what it made";
+            const std::size_t correct = std::min<std::size_t>(out.size(), 100);
+            EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
+        }
     }
 }
