@@ -234,6 +234,11 @@ std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t tota
                    " 字节，共 ", platform::decimal(total), " 字节）。"});
 }
 
+std::string badTable(std::string_view why) { return concat({"程序数据的文件表损坏：", why, "。"}); }
+
+std::string tableBadName(std::string_view name) { return concat({"文件名“", name, "”不可用"}); }
+
+std::string unpackedFile(std::string_view name) { return concat({"解压后的文件“", name, "”"}); }
 }   // namespace payload
 
 // ---- system ------------------------------------------------------------------------------------

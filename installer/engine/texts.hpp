@@ -226,6 +226,13 @@ inline constexpr std::string_view outOfMemory = "解压程序数据时内存不�
 // at: the bytes of the block (its header counted) read when the decoder stopped; by then it had
 // unpacked done of total bytes.
 std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t total);
+// The table of the application's files: what about it is wrong.
+std::string badTable(std::string_view why);
+inline constexpr std::string_view tableCut = "文件表不完整";
+inline constexpr std::string_view tableNoProgram = "第一个文件不是程序文件";
+inline constexpr std::string_view tableSizesApart = "各文件大小之和与数据不符";
+std::string tableBadName(std::string_view name);   // a name that leaves the folder or is the program's own
+std::string unpackedFile(std::string_view name);   // a file of the application, unpacked
 }   // namespace payload
 
 // ---- system ------------------------------------------------------------------------------------

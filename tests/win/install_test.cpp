@@ -36,7 +36,7 @@ const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 3 || wcscmp(argv[1], L"--install-child")) return false;
-    const size_t size = engine::packedHeaderSize + (size_t(512) << 20);
+    const size_t size = packedfixture::oneFileHeadSize + (size_t(512) << 20);
     void* payload = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!payload) ExitProcess(2);
     packedfixture::writeStoredHeader({static_cast<std::uint8_t*>(payload), size});
@@ -293,13 +293,13 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
         {"the last byte", changed(good.size() - 1, false), true, "程序数据校验不符：CRC-32 应为 "},
         {"the size in the header", changed(10, false), true, "程序数据校验不符：CRC-32 应为 "},
         {"data behind a good block check", changed(good.size() / 2, true), true, ""},
-        {"the application's CRC behind a good block check", changed(18, true), true,
-         "解压后的程序文件校验不符：CRC-32 应为 "},
+        {"the application's CRC behind a good block check", changed(engine::packedHeaderSize + 8, true), true,
+         "解压后的文件“Orvik-gauge仪表.exe”校验不符：CRC-32 应为 "},
         // not a full disk: no file can be that large
         {"a size of 2^63 behind a good block check",
          [&] {
              std::vector<std::uint8_t> b = good;
-             for (int i = 0; i < 8; ++i) b[10 + i] = i == 7 ? 0x80 : 0;
+             for (int i = 0; i < 8; ++i) b[10 + i] = b[engine::packedHeaderSize + i] = i == 7 ? 0x80 : 0;
              packedfixture::reseal(b);
              return b;
          }(),
