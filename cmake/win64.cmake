@@ -52,17 +52,22 @@ target_link_libraries(sample_app PRIVATE user32 gdi32 shell32)
 set(sample_exe ${CMAKE_BINARY_DIR}/OrvikSampleApp.exe)
 
 # --- payload ------------------------------------------------------------------------------------
-# ORVIK_PAYLOAD=<file> embeds that file (a relative path is taken from the repository root);
-# ORVIK_PAYLOAD= (empty) builds with an empty payload; unset embeds the sample application.
-# Checked here, so that a wrong value fails now with a message rather than later in the build.
+# ORVIK_PAYLOAD=<file> embeds that file (a relative path is taken from the repository root), and
+# ORVIK_PAYLOAD=<folder> the folder that holds the application's program file by its name with
+# what lies beside it; ORVIK_PAYLOAD= (empty) builds with an empty payload; unset embeds the
+# sample application. Checked here, so that a wrong value fails now with a message rather than
+# later in the build.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(XZ_EXECUTABLE xz REQUIRED)
+set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 if(NOT DEFINED ORVIK_PAYLOAD)
   set(payload_file ${sample_exe})
-  set(payload_deps sample_app)
+  set(payload_deps sample_app ${sample_exe})
   message(STATUS "Payload: the sample application (${sample_exe})")
 elseif(ORVIK_PAYLOAD STREQUAL "")
   file(WRITE ${gen_dir}/empty-payload.bin "")
   set(payload_file ${gen_dir}/empty-payload.bin)
-  set(payload_deps "")
+  set(payload_deps ${payload_file})
   message(WARNING "ORVIK_PAYLOAD is empty: the setup program embeds no application, and every installation "
                   "fails at its first step. For the sample application: cmake -UORVIK_PAYLOAD ...")
   message(STATUS "Payload: none (ORVIK_PAYLOAD is empty)")
@@ -71,13 +76,21 @@ else()
   if(NOT EXISTS "${payload_file}")
     message(FATAL_ERROR "ORVIK_PAYLOAD: no such file: ${payload_file}")
   elseif(IS_DIRECTORY "${payload_file}")
-    message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is a folder; name the application's program file")
+    # Its names are held to the install folder's rules now: the packer says what is wrong.
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${packer} --check "${payload_file}"
+                    RESULT_VARIABLE payload_check ERROR_VARIABLE payload_fault ERROR_STRIP_TRAILING_WHITESPACE)
+    if(NOT payload_check EQUAL 0)
+      message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_fault}")
+    endif()
+    # A file added, changed or removed packs the block anew.
+    file(GLOB_RECURSE payload_deps CONFIGURE_DEPENDS LIST_DIRECTORIES false "${payload_file}/*")
+  else()
+    file(READ "${payload_file}" payload_head LIMIT 2 HEX)
+    if(NOT payload_head STREQUAL "4d5a")
+      message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is not a Windows program (it does not start with \"MZ\")")
+    endif()
+    set(payload_deps "")
   endif()
-  file(READ "${payload_file}" payload_head LIMIT 2 HEX)
-  if(NOT payload_head STREQUAL "4d5a")
-    message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is not a Windows program (it does not start with \"MZ\")")
-  endif()
-  set(payload_deps "")
   message(STATUS "Payload: ${payload_file}")
 endif()
 # The program carries the payload packed (tools/pack-payload.py: LZMA behind the x86 filter, or
@@ -85,14 +98,11 @@ endif()
 # name in a folder of its own (generator expressions cannot reach the .rc text); it is packed
 # anew whenever the payload or the packer changes. xz runs with pinned options, single-threaded:
 # the same payload gives the same bytes.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(XZ_EXECUTABLE xz REQUIRED)
-set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 function(orvik_payload_copy target file deps dir)
   add_custom_command(OUTPUT ${dir}/payload.bin
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND Python3::Interpreter ${packer} "${file}" ${dir}/payload.bin ${XZ_EXECUTABLE}
-    DEPENDS "${file}" ${deps} ${packer} VERBATIM)
+    DEPENDS ${deps} ${packer} VERBATIM)
   add_custom_target(${target} DEPENDS ${dir}/payload.bin)
 endfunction()
 set(payload_bin ${gen_dir}/payload/payload.bin)
@@ -157,7 +167,7 @@ if(payload_file STREQUAL sample_exe)
   set(test_payload payload)
   set(test_payload_block ${payload_bin})
 else()
-  orvik_payload_copy(sample_payload ${sample_exe} sample_app ${gen_dir}/sample-payload)
+  orvik_payload_copy(sample_payload ${sample_exe} "sample_app;${sample_exe}" ${gen_dir}/sample-payload)
   configure_file(${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/sample-setup.rc COPYONLY)
   orvik_setup_program(OrvikGaugeSetupSample ${gen_dir}/sample-setup.rc ${gen_dir}/sample-payload sample_payload)
   set_target_properties(OrvikGaugeSetupSample PROPERTIES OUTPUT_NAME OrvikGaugeSetup
