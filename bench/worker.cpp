@@ -157,7 +157,8 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::vector<unsigned char> uninstaller;
     // The bytes are in memory before the clock starts: the floor writes, it does not read.
-    bool unpacked = !engine::readPacked(engine::appPayload(), block) && !engine::unpackStream(block, appendingTo(payload));
+    bool unpacked =
+        !engine::readPacked(engine::appPayload(), block) && !engine::unpackStream(block, appendingTo(payload));
     if (!unpacked || payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
         putText("error", "floor: no payload, it does not unpack, or cannot read own file");
         writeResult(result);

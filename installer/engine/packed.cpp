@@ -318,9 +318,9 @@ namespace {
 struct splitter {
     const packedBlock& block;
     const fileSink& out;
-    std::size_t file = 0;        // the file under way
-    std::uint64_t left = 0;      // of its bytes still to come
-    std::uint32_t crc = 0;       // of its bytes so far
+    std::size_t file = 0;     // the file under way
+    std::uint64_t left = 0;   // of its bytes still to come
+    std::uint32_t crc = 0;    // of its bytes so far
     bool open = false;
 
     // Ends the files that are complete and begins the next one, up to one that still wants bytes.

@@ -35,7 +35,6 @@ struct packedBlock {
     std::uint64_t dataOffset = packedHeaderSize;   // where the data begins in the block
 };
 
-
 // The largest size a file can have: Windows counts sizes and offsets in a signed 64-bit number. A
 // header that names more is damaged, however much room a disk may have.
 inline constexpr std::uint64_t maxFileSize = std::numeric_limits<std::int64_t>::max();

@@ -168,7 +168,10 @@ std::string damaged(std::string_view why);
 std::string removalPending(std::string_view dir);
 std::string uninstallerPageOpen(std::string_view dir);
 std::string removalUnknown(std::string_view dir);
-std::string appNameTaken(std::string_view app);   // a folder stands under the application's name
+std::string appNameTaken(std::string_view app);
+std::string fileNameTaken(std::string_view path);     // a folder or file stands where the other takes its place
+std::string listedFileTaken(std::string_view path);   // a file of the application's is there already, not ours   // a
+                                                      // folder stands under the application's name
 inline constexpr std::string_view foreignUninstaller =
     "所选文件夹中已有其他程序的「卸载.exe」，安装会覆盖它。\n请选择其他文件夹。";
 inline constexpr std::string_view uninstallerNotAProgram =
