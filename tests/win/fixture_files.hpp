@@ -34,6 +34,16 @@ inline bool writeResource(int id, const std::wstring& path) {
     return ok && w == bytes.size();
 }
 
+// The program at path made to carry another packed payload (as the setup program of another
+// version would): its resource 101 replaced. True on success.
+inline bool replacePayload(const std::wstring& path, std::span<const std::uint8_t> block) {
+    HANDLE u = BeginUpdateResourceW(path.c_str(), FALSE);
+    if (!u) return false;
+    const BOOL put = UpdateResourceW(u, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(payloadId), 0,
+                                     const_cast<std::uint8_t*>(block.data()), DWORD(block.size()));
+    return EndUpdateResourceW(u, !put) && put;
+}
+
 // A fresh, empty scratch folder under the user's temp folder, unique per call.
 inline std::wstring scratchDir(const wchar_t* tag) {
     wchar_t tmp[MAX_PATH];
