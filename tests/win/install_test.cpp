@@ -870,7 +870,7 @@ TEST_F(InstallWorker, AFileSetIsInstalledAndUpdatedWhole) {
                     {"helper.dll", bytesFrom("helper 1")},
                     {"data\\a.txt", bytesFrom("a 1")},
                     {"data\\old.txt", bytesFrom("old")}};
-    const set v2 = {{"Orvik-gauge仪表.exe", program},
+    const set v2 = {{"Orvik-gauge仪表.exe", program2},
                     {"data\\a.txt", bytesFrom("a 2")},
                     {"data\\maps\\b.bin", bytesFrom("b 2")},
                     {"new.dll", bytesFrom("new 2")}};
