@@ -348,8 +348,10 @@ TEST(PackedBlock, AFolderRoundTripsFileByFile) {
     };
     EXPECT_TRUE(o.files == expected);
     EXPECT_EQ(4u, o.ended.size());
-    // One stream: the second copy of the code costs next to nothing.
-    EXPECT_LT(block.size(), packed(program).size() + 5000 + 2000);
+    // One stream: the near copy of the code costs a small part of what it costs packed alone
+    // (beside the random bytes, which do not shrink).
+    const std::size_t alone = packed(program).size();
+    EXPECT_LT(block.size(), alone + 5000 + alone / 4);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
