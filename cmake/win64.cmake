@@ -50,6 +50,14 @@ target_compile_options(sample_app PRIVATE ${program_flags})
 target_link_options(sample_app PRIVATE ${program_link} -mwindows)
 target_link_libraries(sample_app PRIVATE user32 gdi32 shell32)
 set(sample_exe ${CMAKE_BINARY_DIR}/OrvikSampleApp.exe)
+# A folder payload's stand-in: a program that needs a DLL beside it (a fixture of the install tests).
+add_library(folder_helper SHARED ${CMAKE_SOURCE_DIR}/sample-app/folder/helper.cpp)
+set_target_properties(folder_helper PROPERTIES OUTPUT_NAME helper PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/folder-app)
+target_link_options(folder_helper PRIVATE -static)
+add_executable(folder_app ${CMAKE_SOURCE_DIR}/sample-app/folder/app.cpp)
+set_target_properties(folder_app PROPERTIES OUTPUT_NAME app RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/folder-app)
+target_link_options(folder_app PRIVATE -static)
+target_link_libraries(folder_app PRIVATE folder_helper)
 
 # --- payload ------------------------------------------------------------------------------------
 # ORVIK_PAYLOAD=<file> embeds that file (a relative path is taken from the repository root), and
@@ -218,9 +226,9 @@ set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
+  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe;${CMAKE_BINARY_DIR}/folder-app/app.exe;${CMAKE_BINARY_DIR}/folder-app/helper.dll")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
-add_dependencies(win_fixtures sample_app ${test_payload} ${test_setup} faulty ${tool_targets})
+add_dependencies(win_fixtures sample_app folder_app folder_helper ${test_payload} ${test_setup} faulty ${tool_targets})
 
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_up   COMMAND ${wine} --start)

@@ -14,6 +14,8 @@ inline constexpr int sampleAppId = 202;   // the stand-in application
 inline constexpr int recorderId = 203;    // the tool stand-in
 inline constexpr int programId = 204;     // the built setup program itself
 inline constexpr int faultyId = 205;      // faults on purpose under the fault guard
+inline constexpr int folderAppId = 206;   // a program that needs the DLL beside it, and ends with its answer (42)
+inline constexpr int helperDllId = 207;   // that DLL
 
 inline std::span<const std::uint8_t> resource(int id) {
     HMODULE self = GetModuleHandleW(nullptr);

@@ -946,3 +946,28 @@ TEST_F(InstallWorker, AFreshInstallLeavesAFileUnderOneOfItsNamesAlone) {
     EXPECT_EQ(bytesFrom("someone else's"), bytesOf(other + "\\data\\a.txt"));
     EXPECT_EQ((std::vector<std::string>{"data"}), namesIn(other));
 }
+
+// A real application of several files: the program needs the DLL beside it, and reads nothing
+// else; installed from one packed stream, it starts from the install folder and gets the DLL's
+// answer (a loader's failure would end it with an NTSTATUS instead).
+TEST_F(InstallWorker, AnInstalledProgramFindsItsDllBesideIt) {
+    const auto block = packedfixture::storedBlock(
+        std::vector<packedfixture::file>{{"Orvik-gauge仪表.exe", resourceBytes(fixtures::folderAppId)},
+                                         {"data\\settings.ini", bytesFrom("[a]")},
+                                         {"helper.dll", resourceBytes(fixtures::helperDllId)}});
+    job.payload = block;
+    run();
+    ASSERT_EQ(finished, lastReport()) << rec.errorText;
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + w(app) + L"\"";
+    ASSERT_TRUE(
+        CreateProcessW(w(app).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, w(root).c_str(), &si, &pi));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 20000));
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(42u, code);
+    EXPECT_EQ(bytesFrom("[a]"), bytesOf(dir + "\\data\\settings.ini"));
+}
