@@ -373,11 +373,12 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # the tasklist and taskkill runs went); faults on every thread, the passive window that fits its
 # text, the folder length rule, lone surrogates refused and the desktop start checked (+2.5); the
 # seal, the program's whole file checked before the first effect (+2.0: the CRC's walk around what
-# signing changes, the reader in pieces, the record, a text). 182 -> 193: a folder as the
-# payload takes it to 190.6 KiB: the packed table read and its names checked, the stream split
+# signing changes, the reader in pieces, the record, a text). 182 -> 196: a folder as the
+# payload takes it to 193.1 KiB: the packed table read and its names checked, the stream split
 # into files each checked, every file written beside and replaced all or none, the installed
-# version's list read from its 卸载.exe, the files it drops, their texts.
-set(ORVIK_SIZE_BUDGET_KIB 193)
+# version's list read from its 卸载.exe, the files it drops, the uninstaller's removal by that
+# list, their texts (+14.0 over the 179.1 of the round before, which the budget's margin held).
+set(ORVIK_SIZE_BUDGET_KIB 196)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).
