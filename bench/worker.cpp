@@ -157,7 +157,8 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::vector<unsigned char> uninstaller;
     // The bytes are in memory before the clock starts: the floor writes, it does not read.
-    bool unpacked = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(payload));
+    bool unpacked =
+        !engine::readPacked(engine::appPayload(), block) && !engine::unpackStream(block, appendingTo(payload));
     if (!unpacked || payload.empty() || !bench::readAll(std::wstring(self), uninstaller)) {
         putText("error", "floor: no payload, it does not unpack, or cannot read own file");
         writeResult(result);
@@ -177,7 +178,7 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     double life = 0;
     double e = nowMs();
     std::vector<std::uint8_t> fresh;
-    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(fresh)) && ok;
+    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpackStream(block, appendingTo(fresh)) && ok;
     double unpackedAt = nowMs();
     ok = bench::writeAll(app, fresh.data(), fresh.size()) &&
          bench::writeAll(uninst, uninstaller.data(), uninstaller.size()) && ok;

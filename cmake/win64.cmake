@@ -50,19 +50,32 @@ target_compile_options(sample_app PRIVATE ${program_flags})
 target_link_options(sample_app PRIVATE ${program_link} -mwindows)
 target_link_libraries(sample_app PRIVATE user32 gdi32 shell32)
 set(sample_exe ${CMAKE_BINARY_DIR}/OrvikSampleApp.exe)
+# A folder payload's stand-in: a program that needs a DLL beside it (a fixture of the install tests).
+add_library(folder_helper SHARED ${CMAKE_SOURCE_DIR}/sample-app/folder/helper.cpp)
+set_target_properties(folder_helper PROPERTIES OUTPUT_NAME helper PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/folder-app)
+target_link_options(folder_helper PRIVATE -static)
+add_executable(folder_app ${CMAKE_SOURCE_DIR}/sample-app/folder/app.cpp)
+set_target_properties(folder_app PROPERTIES OUTPUT_NAME app RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/folder-app)
+target_link_options(folder_app PRIVATE -static)
+target_link_libraries(folder_app PRIVATE folder_helper)
 
 # --- payload ------------------------------------------------------------------------------------
-# ORVIK_PAYLOAD=<file> embeds that file (a relative path is taken from the repository root);
-# ORVIK_PAYLOAD= (empty) builds with an empty payload; unset embeds the sample application.
-# Checked here, so that a wrong value fails now with a message rather than later in the build.
+# ORVIK_PAYLOAD=<file> embeds that file (a relative path is taken from the repository root), and
+# ORVIK_PAYLOAD=<folder> the folder that holds the application's program file by its name with
+# what lies beside it; ORVIK_PAYLOAD= (empty) builds with an empty payload; unset embeds the
+# sample application. Checked here, so that a wrong value fails now with a message rather than
+# later in the build.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(XZ_EXECUTABLE xz REQUIRED)
+set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 if(NOT DEFINED ORVIK_PAYLOAD)
   set(payload_file ${sample_exe})
-  set(payload_deps sample_app)
+  set(payload_deps sample_app ${sample_exe})
   message(STATUS "Payload: the sample application (${sample_exe})")
 elseif(ORVIK_PAYLOAD STREQUAL "")
   file(WRITE ${gen_dir}/empty-payload.bin "")
   set(payload_file ${gen_dir}/empty-payload.bin)
-  set(payload_deps "")
+  set(payload_deps ${payload_file})
   message(WARNING "ORVIK_PAYLOAD is empty: the setup program embeds no application, and every installation "
                   "fails at its first step. For the sample application: cmake -UORVIK_PAYLOAD ...")
   message(STATUS "Payload: none (ORVIK_PAYLOAD is empty)")
@@ -71,13 +84,21 @@ else()
   if(NOT EXISTS "${payload_file}")
     message(FATAL_ERROR "ORVIK_PAYLOAD: no such file: ${payload_file}")
   elseif(IS_DIRECTORY "${payload_file}")
-    message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is a folder; name the application's program file")
+    # Its names are held to the install folder's rules now: the packer says what is wrong.
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${packer} --check "${payload_file}"
+                    RESULT_VARIABLE payload_check ERROR_VARIABLE payload_fault ERROR_STRIP_TRAILING_WHITESPACE)
+    if(NOT payload_check EQUAL 0)
+      message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_fault}")
+    endif()
+    # A file added, changed or removed packs the block anew.
+    file(GLOB_RECURSE payload_deps CONFIGURE_DEPENDS LIST_DIRECTORIES false "${payload_file}/*")
+  else()
+    file(READ "${payload_file}" payload_head LIMIT 2 HEX)
+    if(NOT payload_head STREQUAL "4d5a")
+      message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is not a Windows program (it does not start with \"MZ\")")
+    endif()
+    set(payload_deps "${payload_file}")
   endif()
-  file(READ "${payload_file}" payload_head LIMIT 2 HEX)
-  if(NOT payload_head STREQUAL "4d5a")
-    message(FATAL_ERROR "ORVIK_PAYLOAD: ${payload_file} is not a Windows program (it does not start with \"MZ\")")
-  endif()
-  set(payload_deps "")
   message(STATUS "Payload: ${payload_file}")
 endif()
 # The program carries the payload packed (tools/pack-payload.py: LZMA behind the x86 filter or
@@ -86,14 +107,11 @@ endif()
 # name in a folder of its own (generator expressions cannot reach the .rc text); it is packed
 # anew whenever the payload or the packer changes. xz runs with pinned options, single-threaded:
 # the same payload gives the same bytes.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(XZ_EXECUTABLE xz REQUIRED)
-set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 function(orvik_payload_copy target file deps dir)
   add_custom_command(OUTPUT ${dir}/payload.bin
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND Python3::Interpreter ${packer} "${file}" ${dir}/payload.bin ${XZ_EXECUTABLE}
-    DEPENDS "${file}" ${deps} ${packer} ${CMAKE_SOURCE_DIR}/tools/x64code.py VERBATIM)
+    DEPENDS ${deps} ${packer} ${CMAKE_SOURCE_DIR}/tools/x64code.py VERBATIM)
   add_custom_target(${target} DEPENDS ${dir}/payload.bin)
 endfunction()
 set(payload_bin ${gen_dir}/payload/payload.bin)
@@ -158,7 +176,7 @@ if(payload_file STREQUAL sample_exe)
   set(test_payload payload)
   set(test_payload_block ${payload_bin})
 else()
-  orvik_payload_copy(sample_payload ${sample_exe} sample_app ${gen_dir}/sample-payload)
+  orvik_payload_copy(sample_payload ${sample_exe} "sample_app;${sample_exe}" ${gen_dir}/sample-payload)
   configure_file(${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/sample-setup.rc COPYONLY)
   orvik_setup_program(OrvikGaugeSetupSample ${gen_dir}/sample-setup.rc ${gen_dir}/sample-payload sample_payload)
   set_target_properties(OrvikGaugeSetupSample PROPERTIES OUTPUT_NAME OrvikGaugeSetup
@@ -209,9 +227,9 @@ set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe")
+  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe;${CMAKE_BINARY_DIR}/folder-app/app.exe;${CMAKE_BINARY_DIR}/folder-app/helper.dll")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
-add_dependencies(win_fixtures sample_app ${test_payload} ${test_setup} faulty ${tool_targets})
+add_dependencies(win_fixtures sample_app folder_app folder_helper ${test_payload} ${test_setup} faulty ${tool_targets})
 
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_up   COMMAND ${wine} --start)
@@ -356,8 +374,12 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # the tasklist and taskkill runs went); faults on every thread, the passive window that fits its
 # text, the folder length rule, lone surrogates refused and the desktop start checked (+2.5); the
 # seal, the program's whole file checked before the first effect (+2.0: the CRC's walk around what
-# signing changes, the reader in pieces, the record, a text).
-set(ORVIK_SIZE_BUDGET_KIB 182)
+# signing changes, the reader in pieces, the record, a text). 182 -> 196: a folder as the
+# payload takes it to 193.1 KiB: the packed table read and its names checked, the stream split
+# into files each checked, every file written beside and replaced all or none, the installed
+# version's list read from its 卸载.exe, the files it drops, the uninstaller's removal by that
+# list, their texts (+14.0 over the 179.1 of the round before, which the budget's margin held).
+set(ORVIK_SIZE_BUDGET_KIB 196)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).

@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/names.hpp"
 #include "engine/texts.hpp"
 #include "engine/x64_code.hpp"
+#include "platform/paths.hpp"
+#include "platform/unicode.hpp"
 
 #include "LzmaDec.h"   // the LZMA SDK's decoder, from Debian's lzma-dev
 
@@ -105,26 +108,74 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     return ~crc;
 }
 
+namespace {
+constexpr std::size_t entryHeadSize = 14;   // a table entry before its name: size, CRC, name length
+
+// A name of the table that stays inside the install folder and is none of the setup program's:
+// relative, every element a name Windows takes as it is.
+bool safeName(std::string_view name) {
+    if (name.empty() || name.front() == '\\' || name.back() == '\\' || name.find_first_of(":/") != name.npos ||
+        name.find("\\\\") != name.npos || platform::checkNames(name).fault != platform::nameFault::none)
+        return false;
+    for (std::string_view suffix : {platform::newFileSuffix, platform::oldFileSuffix})
+        if (platform::equalFold(platform::extension(name), suffix)) return false;
+    if (platform::equalFold(name, uninstallerExe)) return false;
+    for (std::size_t at = 0; at <= name.size();) {
+        const std::size_t end = std::min(name.find('\\', at), name.size());
+        const std::string_view e = name.substr(at, end - at);
+        if (e == "." || e == "..") return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+platform::Status readTable(std::span<const std::uint8_t> t, packedBlock& b) {
+    using namespace texts::payload;
+    std::uint64_t sum = 0;
+    while (!t.empty()) {
+        if (t.size() < entryHeadSize) return platform::fail(badTable(tableCut));
+        packedFile f;
+        f.size = readLe(t.data(), 8);
+        f.crc = std::uint32_t(readLe(t.data() + 8, 4));
+        const std::size_t length = std::size_t(readLe(t.data() + 12, 2));
+        if (t.size() - entryHeadSize < length) return platform::fail(badTable(tableCut));
+        f.name.assign(reinterpret_cast<const char*>(t.data()) + entryHeadSize, length);
+        if (!safeName(f.name)) return platform::fail(badTable(tableBadName(f.name)));
+        if (b.files.empty() && f.name != productExe) return platform::fail(badTable(tableNoProgram));
+        if (f.size > b.size - sum) return platform::fail(badTable(tableSizesApart));
+        sum += f.size;
+        b.files.push_back(std::move(f));
+        t = t.subspan(entryHeadSize + length);
+    }
+    if (b.files.empty()) return platform::fail(badTable(tableNoProgram));
+    if (sum != b.size) return platform::fail(badTable(tableSizesApart));
+    return {};
+}
+}   // namespace
+
 platform::Status readPacked(std::span<const std::uint8_t> bytes, packedBlock& out) {
     if (bytes.size() < packedHeaderSize || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
         return platform::fail(texts::payload::unknownFormat(bytes.size()));
     const std::uint8_t* h = bytes.data();
     const std::uint32_t blockCrc = std::uint32_t(readLe(h + 22, 4));
-    const std::span<const std::uint8_t> data = bytes.subspan(packedHeaderSize);
-    if (std::uint32_t found = crc32(data, crc32(bytes.first(22))); found != blockCrc)
+    const std::span<const std::uint8_t> rest = bytes.subspan(packedHeaderSize);
+    if (std::uint32_t found = crc32(rest, crc32(bytes.first(22))); found != blockCrc)
         return platform::fail(texts::payload::crcMismatch(texts::payload::block, blockCrc, found));
     packedBlock b;
     b.method = packMethod(h[4]);
     std::memcpy(b.lzmaProps.data(), h + 5, 5);
     b.size = readLe(h + 10, 8);
-    b.crc = std::uint32_t(readLe(h + 18, 4));
-    b.data = data;
+    const std::uint64_t tableSize = readLe(h + 18, 4);
     if (b.method != packMethod::stored && b.method != packMethod::lzmaX86 && b.method != packMethod::lzmaX64)
         return platform::fail(texts::payload::unknownMethod(h[4]));
     if (b.size > maxFileSize) return platform::fail(texts::payload::impossibleSize(b.size));
-    if (b.method == packMethod::stored && b.size != data.size())
-        return platform::fail(texts::payload::storedSizeMismatch(b.size, data.size()));
-    out = b;
+    if (tableSize > rest.size()) return platform::fail(texts::payload::badTable(texts::payload::tableCut));
+    if (platform::Status s = readTable(rest.first(std::size_t(tableSize)), b)) return s;
+    b.data = rest.subspan(std::size_t(tableSize));
+    b.dataOffset = packedHeaderSize + tableSize;
+    if (b.method == packMethod::stored && b.size != b.data.size())
+        return platform::fail(texts::payload::storedSizeMismatch(b.size, b.data.size()));
+    out = std::move(b);
     return {};
 }
 
@@ -133,20 +184,16 @@ namespace {
 // within one piece of where it breaks, and the memory stays small.
 constexpr std::size_t pieceSize = 64 << 10;
 
-// The application's bytes on their way out: its CRC, and (for LZMA) the x86 filter, whose last
-// few bytes of each piece wait in buf for the next one, or the x86-64 code filter.
+// The stream's bytes on their way out: (for LZMA) through the x86 filter, whose last few bytes of
+// each piece wait in buf for the next one, or through the x86-64 code filter.
 struct outlet {
     const byteSink& out;
-    std::uint32_t crc = 0;
     x86Filter x86;
     std::vector<std::uint8_t> buf;   // the bytes still to be filtered
     std::size_t held = 0;            // of them, left over from the piece before
     x64Decoder* x64 = nullptr;
 
-    platform::Status put(std::span<const std::uint8_t> bytes) {
-        crc = crc32(bytes, crc);
-        return out.put(out.context, bytes);
-    }
+    platform::Status put(std::span<const std::uint8_t> bytes) { return out.put(out.context, bytes); }
     // A piece of the LZMA window, filtered: all but the few bytes that wait for the next piece.
     platform::Status putFiltered(std::span<const std::uint8_t> bytes) {
         if (x64) {
@@ -189,8 +236,7 @@ struct lzmaDecoder {
     lzmaDecoder& operator=(const lzmaDecoder&) = delete;
 };
 
-// The decoder over an LZMA stream of the block's data, which starts base bytes into the block
-// and unpacks to total bytes, a piece at a time.
+// The decoder over an LZMA stream of the block's data that unpacks to total bytes, a piece at a time.
 struct lzmaStream {
     std::span<const std::uint8_t> data;
     std::uint64_t total;
@@ -243,12 +289,12 @@ struct lzmaStream {
     }
 };
 
-// An LZMA stream of the block's data, which starts base bytes into the data and unpacks to total
+// An LZMA stream of the block's data, which starts base bytes into the block and unpacks to total
 // bytes, handed to o piece by piece.
 platform::Status unpackLzma(const std::uint8_t* props, std::span<const std::uint8_t> data, std::uint64_t base,
                             std::uint64_t total, outlet& o) {
     auto notUnpacked = [&](std::uint64_t read, std::uint64_t done) {
-        return platform::fail(texts::payload::notUnpacked(packedHeaderSize + base + read, done, total));
+        return platform::fail(texts::payload::notUnpacked(base + read, done, total));
     };
     lzmaDecoder d;
     if (SRes r = LzmaDec_AllocateProbs(&d.dec, props, LZMA_PROPS_SIZE, &d.alloc); r != SZ_OK)
@@ -292,8 +338,8 @@ platform::Status unpackX64(const packedBlock& block, outlet& o) {
     const std::uint8_t* h = data.data();
     const std::uint64_t packedSides = readLe(h + 5, 8), flags = readLe(h + 13, 8), calls = readLe(h + 21, 8),
                         jumps = readLe(h + 29, 8);
-    // Each target stands for four bytes of the application taken out of the code, each flag for a
-    // byte of the code: no side can be longer than the application.
+    // Each target stands for four bytes of the stream taken out of the code, each flag for a byte
+    // of the code: no side can be longer than the stream.
     if (packedSides > data.size() - x64HeaderSize || calls % 4 || jumps % 4 || calls > block.size ||
         jumps > block.size - calls || flags > block.size - calls - jumps)
         return damaged();
@@ -308,25 +354,77 @@ platform::Status unpackX64(const packedBlock& block, outlet& o) {
         LzmaDecode(sides.get(), &made, h + x64HeaderSize, &read, h, LZMA_PROPS_SIZE, LZMA_FINISH_END, &status, &alloc);
     if (r == SZ_ERROR_MEM) return platform::fail(std::string(texts::payload::outOfMemory));
     if (r != SZ_OK || made != sideSize || read != packedSides || status != LZMA_STATUS_FINISHED_WITH_MARK)
-        return platform::fail(texts::payload::notUnpacked(packedHeaderSize + x64HeaderSize + read, made, sideSize));
+        return platform::fail(texts::payload::notUnpacked(block.dataOffset + x64HeaderSize + read, made, sideSize));
     const std::uint8_t* s = sides.get();
     x64Decoder code({{s, flags}, {s + flags, calls}, {s + flags + calls, jumps}}, block.size);
     o.x64 = &code;
     const std::uint64_t codeAt = x64HeaderSize + packedSides;
-    return unpackLzma(block.lzmaProps.data(), data.subspan(codeAt), codeAt, block.size - calls - jumps, o);
+    return unpackLzma(block.lzmaProps.data(), data.subspan(codeAt), block.dataOffset + codeAt,
+                      block.size - calls - jumps, o);
 }
 }   // namespace
 
-platform::Status unpack(const packedBlock& block, const byteSink& out) {
+platform::Status unpackStream(const packedBlock& block, const byteSink& out) {
     outlet o{out};
-    platform::Status s = block.method == packMethod::stored ? unpackStored(block, o)
-                         : block.method == packMethod::lzmaX64
-                             ? unpackX64(block, o)
-                             : unpackLzma(block.lzmaProps.data(), block.data, 0, block.size, o);
-    if (s) return s;
-    if (o.crc != block.crc)
-        return platform::fail(texts::payload::crcMismatch(texts::payload::unpacked, block.crc, o.crc));
-    return {};
+    switch (block.method) {
+    case packMethod::stored: return unpackStored(block, o);
+    case packMethod::lzmaX64: return unpackX64(block, o);
+    default: return unpackLzma(block.lzmaProps.data(), block.data, block.dataOffset, block.size, o);
+    }
+}
+
+namespace {
+// The stream cut at the table's sizes: each file begun, its bytes handed on and summed, and ended
+// once its CRC matches. Files of no bytes are begun and ended where they stand.
+struct splitter {
+    const packedBlock& block;
+    const fileSink& out;
+    std::size_t file = 0;     // the file under way
+    std::uint64_t left = 0;   // of its bytes still to come
+    std::uint32_t crc = 0;    // of its bytes so far
+    bool open = false;
+
+    // Ends the files that are complete and begins the next one, up to one that still wants bytes.
+    platform::Status advance() {
+        while (file < block.files.size()) {
+            if (!open) {
+                if (platform::Status s = out.begin(out.context, file)) return s;
+                open = true;
+                left = block.files[file].size;
+                crc = 0;
+            }
+            if (left > 0) return {};
+            const packedFile& f = block.files[file];
+            if (crc != f.crc)
+                return platform::fail(texts::payload::crcMismatch(texts::payload::unpackedFile(f.name), f.crc, crc));
+            if (platform::Status s = out.end(out.context, file)) return s;
+            open = false;
+            ++file;
+        }
+        return {};
+    }
+
+    static platform::Status put(void* c, std::span<const std::uint8_t> bytes) {
+        auto& sp = *static_cast<splitter*>(c);
+        while (!bytes.empty()) {
+            if (platform::Status s = sp.advance()) return s;
+            if (sp.file == sp.block.files.size())
+                return platform::fail(texts::payload::badTable(texts::payload::tableSizesApart));
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(sp.left, bytes.size()));
+            sp.crc = crc32(bytes.first(n), sp.crc);
+            sp.left -= n;
+            if (platform::Status s = sp.out.put(sp.out.context, bytes.first(n))) return s;
+            bytes = bytes.subspan(n);
+        }
+        return {};
+    }
+};
+}   // namespace
+
+platform::Status unpackFiles(const packedBlock& block, const fileSink& out) {
+    splitter sp{block, out};
+    if (platform::Status s = unpackStream(block, {&sp, splitter::put})) return s;
+    return sp.advance();
 }
 
 }   // namespace engine

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include "engine/packed.hpp"
+#include "platform/handle_win.hpp"
+#include "platform/wide_win.hpp"
+
 namespace engine {
 
 namespace {
@@ -11,8 +15,7 @@ struct View {
     std::size_t size;
 };
 
-View lookup() {
-    HMODULE self = GetModuleHandleW(nullptr);
+View lookup(HMODULE self) {
     HRSRC r = FindResourceW(self, MAKEINTRESOURCEW(payloadResourceId), MAKEINTRESOURCEW(10) /*RT_RCDATA*/);
     if (!r) return {nullptr, 0};
     HGLOBAL g = LoadResource(self, r);
@@ -24,8 +27,20 @@ View lookup() {
 }   // namespace
 
 std::span<const std::uint8_t> appPayload() {
-    static const View v = lookup();
+    static const View v = lookup(GetModuleHandleW(nullptr));
     return {v.data, v.size};
+}
+
+std::vector<std::string> packedNamesOf(const std::string& program) {
+    platform::unique_module m(LoadLibraryExW(platform::utf16Ptr(program).c_str(), nullptr,
+                                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!m) return {};
+    const View v = lookup(m.get());
+    packedBlock block;
+    if (!v.data || readPacked({v.data, v.size}, block)) return {};
+    std::vector<std::string> names;
+    for (packedFile& f : block.files) names.push_back(std::move(f.name));
+    return names;
 }
 
 }   // namespace engine

@@ -165,6 +165,14 @@ std::string noRoom(std::string_view dir, std::uint64_t needed, std::uint64_t fre
                    megabytes(free, false), " MB。\n请释放磁盘空间，或选择其他文件夹。"});
 }
 
+std::string fileNameTaken(std::string_view path) {
+    return concat({"所选文件夹中的名称已被占用，无法写入程序的文件：\n", path, "\n\n请选择其他文件夹。"});
+}
+
+std::string listedFileTaken(std::string_view path) {
+    return concat({"所选文件夹中已有与程序文件同名的其他文件：\n", path, userFilesHint});
+}
+
 std::string userFiles(std::string_view dir) { return concat({"所选文件夹中已有其他文件：\n", dir, userFilesHint}); }
 
 std::string folderNotCreated(std::string_view dir, std::string_view why) {
@@ -235,6 +243,11 @@ std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t tota
                    " 字节，共 ", platform::decimal(total), " 字节）。"});
 }
 
+std::string badTable(std::string_view why) { return concat({"程序数据的文件表损坏：", why, "。"}); }
+
+std::string tableBadName(std::string_view name) { return concat({"文件名“", name, "”不可用"}); }
+
+std::string unpackedFile(std::string_view name) { return concat({"解压后的文件“", name, "”"}); }
 }   // namespace payload
 
 // ---- system ------------------------------------------------------------------------------------

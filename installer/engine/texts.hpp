@@ -168,7 +168,10 @@ std::string damaged(std::string_view why);
 std::string removalPending(std::string_view dir);
 std::string uninstallerPageOpen(std::string_view dir);
 std::string removalUnknown(std::string_view dir);
-std::string appNameTaken(std::string_view app);   // a folder stands under the application's name
+std::string appNameTaken(std::string_view app);
+std::string fileNameTaken(std::string_view path);     // a folder or file stands where the other takes its place
+std::string listedFileTaken(std::string_view path);   // a file of the application's is there already, not ours   // a
+                                                      // folder stands under the application's name
 inline constexpr std::string_view foreignUninstaller =
     "所选文件夹中已有其他程序的「" ORVIK_UNINSTALLER_EXE "」，安装会覆盖它。\n请选择其他文件夹。";
 inline constexpr std::string_view uninstallerNotAProgram =
@@ -227,6 +230,13 @@ inline constexpr std::string_view codeMismatch = "程序数据已损坏：代码
 // at: the bytes of the block (its header counted) read when the decoder stopped; by then it had
 // unpacked done of total bytes.
 std::string notUnpacked(std::uint64_t at, std::uint64_t done, std::uint64_t total);
+// The table of the application's files: what about it is wrong.
+std::string badTable(std::string_view why);
+inline constexpr std::string_view tableCut = "文件表不完整";
+inline constexpr std::string_view tableNoProgram = "第一个文件不是程序文件";
+inline constexpr std::string_view tableSizesApart = "各文件大小之和与数据不符";
+std::string tableBadName(std::string_view name);   // a name that leaves the folder or is the program's own
+std::string unpackedFile(std::string_view name);   // a file of the application, unpacked
 }   // namespace payload
 
 // ---- system ------------------------------------------------------------------------------------

@@ -1,6 +1,11 @@
 #include "install/install_plan.hpp"
 
+#include <algorithm>
+
+#include "engine/names.hpp"
 #include "engine/texts.hpp"
+#include "platform/paths.hpp"
+#include "platform/unicode.hpp"
 
 namespace install {
 
@@ -20,6 +25,25 @@ std::uint64_t wholeClusters(std::uint64_t bytes, std::uint64_t cluster) {
     return sum(bytes, cluster - bytes % cluster);
 }
 
+// Where the path limit falls: a file's full path, ".new" included, below MAX_PATH.
+constexpr std::size_t maxPath = 259;
+
+std::size_t longestPath(const installFacts& f) {
+    std::size_t longest = 0;
+    for (const appFile& a : f.otherFiles)
+        longest = std::max(longest, platform::utf16Length(platform::join({f.dir, a.name})));
+    return longest + platform::utf16Length(platform::newFileSuffix);
+}
+
+// A folder under the name of one of the application's files, or a file under a subfolder's.
+std::string nameTaken(const installFacts& f) {
+    for (const appFile& a : f.otherFiles)
+        if (a.isFolder) return platform::join({f.dir, a.name});
+    return f.subfolderTaken;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return platform::equalFold(a, b); }
+
 // The first thing that stops the install before anything is done, in the order the user would
 // want to hear of them: a damaged download, a removal still to come, our two names taken, the
 // user's files in a folder the uninstaller would remove whole, a disk without the room; and only
@@ -38,6 +62,9 @@ std::optional<stopped> firstStop(const installFacts& f, bool update) {
     case engine::pendingRemoval::none: break;
     }
     if (f.appIsFolder) return stopped{exitCode::writeFailed, texts::appNameTaken(f.app.path)};
+    if (const std::string taken = nameTaken(f); !taken.empty())
+        return stopped{exitCode::writeFailed, texts::fileNameTaken(taken)};
+    if (longestPath(f) > maxPath) return stopped{exitCode::badFolder, std::string(engine::texts::folder::tooLong)};
     // 卸载.exe is a common name: only our own is overwritten (and later deleted by ours).
     switch (f.installation.uninstaller) {
     case fileKind::foreign: return stopped{exitCode::foreignUninstaller, std::string(texts::foreignUninstaller)};
@@ -52,11 +79,16 @@ std::optional<stopped> firstStop(const installFacts& f, bool update) {
     // keeps in it would go with it, unless the folder already is our installation.
     if (f.entries && engine::takesOverUserFiles(f.dir, *f.entries, update))
         return stopped{exitCode::foreignFiles, texts::userFiles(f.dir)};
+    // A fresh install overwrites only the program file it may find (a download of it): any other
+    // of its names already taken is someone else's file, which the uninstaller would delete.
+    if (!update)
+        for (const appFile& a : f.otherFiles)
+            if (a.exists)
+                return stopped{exitCode::foreignFiles, texts::listedFileTaken(platform::join({f.dir, a.name}))};
     // Both new files are written before either takes its place: a disk that cannot hold them
     // both is found now, not half-way.
     if (f.disk)
-        if (const std::uint64_t needed = roomNeeded(f.appSize, f.uninstallerSize, f.disk->cluster);
-            f.disk->free < needed)
+        if (const std::uint64_t needed = roomNeeded(f); f.disk->free < needed)
             return stopped{exitCode::diskFull, texts::noRoom(f.dir, needed, f.disk->free)};
     if (f.appRunning && !f.mayStopApp) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
     return std::nullopt;
@@ -67,6 +99,23 @@ std::uint64_t roomNeeded(std::uint64_t appSize, std::uint64_t uninstallerSize, s
     return sum(wholeClusters(appSize, cluster), wholeClusters(uninstallerSize, cluster));
 }
 
+std::uint64_t roomNeeded(const installFacts& f) {
+    std::uint64_t needed = roomNeeded(f.appSize, f.uninstallerSize, f.disk ? f.disk->cluster : 0);
+    for (const appFile& a : f.otherFiles) needed = sum(needed, wholeClusters(a.size, f.disk ? f.disk->cluster : 0));
+    return needed;
+}
+
+std::vector<std::string> subfoldersOf(const std::vector<std::string>& names) {
+    std::vector<std::string> dirs;
+    for (const std::string& name : names)
+        for (std::size_t at = name.find('\\'); at != name.npos; at = name.find('\\', at + 1)) {
+            const std::string dir = name.substr(0, at);
+            if (std::none_of(dirs.begin(), dirs.end(), [&](const std::string& d) { return sameName(d, dir); }))
+                dirs.push_back(dir);
+        }
+    return dirs;
+}
+
 installPlan planInstall(const installFacts& f) {
     installPlan p;
     p.update = engine::isInstallation(f.installation);
@@ -75,9 +124,13 @@ installPlan planInstall(const installFacts& f) {
 
     p.steps = {
         {stepKind::makeFolder, f.dir, 8, steps::creatingFolder},
-        {stepKind::writeApp, f.app.path, 28, steps::writingApp},
-        {stepKind::writeUninstaller, f.uninstaller.path, 50, steps::writingUninstaller},
     };
+    for (const target& d : f.subfolders)
+        if (!d.exists) p.steps.push_back({stepKind::makeFolder, d.path, -1, {}});
+    p.steps.insert(p.steps.end(), {
+                                      {stepKind::writeApp, f.app.path, 28, steps::writingApp},
+                                      {stepKind::writeUninstaller, f.uninstaller.path, 50, steps::writingUninstaller},
+                                  });
     // Ended as late as can be: a write that fails leaves it running.
     if (f.appRunning) p.steps.push_back({stepKind::stopApp, f.app.path, -1, steps::stoppingApp});
     p.steps.insert(
@@ -93,9 +146,20 @@ installPlan planInstall(const installFacts& f) {
             {stepKind::writeRecord, f.record.path, 92, steps::writingRecord},
             {stepKind::finish, {}, 100, steps::installed},
         });
-    if (p.update) return p;
+    // Subfolders the run makes go again after a failure where they are left empty, deepest first.
+    for (auto d = f.subfolders.rbegin(); d != f.subfolders.rend(); ++d)
+        if (!d->exists) p.undoDirs.push_back(d->path);
+    if (p.update) {
+        for (const std::string& old : f.installedNames) {
+            const bool kept = sameName(old, engine::productExe) ||
+                              std::any_of(f.otherFiles.begin(), f.otherFiles.end(),
+                                          [&](const appFile& a) { return sameName(a.name, old); });
+            if (!kept) p.dropFiles.push_back(platform::join({f.dir, old}));
+        }
+        return p;
+    }
 
-    p.undoDirs = f.missingDirs;
+    p.undoDirs.insert(p.undoDirs.end(), f.missingDirs.begin(), f.missingDirs.end());
     for (const target* t : {&f.startMenuLnk, &f.desktopLnk}) {
         if (t == &f.desktopLnk && !f.desktopShortcut) continue;
         if (!t->exists) p.undoFiles.push_back(t->path);

@@ -28,13 +28,21 @@ struct room {
     std::uint64_t cluster = 0;   // the unit a file's room is counted in; 0 when unknown
 };
 
+// One of the application's files beside its program file, as the packed table names it.
+struct appFile {
+    std::string name;   // relative to the folder, elements joined by '\\'
+    std::uint64_t size = 0;
+    bool exists = false;   // something stands under its name already
+    bool isFolder = false;
+};
+
 struct installFacts {
     std::string dir;                          // the folder, a full path
     bool payloadMissing = false;              // the setup program carries no application
     std::string payloadProblem;               // what is wrong with the packed application; "" when whole
     std::string ownFileProblem;               // this program's file fails its seal: what was found; "" when whole
     std::string ownFileUnreadable;            // this program's file cannot be read: the system's why
-    std::uint64_t appSize = 0;                // the application's, unpacked
+    std::uint64_t appSize = 0;                // the application's program file, unpacked
     std::uint64_t uninstallerSize = 0;        // this program's own file, written as 卸载.exe
     std::optional<room> disk;                 // none when the system cannot tell
     engine::installationFacts installation;   // the folder as an installation of ours
@@ -45,6 +53,13 @@ struct installFacts {
     std::optional<std::vector<std::string>> entries;
     std::vector<std::string> missingDirs;   // the folder and its parents that are not there, deepest first
     target app, uninstaller, startMenuLnk, desktopLnk;
+    std::vector<appFile> otherFiles;   // the application's files beside its program file
+    // The subfolders those files lie in (subfoldersOf), as full paths; exists: a folder is there.
+    std::vector<target> subfolders;
+    std::string subfolderTaken;   // a file that stands under one of their names; "" when none
+    // The names the installed version's 卸载.exe lists (its own packed table): what an update may
+    // drop. Empty when there is no update or its list cannot be read (then nothing is dropped).
+    std::vector<std::string> installedNames;
     target record;                 // exists: the record names a folder already
     bool desktopShortcut = true;   // the user's choice
     bool appRunning = false;       // the application runs (from the installation's file, or as the caller looks)
@@ -54,12 +69,12 @@ struct installFacts {
 };
 
 enum class stepKind {
-    makeFolder,         // the folder and every missing parent
-    writeApp,           // the application, unpacked into a new file beside its own
+    makeFolder,         // the folder and every missing parent; then each missing subfolder
+    writeApp,           // the application's files, unpacked each into a new file beside its own
     writeUninstaller,   // this program's own file, as 卸载.exe, into a new file beside it
     stopApp,            // the running application ended, to be started again when the run ends
     appMustNotRun,      // the last look for a running application before its file is replaced
-    replaceFiles,       // both new files take their places together; the old ones are kept until the end
+    replaceFiles,       // all new files take their places together; the old ones are kept until the end
     startMenuShortcut,
     desktopShortcut,
     skipDesktopShortcut,
@@ -92,6 +107,8 @@ struct installPlan {
     std::vector<std::string> undoFiles;   // in the order made
     std::vector<std::string> undoDirs;    // the deepest first; removed only when left empty
     bool undoRecord = false;
+    // What the earlier version had and this one has not: deleted once the run has succeeded.
+    std::vector<std::string> dropFiles;
 };
 
 installPlan planInstall(const installFacts& f);
@@ -100,5 +117,11 @@ installPlan planInstall(const installFacts& f);
 // clusters (none rounded when the size is unknown), the sum held at the largest number rather than
 // wrapped. The old files keep theirs until the run has ended.
 std::uint64_t roomNeeded(std::uint64_t appSize, std::uint64_t uninstallerSize, std::uint64_t cluster);
+// The same with the application's other files: each counted in whole clusters.
+std::uint64_t roomNeeded(const installFacts& f);
+
+// The subfolders that names lie in, relative to the folder: each once (whatever its case), a
+// parent before its children.
+std::vector<std::string> subfoldersOf(const std::vector<std::string>& names);
 
 }   // namespace install

@@ -15,6 +15,7 @@
 #include "engine/locations_win.hpp"
 #include "engine/log_win.hpp"
 #include "engine/packed.hpp"
+#include "engine/payload_win.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/seal_win.hpp"
@@ -115,6 +116,24 @@ installFacts gatherFacts(const job& j, engine::packedBlock& block, platform::ret
     f.appIsFolder = app && app->isDir;
     f.uninstaller = targetAt(engine::uninstallerPath(f.dir));
     f.installation = engine::installationFactsOf(f.dir, j.registryRoot, &budget);
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < block.files.size(); ++i) {
+        const engine::packedFile& p = block.files[i];
+        const auto there = platform::statPath(platform::join({f.dir, p.name}));
+        f.otherFiles.push_back({p.name, p.size, there.has_value(), there && there->isDir});
+        f.appSize -= p.size;
+        names.push_back(p.name);
+    }
+    for (const std::string& d : subfoldersOf(names)) {
+        target t{platform::join({f.dir, d})};
+        const auto there = platform::statPath(t.path);
+        t.exists = there && there->isDir;
+        if (there && !there->isDir && f.subfolderTaken.empty()) f.subfolderTaken = t.path;
+        f.subfolders.push_back(std::move(t));
+    }
+    // What the installed version put there is listed in its own 卸载.exe.
+    if (engine::isInstallation(f.installation) && f.installation.uninstaller == engine::fileKind::ours)
+        f.installedNames = engine::packedNamesOf(f.uninstaller.path);
     // The log this run writes into the folder is the program's own.
     if (auto names = platform::listDir(f.dir)) {
         std::erase_if(*names, [&](const std::string& n) { return engine::isLogFile(platform::join({f.dir, n})); });
@@ -136,26 +155,54 @@ stopped writeFailed(const platform::Error& e, std::string (*text)(std::string_vi
     return {writeCause(e), text(path, e.message) + std::string(protectedFolderHint(e))};
 }
 
-// The application's new file as the unpacked bytes arrive; a failure to write them is the file's,
-// any other the packed application's.
-struct appFile {
-    platform::newFile file;
-    bool writeFailed = false;
+// The full paths of the application's files in the table's order, the program file first.
+std::vector<std::string> filePaths(const std::string& dir, const engine::packedBlock& block) {
+    std::vector<std::string> paths;
+    for (const engine::packedFile& f : block.files) paths.push_back(platform::join({dir, f.name}));
+    return paths;
+}
 
+// The application's new files as the unpacked bytes arrive, one after another, each written
+// beside its own and finished once whole; a failure to write them is the file's (named by
+// failedPath), any other the packed application's.
+struct newFiles {
+    const std::vector<std::string>& paths;
+    platform::retryBudget& budget;
+    platform::newFile file;
+    std::string failedPath;
+
+    static platform::Status begin(void* c, std::size_t i) {
+        auto& n = *static_cast<newFiles*>(c);
+        return n.failed(platform::createNew(n.file, n.paths[i], &n.budget), i);
+    }
     static platform::Status put(void* c, std::span<const std::uint8_t> bytes) {
-        auto& a = *static_cast<appFile*>(c);
-        platform::Status s = platform::writeNew(a.file, bytes);
-        a.writeFailed = s.has_value();
+        auto& n = *static_cast<newFiles*>(c);
+        return n.failed(platform::writeNew(n.file, bytes), SIZE_MAX);
+    }
+    static platform::Status end(void* c, std::size_t i) {
+        auto& n = *static_cast<newFiles*>(c);
+        return n.failed(platform::finishNew(n.file), i);
+    }
+    platform::Status failed(platform::Status s, std::size_t i) {
+        if (s) failedPath = i == SIZE_MAX ? file.path : paths[i];
         return s;
     }
 };
 
 // What the run has done that a failure undoes or its end completes.
 struct progress {
-    bool replaced = false;   // both new files stand in their places
-    bool keptOldApp = false, keptOldUninstaller = false;
+    bool replaced = false;            // every new file stands in its place
+    std::vector<std::string> files;   // the application's, the program file first
+    std::vector<bool> keptOld;        // of each file that took its place: an old one is kept beside
+    bool keptOldUninstaller = false;
     bool stoppedApp = false;   // to be started again when the run ends
 };
+
+// The application's files that took their places go back to what stood there, the last first.
+void putBack(progress& done, platform::retryBudget& budget) {
+    for (std::size_t i = done.keptOld.size(); i-- > 0;) platform::putBackOld(done.files[i], done.keptOld[i], &budget);
+    done.keptOld.clear();
+}
 
 // One step's work: how it failed, or nothing.
 std::optional<stopped> carryOut(const installStep& s, const job& j, const engine::packedBlock& block,
@@ -171,15 +218,12 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
         }
         return std::nullopt;
     case stepKind::writeApp: {
-        // Unpacked piece by piece and checked before the file counts: written beside, through
+        // Unpacked piece by piece and each file checked before it counts: written beside, through
         // plain writes, so that a drive's I/O error is a failure with its text.
-        appFile f;
-        if (platform::Status e = platform::createNew(f.file, s.path, &budget))
-            return writeFailed(*e, texts::appNotWritten, s.path);
-        if (platform::Status e = engine::unpack(block, {&f, appFile::put}))
-            return f.writeFailed ? writeFailed(*e, texts::appNotWritten, s.path)
-                                 : stopped{exitCode::damagedSetup, texts::damaged(e->message)};
-        if (platform::Status e = platform::finishNew(f.file)) return writeFailed(*e, texts::appNotWritten, s.path);
+        newFiles n{done.files, budget};
+        if (platform::Status e = engine::unpackFiles(block, {&n, newFiles::begin, newFiles::put, newFiles::end}))
+            return !n.failedPath.empty() ? writeFailed(*e, texts::appNotWritten, n.failedPath)
+                                         : stopped{exitCode::damagedSetup, texts::damaged(e->message)};
         return std::nullopt;
     }
     case stepKind::writeUninstaller: {
@@ -205,14 +249,20 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
             return stopped{exitCode::appRunning, std::string(texts::appRunning)};
         return std::nullopt;
     case stepKind::replaceFiles:
-        // Both or neither: the application goes back when the uninstaller cannot follow it.
-        if (platform::Status e = platform::replaceKeepingOld(app, done.keptOldApp, &budget)) {
-            // Started between the look above and the rename: its running file cannot be replaced.
-            if (engine::appFileRunning(app)) return stopped{exitCode::appRunning, std::string(texts::appRunning)};
-            return writeFailed(*e, texts::appNotWritten, app);
+        // All or none: the files that took their places go back when another cannot follow them.
+        for (const std::string& f : done.files) {
+            bool kept = false;
+            if (platform::Status e = platform::replaceKeepingOld(f, kept, &budget)) {
+                putBack(done, budget);
+                // Started between the look above and the rename: its running file cannot be replaced.
+                if (f == app && engine::appFileRunning(app))
+                    return stopped{exitCode::appRunning, std::string(texts::appRunning)};
+                return writeFailed(*e, texts::appNotWritten, f);
+            }
+            done.keptOld.push_back(kept);
         }
         if (platform::Status e = platform::replaceKeepingOld(uninstaller, done.keptOldUninstaller, &budget)) {
-            platform::putBackOld(app, done.keptOldApp, &budget);
+            putBack(done, budget);
             return writeFailed(*e, texts::uninstallerNotWritten, uninstaller);
         }
         done.replaced = true;
@@ -238,17 +288,29 @@ std::optional<stopped> carryOut(const installStep& s, const job& j, const engine
 // After a failure the application and 卸载.exe are as they were (the new files, written or put in
 // place, go); a fresh install takes away the rest of what it made: the record, the shortcuts,
 // then the folders it made where they are left empty.
-void undo(const installPlan& p, const job& j, const progress& done, platform::retryBudget& budget) {
-    const std::string app = engine::appPath(j.dir), uninstaller = engine::uninstallerPath(j.dir);
+void undo(const installPlan& p, const job& j, progress& done, platform::retryBudget& budget) {
+    const std::string uninstaller = engine::uninstallerPath(j.dir);
     if (done.replaced) {
-        platform::putBackOld(app, done.keptOldApp, &budget);
+        putBack(done, budget);
         platform::putBackOld(uninstaller, done.keptOldUninstaller, &budget);
     }
-    for (const std::string* f : {&app, &uninstaller}) platform::deleteBeside(*f, platform::newFileSuffix, &budget);
-    if (p.update) return;
-    if (p.undoRecord) engine::deleteUninstallReg(j.registryRoot);
-    for (auto f = p.undoFiles.rbegin(); f != p.undoFiles.rend(); ++f) DeleteFileW(platform::utf16Ptr(*f).c_str());
+    for (const std::string& f : done.files) platform::deleteBeside(f, platform::newFileSuffix, &budget);
+    platform::deleteBeside(uninstaller, platform::newFileSuffix, &budget);
+    if (!p.update) {
+        if (p.undoRecord) engine::deleteUninstallReg(j.registryRoot);
+        for (auto f = p.undoFiles.rbegin(); f != p.undoFiles.rend(); ++f) DeleteFileW(platform::utf16Ptr(*f).c_str());
+    }
     for (const std::string& d : p.undoDirs) RemoveDirectoryW(platform::utf16Ptr(d).c_str());
+}
+
+// What the earlier version had and this one has not, once everything else succeeded: each file,
+// then the folders below the install folder that it leaves empty.
+void dropOldFiles(const installPlan& p, const job& j) {
+    for (const std::string& f : p.dropFiles) {
+        DeleteFileW(platform::utf16Ptr(f).c_str());
+        for (std::string d = platform::parentOf(f); d.size() > j.dir.size(); d = platform::parentOf(d))
+            if (!RemoveDirectoryW(platform::utf16Ptr(d).c_str())) break;
+    }
 }
 
 // The application this run ended runs again, from the files the run leaves. Started by the
@@ -280,6 +342,7 @@ void runInstall(const job& j, const engine::sink& out) {
     // would go through PowerShell. The restart goes through the desktop's shell too.
     platform::comApartment com;
     progress done;
+    done.files = filePaths(j.dir, block);
     for (const installStep& s : plan.steps) {
         if (!s.text.empty()) out.step(s.percent, s.text);
         if (std::optional<stopped> failure = carryOut(s, j, block, budget, done)) {
@@ -288,8 +351,9 @@ void runInstall(const job& j, const engine::sink& out) {
             return out.fail(failure->cause, failure->text);
         }
     }
-    for (const std::string& f : {engine::appPath(j.dir), engine::uninstallerPath(j.dir)})
-        platform::deleteBeside(f, platform::oldFileSuffix, &budget);
+    for (const std::string& f : done.files) platform::deleteBeside(f, platform::oldFileSuffix, &budget);
+    platform::deleteBeside(engine::uninstallerPath(j.dir), platform::oldFileSuffix, &budget);
+    dropOldFiles(plan, j);
     if (done.stoppedApp && j.app.startsAgain) restartApp(j, out);
     out.done();
 }

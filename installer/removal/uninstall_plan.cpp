@@ -1,5 +1,7 @@
 #include "removal/uninstall_plan.hpp"
 
+#include <algorithm>
+
 #include "engine/names.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
@@ -33,6 +35,13 @@ uninstallPlan planUninstall(const uninstallFacts& f) {
     const bool keptUninstaller = engine::keptUnderOurName(uninstaller);
     p.keepsUninstaller = keptUninstaller;
     const bool ownFolder = isProductFolder(f.dir, f.folder);
+    // The application's files at the top of the folder: the program file, and what the list names.
+    auto listed = [&](std::string_view name) {
+        if (platform::equalFold(name, engine::productExe)) return true;
+        return std::any_of(f.installedNames.begin(), f.installedNames.end(), [&](const std::string& n) {
+            return !platform::equalFold(n, engine::uninstallerExe) && platform::equalFold(n, name);
+        });
+    };
     for (const folderEntry& e : f.entries) {
         if (e.isSelf) continue;
         // Names as the system opens them: "卸载.exe " is the same file as "卸载.exe".
@@ -41,10 +50,26 @@ uninstallPlan planUninstall(const uninstallFacts& f) {
         if (isUninstaller && keptUninstaller) continue;
         if (ownFolder)
             p.entries.push_back({e.name, true});
-        else if (platform::equalFold(name, engine::productExe))
-            // Elsewhere the folder may hold the user's own files: only the application goes here,
-            // the uninstaller's file with the delayed command.
+        else if (listed(name))
+            // Elsewhere the folder may hold the user's own files: only the application's files
+            // go here, the uninstaller's file with the delayed command.
             p.entries.push_back({e.name, false});
+    }
+    // Files in subfolders by their listed names, then the subfolders they lie in, the deepest
+    // first, each only when nothing of the user's is left in it. Not past a link below the
+    // folder: a subfolder may lead elsewhere.
+    if (!ownFolder && !f.holdsLink) {
+        for (const std::string& n : f.installedNames)
+            if (n.find('\\') != n.npos) p.entries.push_back({n, false});
+        std::vector<std::string> dirs;
+        for (const std::string& n : f.installedNames)
+            for (std::size_t at = n.find('\\'); at != n.npos; at = n.find('\\', at + 1))
+                if (std::none_of(dirs.begin(), dirs.end(),
+                                 [&](const std::string& d) { return platform::equalFold(d, n.substr(0, at)); }))
+                    dirs.push_back(n.substr(0, at));
+        std::sort(dirs.begin(), dirs.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        for (std::string& d : dirs) p.entries.push_back({std::move(d), false, true});
     }
 
     p.delayed.wholeTree = ownFolder && !f.holdsLink && !keptUninstaller;

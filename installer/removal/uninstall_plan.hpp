@@ -31,13 +31,17 @@ struct uninstallFacts {
     bool recordedDirGone = false;       // that folder no longer exists (on a drive that does)
     bool holdsLink = false;             // a link somewhere below the folder
     std::vector<folderEntry> entries;   // the folder's listing; empty when it cannot be listed
+    // The application's files as the folder's own 卸载.exe lists them (the packed table it carries,
+    // names relative to the folder); empty when it is not ours or carries no readable list.
+    std::vector<std::string> installedNames;
     userWideFacts userWide;
 };
 
 // One entry of the folder to remove: with everything below it, or as the one entry it is.
 struct entryRemoval {
-    std::string name;
+    std::string name;   // relative to the folder
     bool withContents = false;
+    bool ifEmpty = false;   // a subfolder the install made: removed only when nothing else is left in it
     bool operator==(const entryRemoval&) const = default;
 };
 

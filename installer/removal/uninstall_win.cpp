@@ -14,6 +14,7 @@
 #include "engine/launch_win.hpp"
 #include "engine/locations_win.hpp"
 #include "engine/names.hpp"
+#include "engine/payload_win.hpp"
 #include "engine/pending_removal_win.hpp"
 #include "engine/registry_win.hpp"
 #include "engine/texts.hpp"
@@ -249,6 +250,9 @@ uninstallFacts gatherFacts(const std::string& dir, HKEY registryRoot) {
     const std::string self = engine::exePath();
     // Running as the folder's 卸载.exe, that file is this program, whatever its resources say.
     if (engine::samePath(engine::uninstallerPath(dir), self)) f.installation.uninstaller = engine::fileKind::ours;
+    // What the installed version put here, as its own 卸载.exe lists it.
+    if (f.installation.uninstaller == engine::fileKind::ours)
+        f.installedNames = engine::packedNamesOf(engine::uninstallerPath(dir));
     if (auto names = platform::listDir(dir))
         for (std::string& name : *names) {
             // whatever letter case the listing gives
@@ -315,7 +319,10 @@ void runUninstall(const job& j, const engine::sink& out) {
     out.step(80, steps::removingFiles);
     for (const entryRemoval& e : plan.entries) {
         const std::string p = platform::join({dir, e.name});
-        left.check(e.withContents ? removeTree(p, run) : deleteEntry(p, run), p);
+        if (e.ifEmpty)
+            RemoveDirectoryW(platform::utf16Ptr(p).c_str());   // what stays in it is the user's
+        else
+            left.check(e.withContents ? removeTree(p, run) : deleteEntry(p, run), p);
     }
     // Not known to be ours: kept, and named as what stays.
     if (plan.keepsUninstaller && facts.installation.uninstaller != engine::fileKind::foreign)

@@ -25,12 +25,17 @@ run() {   # run <expect: ok|fail> <text the output must hold> <cmake -D args...>
 defaults=(-DORVIK_VERSION=1.2.0 -DORVIK_PUBLISHER=Orvik)
 
 run fail "ORVIK_PAYLOAD: no such file: $work/missing.exe" "${defaults[@]}" -DORVIK_PAYLOAD="$work/missing.exe"
-run fail "ORVIK_PAYLOAD: $work/a folder is a folder" "${defaults[@]}" -DORVIK_PAYLOAD="$work/a folder"
+run fail "ORVIK_PAYLOAD: payload: $work/a folder holds no Orvik-gauge仪表.exe at its top" "${defaults[@]}" -DORVIK_PAYLOAD="$work/a folder"
 run fail "is not a Windows program (it does not start with \"MZ\")" "${defaults[@]}" -DORVIK_PAYLOAD="$work/not-a-program.exe"
 # a relative path is taken from the repository root, not from the folder cmake runs in
 run fail "ORVIK_PAYLOAD: $src/README.md is not a Windows program" "${defaults[@]}" -DORVIK_PAYLOAD=README.md
 run ok "ORVIK_PAYLOAD is empty: the setup program embeds no application" "${defaults[@]}" -DORVIK_PAYLOAD=
 run ok "-- Payload: $work/prog.exe" "${defaults[@]}" -DORVIK_PAYLOAD="$work/prog.exe"
+# a folder: the program file by its name at the top, what lies beside it, subfolders too
+mkdir -p "$work/app folder/data"; cp "$work/prog.exe" "$work/app folder/Orvik-gauge仪表.exe"; echo x >"$work/app folder/data/a.txt"
+run ok "-- Payload: $work/app folder" "${defaults[@]}" -DORVIK_PAYLOAD="$work/app folder"
+echo x >"$work/app folder/data/NUL.txt"
+run fail "payload: data/NUL.txt: 'NUL.txt' is a device's name" "${defaults[@]}" -DORVIK_PAYLOAD="$work/app folder"
 run ok "-- Payload: the sample application" "${defaults[@]}" -UORVIK_PAYLOAD
 
 for v in 1.2.x 01.2 1.2. .1 1..2 1.2.3.4.5 65536 1.100000 "1.2 beta" ""; do

@@ -23,6 +23,25 @@ for who in key other-key; do   # a certificate with its key, and a key of anothe
   openssl req -x509 -newkey rsa:2048 -nodes -keyout "$who.pem" -out "$who-cert.pem" -days 2 -subj /CN=t 2>/dev/null
 done
 mv key-cert.pem cert.pem
+# Payload folders, each the program file and one name the install folder could not take as it is.
+hostile() {   # hostile <folder> <path of the bad entry, made as a file; a trailing / makes a folder>
+  mkdir -p "$1"; printf 'MZ stand-in' >"$1/Orvik-gauge仪表.exe"
+  mkdir -p "$(dirname "$1/$2")"; case $2 in */) mkdir -p "$1/$2" ;; *) printf 'x' >"$1/$2" ;; esac
+}
+hostile h-device data/nul.txt
+hostile h-device-bare 'COM1'
+hostile h-stream 'notes.txt:hidden'
+hostile h-dot 'readme.'
+hostile h-blank 'lib/x.dll '
+hostile h-case lib/A.dll; printf 'x' >h-case/lib/a.dll
+hostile h-uninstaller '卸载.exe'
+hostile h-new 'helper.dll.new'
+hostile h-old 'data/old/cache.OLD'
+hostile h-long "$(printf 'd%.0s' {1..100})/$(printf 'f%.0s' {1..30}).dat"
+hostile h-link data/a.txt; ln -s /etc h-link/data/etc
+hostile h-link-file data/a.txt; ln -s ../Orvik-gauge仪表.exe h-link-file/data/again.exe
+mkdir -p h-noprogram/sub; printf 'MZ' >h-noprogram/sub/Orvik-gauge仪表.exe
+mkdir -p h-notprogram; printf 'PK' >h-notprogram/Orvik-gauge仪表.exe
 
 # expected exit code | expected text (stderr, or stdout for 0) | arguments. Every refused run
 # also leaves no dist/ and no build folder behind.
@@ -31,7 +50,6 @@ cases=(
   "2|--version needs a value|--payload app.exe --version ''"
   "2|--payload needs a value|--version 1.0 --payload ''"
   "2|unknown option: --verison|--payload app.exe --verison 1.0"
-  "2|--payload: no such file: sub/app.exe|--payload sub/app.exe --version 1.0"
   "2|--payload: $work/caller/empty.exe is empty|--payload empty.exe --version 1.0"
   "2|--payload is missing|--version 1.0"
   "2|--version is missing|--payload app.exe"
@@ -68,6 +86,21 @@ cases=(
   "2|--sign-key $work/caller/afile: no private key OpenSSL can read|--payload app.exe --version 1.0 --sign-cert cert.pem --sign-key afile"
   "2|--sign-key $work/caller/other-key.pem is not the key of the certificate $work/caller/cert.pem|--payload app.exe --version 1.0 --sign-cert cert.pem --sign-key other-key.pem"
   "2|--sign-cert $work/caller/afile: no certificate OpenSSL can read|--payload app.exe --version 1.0 --sign-cert afile --sign-key key.pem"
+  "2|--payload data/nul.txt: 'nul.txt' is a device's name|--payload h-device --version 1.0"
+  "2|--payload COM1: 'COM1' is a device's name|--payload h-device-bare --version 1.0"
+  "2|--payload notes.txt:hidden: 'notes.txt:hidden' holds a stream (':')|--payload h-stream --version 1.0"
+  "2|--payload readme.: 'readme.' ends in a dot or a blank|--payload h-dot --version 1.0"
+  "2|--payload lib/x.dll : 'x.dll ' ends in a dot or a blank|--payload h-blank --version 1.0"
+  "2|differ only in case: Windows holds one of them|--payload h-case --version 1.0"
+  "2|--payload 卸载.exe: the setup program's own name for its uninstaller|--payload h-uninstaller --version 1.0"
+  "2|--payload helper.dll.new: names ending in .new or .old are the setup program's|--payload h-new --version 1.0"
+  "2|--payload data/old/cache.OLD: names ending in .new or .old|--payload h-old --version 1.0"
+  "2|longer than 120 UTF-16 units|--payload h-long --version 1.0"
+  "2|--payload data/etc: a link|--payload h-link --version 1.0"
+  "2|--payload data/again.exe: a link|--payload h-link-file --version 1.0"
+  "2|--payload $work/caller/h-noprogram holds no Orvik-gauge仪表.exe at its top|--payload h-noprogram --version 1.0"
+  "2|the program file is not a Windows program|--payload h-notprogram --version 1.0"
+  "2|--payload: no such file or folder: sub/app.exe|--payload sub/app.exe --version 1.0"
   "0|usage: tools/dev release --payload FILE|--help"
 )
 for c in "${cases[@]}"; do

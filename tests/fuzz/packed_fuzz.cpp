@@ -21,21 +21,40 @@ void tryUnpack(const engine::packedBlock& b) {
         *static_cast<std::uint64_t*>(c) += bytes.size();
         return {};
     };
-    (void)engine::unpack(b, {&received, count});
+    (void)engine::unpackStream(b, {&received, count});
     if (received > b.size) __builtin_trap();
+}
+
+// A block that passed its checks is split into its table's files too: every file begun is one of
+// the table, and no more bytes arrive than the table names.
+void tryFiles(const engine::packedBlock& b) {
+    if (b.size > maxSize) return;
+    struct tally {
+        std::size_t files;
+        std::uint64_t received = 0;
+    } t{b.files.size()};
+    auto check = [](void* c, std::size_t file) -> platform::Status {
+        if (file >= static_cast<tally*>(c)->files) __builtin_trap();
+        return {};
+    };
+    auto count = [](void* c, std::span<const std::uint8_t> bytes) -> platform::Status {
+        static_cast<tally*>(c)->received += bytes.size();
+        return {};
+    };
+    (void)engine::unpackFiles(b, {&t, check, count, check});
+    if (t.received > b.size) __builtin_trap();
 }
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::packedBlock b;
-    if (!engine::readPacked({data, size}, b)) tryUnpack(b);
+    if (!engine::readPacked({data, size}, b)) tryFiles(b);
     // The same bytes as the header's fields and the data, taken as they come.
     if (size >= engine::packedHeaderSize) {
         b.method = engine::packMethod(data[4] % 3);
         std::memcpy(b.lzmaProps.data(), data + 5, 5);
         b.size = 0;
         for (int i = 2; i >= 0; --i) b.size = b.size << 8 | data[10 + i];   // up to 16 MiB
-        b.crc = 0;
         b.data = {data + engine::packedHeaderSize, size - engine::packedHeaderSize};
         tryUnpack(b);
     }

@@ -7,6 +7,7 @@
 #include "engine/packed.hpp"
 #include "engine/texts.hpp"
 #include "install/install_plan.hpp"
+#include "platform/unicode.hpp"
 #include "packed_block.hpp"
 
 using namespace install;
@@ -346,4 +347,114 @@ TEST(InstallPlan, WhatDoesNotStopIt) {
     installFacts ourUninstaller = fresh();
     ourUninstaller.installation.uninstaller = fileKind::ours;
     EXPECT_FALSE(planInstall(ourUninstaller).stop);
+}
+
+namespace {
+// The sample of a real application: a DLL beside the program, data in a subfolder of a subfolder.
+installFacts withFolderSet(installFacts f) {
+    f.otherFiles = {{"helper.dll", 100'000}, {"data\\maps\\world.bin", 5'000}, {"data\\readme.txt", 1}};
+    for (const std::string& d : subfoldersOf({"helper.dll", "data\\maps\\world.bin", "data\\readme.txt"}))
+        f.subfolders.push_back({f.dir + "\\" + d});
+    return f;
+}
+}   // namespace
+
+TEST(InstallPlan, SubfoldersComeOnceAndParentsFirst) {
+    EXPECT_EQ((std::vector<std::string>{"data", "data\\maps", "lib"}),
+              subfoldersOf({"Orvik-gauge仪表.exe", "data\\maps\\a.bin", "DATA\\b.txt", "lib\\x.dll", "data\\maps\\c"}));
+    EXPECT_TRUE(subfoldersOf({"Orvik-gauge仪表.exe", "a.dll"}).empty());
+}
+
+// A set of files: the subfolders made after the folder and before anything is written, taken away
+// again after a failure (deepest first, then the folder's own), by an update too.
+TEST(InstallPlan, AFolderSetMakesItsSubfoldersAndCanTakeThemAway) {
+    const installFacts f = withFolderSet(fresh());
+    const installPlan p = planInstall(f);
+    ASSERT_FALSE(p.stop) << p.stop->text;
+    const std::string data = dir + "\\data", maps = dir + "\\data\\maps";
+    ASSERT_GE(p.steps.size(), 4u);
+    EXPECT_EQ((installStep{stepKind::makeFolder, data, -1, {}}), p.steps[1]);
+    EXPECT_EQ((installStep{stepKind::makeFolder, maps, -1, {}}), p.steps[2]);
+    EXPECT_EQ(stepKind::writeApp, p.steps[3].kind);
+    std::vector<std::string> undo = {maps, data};
+    undo.insert(undo.end(), f.missingDirs.begin(), f.missingDirs.end());
+    EXPECT_EQ(undo, p.undoDirs);
+
+    installFacts update = f;
+    update.installation = {true, true, fileKind::ours};
+    update.missingDirs.clear();
+    update.subfolders[0].exists = true;   // data was there, maps is new
+    const installPlan u = planInstall(update);
+    ASSERT_FALSE(u.stop);
+    EXPECT_EQ(1, std::count_if(u.steps.begin(), u.steps.end(),
+                               [&](const installStep& s) { return s.kind == stepKind::makeFolder && s.path == maps; }));
+    EXPECT_EQ(0, std::count_if(u.steps.begin(), u.steps.end(), [&](const installStep& s) { return s.path == data; }));
+    EXPECT_EQ(std::vector<std::string>{maps}, u.undoDirs);
+}
+
+// What the installed version listed and this one does not goes, after the run; what both have
+// (whatever the case of its name), the program file and anything of a fresh install stay.
+TEST(InstallPlan, AnUpdateDropsOnlyWhatTheNewSetLacks) {
+    installFacts f = withFolderSet(fresh());
+    f.installedNames = {"Orvik-gauge仪表.exe", "HELPER.DLL", "old.dll", "data\\readme.txt", "data\\gone\\x.bin"};
+    EXPECT_TRUE(planInstall(f).dropFiles.empty()) << "a fresh install drops nothing";
+    f.installation = {true, true, fileKind::ours};
+    const installPlan p = planInstall(f);
+    ASSERT_FALSE(p.stop);
+    EXPECT_EQ((std::vector<std::string>{dir + "\\old.dll", dir + "\\data\\gone\\x.bin"}), p.dropFiles);
+}
+
+TEST(InstallPlan, AFolderSetStopsBeforeDoingAnything) {
+    static const std::size_t within = 259 - platform::utf16Length(dir) - 1 - 4;
+    struct Case {
+        const char* what;
+        std::function<void(installFacts&)> change;
+        exitCode cause;   // ok: not stopped
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a fresh install finds one of its names taken", [](installFacts& f) { f.otherFiles[1].exists = true; },
+         exitCode::foreignFiles, says::listedFileTaken(dir + "\\data\\maps\\world.bin")},
+        {"an update finds its own file there",
+         [](installFacts& f) {
+             f.otherFiles[1].exists = true;
+             f.installation = {true, true, fileKind::ours};
+         },
+         exitCode::ok, ""},
+        {"a folder under a file's name",
+         [](installFacts& f) { f.otherFiles[0].exists = f.otherFiles[0].isFolder = true; }, exitCode::writeFailed,
+         says::fileNameTaken(dir + "\\helper.dll")},
+        {"a file under a subfolder's name", [](installFacts& f) { f.subfolderTaken = dir + "\\data"; },
+         exitCode::writeFailed, says::fileNameTaken(dir + "\\data")},
+        // the folder, a separator, the name and ".new" within 259 UTF-16 units, or one past them
+        {"a path past the limit", [](installFacts& f) { f.otherFiles[2].name = std::string(within + 1, 'x'); },
+         exitCode::badFolder, std::string(engine::texts::folder::tooLong)},
+        {"a path just within it", [](installFacts& f) { f.otherFiles[2].name = std::string(within, 'x'); },
+         exitCode::ok, ""},
+        // Every file counts, in whole clusters: 4096 * (1607 + 2090 + 25 + 2 + 1) is exactly enough.
+        {"room for every file, no more",
+         [](installFacts& f) {
+             f.disk = room{4096ull * 3725, 4096};
+         },
+         exitCode::ok, ""},
+        {"a byte short",
+         [](installFacts& f) {
+             f.disk = room{4096ull * 3725 - 1, 4096};
+         },
+         exitCode::diskFull, says::noRoom(dir, 4096ull * 3725, 4096ull * 3725 - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installFacts f = withFolderSet(fresh());
+        c.change(f);
+        const installPlan p = planInstall(f);
+        if (c.cause == exitCode::ok) {
+            EXPECT_FALSE(p.stop) << p.stop->text;
+            continue;
+        }
+        ASSERT_TRUE(p.stop);
+        EXPECT_EQ(c.cause, p.stop->cause);
+        EXPECT_EQ(c.text, p.stop->text);
+        EXPECT_TRUE(p.steps.empty());
+    }
 }

@@ -52,9 +52,21 @@ platform::Status unpacked(const bytes& block, bytes& app, std::size_t* largest =
         t.largest = std::max(t.largest, piece.size());
         return {};
     };
-    platform::Status s = engine::unpack(b, {&to, put});
+    auto none = [](void*, std::size_t) -> platform::Status { return {}; };
+    platform::Status s = engine::unpackFiles(b, {&to, none, put, none});
     if (largest) *largest = to.largest;
     return s;
+}
+
+// A header's size field and the program file's entry in the table, set together: the table
+// still adds up, so the decoder is what meets the wrong size.
+void setSize(bytes& b, std::uint64_t size) {
+    for (int i = 0; i < 8; ++i) b[10 + i] = b[engine::packedHeaderSize + i] = std::uint8_t(size >> (8 * i));
+}
+std::uint64_t sizeIn(const bytes& b) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | b[10 + i];
+    return v;
 }
 
 bytes randomBytes(std::size_t n, unsigned seed) {
@@ -107,8 +119,8 @@ TEST(PackedBlock, RoundTripsThroughTheRealPacker) {
         const bytes block = packed(c.app, c.option);
         ASSERT_GE(block.size(), engine::packedHeaderSize);
         EXPECT_EQ(c.method, engine::packMethod(block[4]));
-        // never more than the header beyond the application itself
-        EXPECT_LE(block.size(), c.app.size() + engine::packedHeaderSize);
+        // never more than the header and the table beyond the application itself
+        EXPECT_LE(block.size(), c.app.size() + packedfixture::oneFileHeadSize);
         bytes out;
         std::size_t largest = 0;
         platform::Status s = unpacked(block, out, &largest);
@@ -176,9 +188,11 @@ TEST(PackedBlock, DamageAnywhereIsFoundBeforeUnpacking) {
         {"the method", 4, "程序数据校验不符"},
         {"the LZMA properties", 6, "程序数据校验不符"},
         {"the size", 12, "程序数据校验不符"},
-        {"the application's CRC", 19, "程序数据校验不符"},
+        {"the table's size", 19, "程序数据校验不符"},
         {"the block's CRC", 23, "程序数据校验不符"},
-        {"the first data byte", engine::packedHeaderSize, "程序数据校验不符"},
+        {"the table's first byte", engine::packedHeaderSize, "程序数据校验不符"},
+        {"a name in the table", engine::packedHeaderSize + 16, "程序数据校验不符"},
+        {"the first data byte", packedfixture::oneFileHeadSize, "程序数据校验不符"},
         {"the middle", mid, "程序数据校验不符"},
         {"the last byte", last, "程序数据校验不符"},
     };
@@ -213,10 +227,17 @@ TEST(PackedBlock, BadDataBehindAGoodCrcFailsWithoutHarm) {
         packedfixture::reseal(b);
         return b;
     };
-    // The x86-64 data's header: the side stream's packed length at 5, the side lengths at 13, 21, 29.
+    // The x86-64 data's header, after the table: the side stream's packed length at 5, the side
+    // lengths at 13, 21, 29.
+    const std::size_t x64At = packedfixture::oneFileHeadSize;
+    auto sideField = [&](std::size_t field) {
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = v << 8 | good64[x64At + field + i];
+        return v;
+    };
     auto side = [&](std::size_t field, std::uint64_t v) {
         return changed(good64, [&](bytes& b) {
-            for (int i = 0; i < 8; ++i) b[engine::packedHeaderSize + field + i] = std::uint8_t(v >> (8 * i));
+            for (int i = 0; i < 8; ++i) b[x64At + field + i] = std::uint8_t(v >> (8 * i));
         });
     };
     constexpr std::uint64_t huge = std::uint64_t(1) << 62;
@@ -228,27 +249,21 @@ TEST(PackedBlock, BadDataBehindAGoodCrcFailsWithoutHarm) {
         {"a data byte changed", changed(good, [](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
         {"the data cut short", changed(good, [](bytes& b) { b.resize(b.size() - 100); }), "程序数据无法解压"},
         {"data after the end mark", changed(good, [](bytes& b) { b.push_back(0); }), "程序数据无法解压"},
-        {"a size too large", changed(good, [](bytes& b) { b[10] += 1; }), "程序数据无法解压"},
-        {"a size too small", changed(good, [](bytes& b) { b[10] -= 1; }), "程序数据无法解压"},
-        {"the application's CRC wrong", changed(good, [](bytes& b) { b[18] ^= 1; }), "解压后的程序文件校验不符"},
+        {"a size too large", changed(good, [](bytes& b) { setSize(b, sizeIn(b) + 1); }), "程序数据无法解压"},
+        {"a size too small", changed(good, [](bytes& b) { setSize(b, sizeIn(b) - 1); }), "程序数据无法解压"},
+        {"the application's CRC wrong", changed(good, [](bytes& b) { b[engine::packedHeaderSize + 8] ^= 1; }),
+         "解压后的文件“Orvik-gauge仪表.exe”校验不符"},
         {"an unknown method", changed(good, [](bytes& b) { b[4] = 7; }), "压缩方式未知"},
         {"impossible properties", changed(good, [](bytes& b) { b[5] = 225; }), "程序数据无法解压"},
         {"stored, size and data apart", changed(good, [](bytes& b) { b[4] = 0; }), "程序数据长度不符"},
         {"x86-64: a code byte changed", changed(good64, [](bytes& b) { b[b.size() / 2] ^= 0x40; }), ""},
-        {"x86-64: the size one more", changed(good64, [](bytes& b) { b[10] += 1; }), ""},
+        {"x86-64: the size one more", changed(good64, [](bytes& b) { setSize(b, sizeIn(b) + 1); }), ""},
         {"x86-64: the side stream longer than the data", side(5, huge), "代码与跳转目标不符"},
-        {"x86-64: the side stream one byte short",
-         side(5,
-              [&] {
-                  std::uint64_t v = 0;
-                  for (int i = 7; i >= 0; --i) v = v << 8 | good64[engine::packedHeaderSize + 5 + i];
-                  return v - 1;
-              }()),
-         "程序数据无法解压"},
+        {"x86-64: the side stream one byte short", side(5, sideField(5) - 1), "程序数据无法解压"},
         {"x86-64: more flags than bytes", side(13, app.size() + 1), "代码与跳转目标不符"},
         {"x86-64: call targets not in fours", side(21, 3), "代码与跳转目标不符"},
         {"x86-64: jump targets beyond any size", side(29, huge), "代码与跳转目标不符"},
-        {"x86-64: the header cut", changed(good64, [](bytes& b) { b.resize(engine::packedHeaderSize + 20); }),
+        {"x86-64: the header cut", changed(good64, [](bytes& b) { b.resize(packedfixture::oneFileHeadSize + 20); }),
          "代码与跳转目标不符"},
     };
     for (const auto& c : cases) {
@@ -274,7 +289,7 @@ TEST(PackedBlock, ASizeNoFileCanHaveIsDamage) {
     const bytes good = packed(firstBytes(ownCode(), 100'000));
     auto withSize = [&](std::uint64_t size) {
         bytes b = good;
-        for (int i = 0; i < 8; ++i) b[10 + i] = std::uint8_t(size >> (8 * i));
+        setSize(b, size);
         packedfixture::reseal(b);
         return b;
     };
@@ -308,18 +323,17 @@ TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
     for (const char* method : {"--method=x86", "--method=x64"}) {
         const bytes good = packed(app, method);
         ASSERT_NE(0, good[4]) << "LZMA";
+        const std::size_t head = packedfixture::oneFileHeadSize, data = good.size() - head;
         // The x86-64 filter's code stream lacks the targets it took out (the sizes at 21 and 29 of its data).
         std::uint64_t expectedTotal = app.size();
         if (good[4] == 2)
             for (std::size_t field : {21, 29})
-                for (int i = 0; i < 8; ++i)
-                    expectedTotal -= std::uint64_t(good[engine::packedHeaderSize + field + i]) << (8 * i);
-        const std::size_t data = good.size() - engine::packedHeaderSize;
+                for (int i = 0; i < 8; ++i) expectedTotal -= std::uint64_t(good[head + field + i]) << (8 * i);
         for (std::size_t at : {data / 5, data / 2, data * 4 / 5}) {
             SCOPED_TRACE(std::string(method) + ": damage at data byte " + std::to_string(at));
             bytes b = good;
             // A run of bytes no encoder writes in a row: the range coder breaks down within it.
-            for (std::size_t i = 0; i < 64; ++i) b[engine::packedHeaderSize + at + i] = 0xFF;
+            for (std::size_t i = 0; i < 64; ++i) b[head + at + i] = 0xFF;
             packedfixture::reseal(b);
             bytes out;
             platform::Status s = unpacked(b, out);
@@ -330,8 +344,8 @@ TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
                                      &stopped, &done, &total))
                 << s->message;
             EXPECT_EQ(expectedTotal, total);
-            // the first damaged byte is the block's byte number header + at + 1
-            EXPECT_GT(stopped, engine::packedHeaderSize + at) << s->message;
+            // the first damaged byte is the block's byte number head + at + 1
+            EXPECT_GT(stopped, head + at) << s->message;
             // what it made is the application up to the damage, and what it handed on is part of it
             EXPECT_GT(done, 0u);
             EXPECT_LT(done, total);
@@ -341,4 +355,155 @@ TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
             EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
         }
     }
+}
+
+namespace {
+// What unpackFiles handed on: each file by its table name, with the order of begin and end.
+struct filesOut {
+    const engine::packedBlock& block;
+    std::vector<std::pair<std::string, bytes>> files;
+    std::vector<std::string> ended;
+
+    engine::fileSink sink() {
+        return {this,
+                [](void* c, std::size_t i) -> platform::Status {
+                    auto& o = *static_cast<filesOut*>(c);
+                    o.files.push_back({o.block.files[i].name, {}});
+                    return {};
+                },
+                [](void* c, std::span<const std::uint8_t> piece) -> platform::Status {
+                    auto& o = *static_cast<filesOut*>(c);
+                    o.files.back().second.insert(o.files.back().second.end(), piece.begin(), piece.end());
+                    return {};
+                },
+                [](void* c, std::size_t i) -> platform::Status {
+                    auto& o = *static_cast<filesOut*>(c);
+                    o.ended.push_back(o.block.files[i].name);
+                    return {};
+                }};
+    }
+};
+
+void writeFile(const std::string& path, const bytes& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+}   // namespace
+
+// A folder goes through the real packer as one stream and comes back file by file: the program
+// file first, the rest in sorted order with subfolders, an empty file where it stands, each
+// ended only once whole.
+TEST(PackedBlock, AFolderRoundTripsFileByFile) {
+    const std::string dir = ::testing::TempDir() + "packed-folder-" + std::to_string(getpid());
+    bytes program = firstBytes(ownCode(), 300'000);
+    program[0] = 'M', program[1] = 'Z';   // the packer takes only a Windows program as the program file
+    bytes program2 = program;
+    program2[1000] ^= 1;   // a DLL much like the program: solid packing shares what they have in common
+    ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "/data/sub'").c_str()));
+    writeFile(dir + "/Orvik-gauge仪表.exe", program);
+    writeFile(dir + "/helper.dll", program2);
+    writeFile(dir + "/data/empty.txt", {});
+    writeFile(dir + "/data/sub/table.bin", randomBytes(5000, 3));
+    const std::string out = dir + ".block";
+    ASSERT_EQ(0, std::system(("python3 " PACKER " '" + dir + "' '" + out + "' >/dev/null").c_str()));
+    const bytes block = readAll(out);
+    std::remove(out.c_str());
+    engine::packedBlock b;
+    platform::Status s = engine::readPacked(block, b);
+    ASSERT_FALSE(s) << s->message;
+    filesOut o{b};
+    s = engine::unpackFiles(b, o.sink());
+    ASSERT_FALSE(s) << s->message;
+    const std::vector<std::pair<std::string, bytes>> expected = {
+        {"Orvik-gauge仪表.exe", program},
+        {"data\\empty.txt", {}},
+        {"data\\sub\\table.bin", randomBytes(5000, 3)},
+        {"helper.dll", program2},
+    };
+    EXPECT_TRUE(o.files == expected);
+    EXPECT_EQ(4u, o.ended.size());
+    // One stream: the near copy of the code costs a small part of what it costs packed alone
+    // (beside the random bytes, which do not shrink).
+    const std::size_t alone = packed(program).size();
+    EXPECT_LT(block.size(), alone + 5000 + alone / 4);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A table that passes the block's check (a packer fault, or a forged block) but names a file
+// outside the folder, one of the setup program's own, or sizes that do not add up: refused
+// before anything is unpacked, as a damaged setup program.
+TEST(PackedBlock, ABadTableIsRefusedBeforeUnpacking) {
+    const bytes app = {'M', 'Z', 1, 2, 3};
+    using files = std::vector<packedfixture::file>;
+    auto withSecond = [&](std::string name) { return files{{"Orvik-gauge仪表.exe", app}, {std::move(name), {7}}}; };
+    struct {
+        const char* what;
+        bytes block;
+        const char* found;
+    } cases[] = {
+        {"up and out", packedfixture::storedBlock(withSecond("..\\evil.dll")), "“..\\evil.dll”不可用"},
+        {"up and out inside", packedfixture::storedBlock(withSecond("data\\..\\..\\evil.dll")), "不可用"},
+        {"an absolute path", packedfixture::storedBlock(withSecond("C:\\evil.dll")), "不可用"},
+        {"from the drive's root", packedfixture::storedBlock(withSecond("\\evil.dll")), "不可用"},
+        {"a forward slash", packedfixture::storedBlock(withSecond("data/../x")), "不可用"},
+        {"a stream", packedfixture::storedBlock(withSecond("a.txt:hidden")), "不可用"},
+        {"a device", packedfixture::storedBlock(withSecond("data\\nul.txt")), "不可用"},
+        {"a trailing dot", packedfixture::storedBlock(withSecond("readme.")), "不可用"},
+        {"an empty element", packedfixture::storedBlock(withSecond("data\\\\x")), "不可用"},
+        {"the uninstaller's name", packedfixture::storedBlock(withSecond("卸载.EXE")), "不可用"},
+        {"a new copy's name", packedfixture::storedBlock(withSecond("helper.dll.new")), "不可用"},
+        {"an empty name", packedfixture::storedBlock(withSecond("")), "不可用"},
+        {"no program file first", packedfixture::storedBlock(files{{"helper.dll", app}}), "第一个文件不是程序文件"},
+        {"no file at all", packedfixture::storedBlock(files{}), "第一个文件不是程序文件"},
+        {"sizes beyond the stream",
+         [&] {
+             bytes b = packedfixture::storedBlock(withSecond("a.dll"));
+             b[10] -= 1;   // the header's stream size one less than the table's sum
+             packedfixture::reseal(b);
+             return b;
+         }(),
+         "各文件大小之和与数据不符"},
+        {"a table cut",
+         [&] {
+             bytes b = packedfixture::storedBlock(withSecond("a.dll"));
+             b[18] += 2;   // the table claims two bytes of the data
+             packedfixture::reseal(b);
+             return b;
+         }(),
+         "文件表不完整"},
+        {"a table longer than the block",
+         [&] {
+             bytes b = packedfixture::storedBlock(withSecond("a.dll"));
+             b[21] = 0x7F;
+             packedfixture::reseal(b);
+             return b;
+         }(),
+         "文件表不完整"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::packedBlock b;
+        platform::Status s = engine::readPacked(c.block, b);
+        ASSERT_TRUE(s);
+        EXPECT_NE(std::string::npos, s->message.find("程序数据的文件表损坏：")) << s->message;
+        EXPECT_NE(std::string::npos, s->message.find(c.found)) << s->message;
+    }
+    // A good one of the same making passes: the cases fail for what they changed.
+    engine::packedBlock b;
+    EXPECT_FALSE(engine::readPacked(packedfixture::storedBlock(withSecond("data\\a.dll")), b));
+}
+
+// One file's bytes wrong behind a good block check: the files before it are whole and ended, the
+// damaged one is named and never ended.
+TEST(PackedBlock, EachFileIsCheckedAsItIsUnpacked) {
+    bytes block = packedfixture::storedBlock(std::vector<packedfixture::file>{
+        {"Orvik-gauge仪表.exe", {'M', 'Z', 9}}, {"lib\\a.dll", {1, 2, 3, 4}}, {"z.dat", {5}}});
+    block.end()[-2] ^= 0x20;   // the last byte of lib\a.dll
+    packedfixture::reseal(block);
+    engine::packedBlock b;
+    ASSERT_FALSE(engine::readPacked(block, b));
+    filesOut o{b};
+    platform::Status s = engine::unpackFiles(b, o.sink());
+    ASSERT_TRUE(s);
+    EXPECT_NE(std::string::npos, s->message.find("解压后的文件“lib\\a.dll”校验不符")) << s->message;
+    EXPECT_EQ(std::vector<std::string>{"Orvik-gauge仪表.exe"}, o.ended);
 }

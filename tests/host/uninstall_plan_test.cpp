@@ -319,3 +319,34 @@ TEST(Installation, AnExistingProductFolderWithTheUsersFilesIsNoSurprise) {
     for (const Case& c : cases)
         EXPECT_EQ(c.refused, engine::takesOverUserFiles(c.dir, c.names, c.installation)) << c.dir;
 }
+
+// Out of a folder that is not the product's own, an installation of a file set takes exactly
+// what its 卸载.exe lists: the listed files at the top and below, then the subfolders they lie in
+// (deepest first, only when left empty); the user's files stay, and so do names the list does
+// not hold. A link below the folder keeps everything below the top: it may lead elsewhere.
+TEST(UninstallPlan, AFileSetGoesByItsListElsewhere) {
+    const std::string desktop = "C:\\Users\\Ann\\Desktop";
+    uninstallFacts f = installed(desktop);
+    f.entries = {{"Orvik-gauge仪表.exe"}, {"helper.dll"}, {"data"}, {"notes.txt"}, {"其他.dll"}, {"卸载.exe", true}};
+    f.installedNames = {"Orvik-gauge仪表.exe", "HELPER.dll", "gone.dll", "data\\maps\\world.bin", "data\\readme.txt"};
+    auto ifEmpty = [](std::string name) { return entryRemoval{std::move(name), false, true}; };
+    const std::vector<entryRemoval> want = {
+        {"Orvik-gauge仪表.exe", false}, {"helper.dll", false}, {"data\\maps\\world.bin", false},
+        {"data\\readme.txt", false},    ifEmpty("data\\maps"), ifEmpty("data"),
+    };
+    uninstallPlan p = planUninstall(f);
+    EXPECT_EQ(want, p.entries);
+    EXPECT_FALSE(p.delayed.wholeTree);
+
+    f.holdsLink = true;
+    p = planUninstall(f);
+    EXPECT_EQ((std::vector<entryRemoval>{{"Orvik-gauge仪表.exe", false}, {"helper.dll", false}}), p.entries);
+
+    // A list naming the uninstaller never takes another program's 卸载.exe
+    f.holdsLink = false;
+    f.installation.uninstaller = fileKind::foreign;
+    f.installedNames = {"Orvik-gauge仪表.exe", "卸载.exe"};
+    f.entries = {{"Orvik-gauge仪表.exe"}, {"卸载.exe "}};
+    p = planUninstall(f);
+    EXPECT_EQ((std::vector<entryRemoval>{{"Orvik-gauge仪表.exe", false}}), p.entries);
+}

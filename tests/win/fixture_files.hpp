@@ -14,6 +14,8 @@ inline constexpr int sampleAppId = 202;   // the stand-in application
 inline constexpr int recorderId = 203;    // the tool stand-in
 inline constexpr int programId = 204;     // the built setup program itself
 inline constexpr int faultyId = 205;      // faults on purpose under the fault guard
+inline constexpr int folderAppId = 206;   // a program that needs the DLL beside it, and ends with its answer (42)
+inline constexpr int helperDllId = 207;   // that DLL
 
 inline std::span<const std::uint8_t> resource(int id) {
     HMODULE self = GetModuleHandleW(nullptr);
@@ -32,6 +34,16 @@ inline bool writeResource(int id, const std::wstring& path) {
     BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &w, nullptr);
     CloseHandle(f);
     return ok && w == bytes.size();
+}
+
+// The program at path made to carry another packed payload (as the setup program of another
+// version would): its resource 101 replaced. True on success.
+inline bool replacePayload(const std::wstring& path, std::span<const std::uint8_t> block) {
+    HANDLE u = BeginUpdateResourceW(path.c_str(), FALSE);
+    if (!u) return false;
+    const BOOL put = UpdateResourceW(u, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(payloadId), 0,
+                                     const_cast<std::uint8_t*>(block.data()), DWORD(block.size()));
+    return EndUpdateResourceW(u, !put) && put;
 }
 
 // A fresh, empty scratch folder under the user's temp folder, unique per call.

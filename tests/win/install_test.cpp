@@ -36,7 +36,7 @@ const bool isChild = [] {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 3 || wcscmp(argv[1], L"--install-child")) return false;
-    const size_t size = engine::packedHeaderSize + (size_t(512) << 20);
+    const size_t size = packedfixture::oneFileHeadSize + (size_t(512) << 20);
     void* payload = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!payload) ExitProcess(2);
     packedfixture::writeStoredHeader({static_cast<std::uint8_t*>(payload), size});
@@ -293,13 +293,13 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
         {"the last byte", changed(good.size() - 1, false), true, "程序数据校验不符：CRC-32 应为 "},
         {"the size in the header", changed(10, false), true, "程序数据校验不符：CRC-32 应为 "},
         {"data behind a good block check", changed(good.size() / 2, true), true, ""},
-        {"the application's CRC behind a good block check", changed(18, true), true,
-         "解压后的程序文件校验不符：CRC-32 应为 "},
+        {"the application's CRC behind a good block check", changed(engine::packedHeaderSize + 8, true), true,
+         "解压后的文件“Orvik-gauge仪表.exe”校验不符：CRC-32 应为 "},
         // not a full disk: no file can be that large
         {"a size of 2^63 behind a good block check",
          [&] {
              std::vector<std::uint8_t> b = good;
-             for (int i = 0; i < 8; ++i) b[10 + i] = i == 7 ? 0x80 : 0;
+             for (int i = 0; i < 8; ++i) b[10 + i] = b[engine::packedHeaderSize + i] = i == 7 ? 0x80 : 0;
              packedfixture::reseal(b);
              return b;
          }(),
@@ -852,3 +852,122 @@ TEST_F(InstallWorker, TheApplicationRunningFromItsFileIsFoundByTheFile) {
 }
 
 }   // namespace
+
+namespace {
+std::vector<std::uint8_t> bytesFrom(std::string_view s) { return {s.begin(), s.end()}; }
+}   // namespace
+
+// A folder as the application: every file written whole beside its place and all put in place
+// together; an update drops what the earlier version had and this one has not (by the earlier
+// 卸载.exe's own list), adds what is new; an update that fails midway leaves the earlier set
+// whole, and takes away the subfolder it made.
+TEST_F(InstallWorker, AFileSetIsInstalledAndUpdatedWhole) {
+    const auto program = resourceBytes(fixtures::sampleAppId);
+    auto program2 = program;
+    program2.push_back(0);   // the next version's: replaced before a.txt, and put back with it
+    using set = std::vector<packedfixture::file>;
+    const set v1 = {{"Orvik-gauge仪表.exe", program},
+                    {"helper.dll", bytesFrom("helper 1")},
+                    {"data\\a.txt", bytesFrom("a 1")},
+                    {"data\\old.txt", bytesFrom("old")}};
+    const set v2 = {{"Orvik-gauge仪表.exe", program2},
+                    {"data\\a.txt", bytesFrom("a 2")},
+                    {"data\\maps\\b.bin", bytesFrom("b 2")},
+                    {"new.dll", bytesFrom("new 2")}};
+    const auto block1 = packedfixture::storedBlock(v1), block2 = packedfixture::storedBlock(v2);
+    auto expectSet = [&](const set& files) {
+        for (const auto& f : files) EXPECT_EQ(f.bytes, bytesOf(dir + "\\" + f.name)) << f.name;
+    };
+    auto expectNoneBeside = [&](const set& files) {
+        for (const auto& f : files)
+            for (const char* suffix : {".new", ".old"}) EXPECT_FALSE(exists(dir + "\\" + f.name + suffix)) << f.name;
+    };
+    // What v1's own setup program would leave as 卸载.exe: a copy of it, listing v1.
+    auto asInstalledByV1 = [&] {
+        ASSERT_TRUE(fixtures::writeResource(fixtures::programId, w(uninstaller)));
+        ASSERT_TRUE(fixtures::replacePayload(w(uninstaller), block1));
+    };
+
+    job.payload = block1;
+    run();
+    ASSERT_EQ(finished, lastReport()) << rec.errorText;
+    expectSet(v1);
+    expectNoneBeside(v1);
+    asInstalledByV1();
+
+    // An update that fails when its files take their places: the held a.txt cannot be replaced.
+    HANDLE held = CreateFileW(w(dir + "\\data\\a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    job.payload = block2;
+    rec = {};
+    run();
+    CloseHandle(held);
+    EXPECT_EQ(failed, lastReport());
+    EXPECT_EQ(engine::exitCode::writeFailed, rec.cause) << rec.errorText;
+    expectSet(v1);
+    expectNoneBeside(v1);
+    expectNoneBeside(v2);
+    EXPECT_FALSE(exists(dir + "\\data\\maps")) << "the subfolder the failed run made";
+    EXPECT_FALSE(exists(dir + "\\new.dll"));
+
+    // The same update, free to run.
+    rec = {};
+    run();
+    ASSERT_EQ(finished, lastReport()) << rec.errorText;
+    expectSet(v2);
+    expectNoneBeside(v2);
+    EXPECT_FALSE(exists(dir + "\\helper.dll"));
+    EXPECT_FALSE(exists(dir + "\\data\\old.txt"));
+    // EstimatedSize (KiB, rounded up) counts the whole set beside 卸载.exe
+    std::uint64_t total = 0;
+    for (const auto& f : v2) total += f.bytes.size();
+    auto kib = [](std::uint64_t n) { return DWORD((n + 1023) / 1024); };
+    HKEY k = registry.openRecord(KEY_READ);
+    ASSERT_TRUE(k);
+    const auto size = readValue(k, "EstimatedSize");
+    RegCloseKey(k);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(kib(total) + kib(bytesOf(uninstaller)->size()), size->number);
+}
+
+// A fresh install into a folder where one of the set's names is taken by a file of someone else's
+// writes nothing: the uninstaller would take that file with it.
+TEST_F(InstallWorker, AFreshInstallLeavesAFileUnderOneOfItsNamesAlone) {
+    const std::string other = root + "\\Tools";
+    job.dir = other;
+    ASSERT_TRUE(makeDir(other + "\\data"));
+    ASSERT_TRUE(putFile(other + "\\data\\a.txt", "someone else's"));
+    const auto block = packedfixture::storedBlock(std::vector<packedfixture::file>{
+        {"Orvik-gauge仪表.exe", resourceBytes(fixtures::sampleAppId)}, {"data\\a.txt", bytesFrom("ours")}});
+    job.payload = block;
+    run();
+    EXPECT_EQ(engine::exitCode::foreignFiles, rec.cause) << rec.errorText;
+    EXPECT_EQ(bytesFrom("someone else's"), bytesOf(other + "\\data\\a.txt"));
+    EXPECT_EQ((std::vector<std::string>{"data"}), namesIn(other));
+}
+
+// A real application of several files: the program needs the DLL beside it, and reads nothing
+// else; installed from one packed stream, it starts from the install folder and gets the DLL's
+// answer (a loader's failure would end it with an NTSTATUS instead).
+TEST_F(InstallWorker, AnInstalledProgramFindsItsDllBesideIt) {
+    const auto block = packedfixture::storedBlock(
+        std::vector<packedfixture::file>{{"Orvik-gauge仪表.exe", resourceBytes(fixtures::folderAppId)},
+                                         {"data\\settings.ini", bytesFrom("[a]")},
+                                         {"helper.dll", resourceBytes(fixtures::helperDllId)}});
+    job.payload = block;
+    run();
+    ASSERT_EQ(finished, lastReport()) << rec.errorText;
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + w(app) + L"\"";
+    ASSERT_TRUE(
+        CreateProcessW(w(app).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, w(root).c_str(), &si, &pi));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 20000));
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(42u, code);
+    EXPECT_EQ(bytesFrom("[a]"), bytesOf(dir + "\\data\\settings.ini"));
+}

@@ -18,6 +18,7 @@
 #include "engine/texts.hpp"
 #include "platform/syserr_win.hpp"
 #include "fixture_files.hpp"
+#include "packed_block.hpp"
 #include "host_tool.hpp"
 #include "install/install_win.hpp"
 #include "removal/uninstall_plan.hpp"
@@ -445,6 +446,33 @@ TEST_F(UninstallWorker, OutsideItsOwnFolderOnlyItsOwnFilesGo) {
             removeAll(dir);
         }
     }
+}
+
+// A file set in a folder of the user's: its 卸载.exe lists what it installed (its own packed
+// table), and exactly that goes, with the subfolders it leaves empty; the user's files stay, and
+// so does a subfolder that still holds one.
+TEST_F(UninstallWorker, AFileSetGoesByItsListAndTheUsersFilesStay) {
+    const std::string dir = root + "\\My Tools";
+    const std::vector<std::string> listed = {"Orvik-gauge仪表.exe", "helper.dll", "data\\a.txt", "data\\maps\\b.bin"};
+    std::vector<packedfixture::file> set;
+    for (const std::string& n : listed) set.push_back({n, {'x'}});
+    ASSERT_TRUE(makeDir(dir + "\\data\\maps"));
+    const std::string self = dir + "\\卸载.exe";
+    ASSERT_TRUE(CopyFileW(w(selfPath()).c_str(), w(self).c_str(), FALSE));
+    ASSERT_TRUE(fixtures::replacePayload(w(self), packedfixture::storedBlock(set)));
+    for (const std::string& n : listed) ASSERT_TRUE(putFile(dir + "\\" + n, "x"));
+    const std::vector<std::string> mine = {"notes.txt", "data\\mine.txt", "helper.dll.bak"};
+    for (const std::string& n : mine) ASSERT_TRUE(putFile(dir + "\\" + n, "mine"));
+    writeRecord(dir);
+    recordCmd(true);
+
+    auto r = runChild(self, root);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(allSteps(), r->reports);
+    for (const std::string& n : listed) EXPECT_FALSE(exists(dir + "\\" + n)) << n;
+    EXPECT_FALSE(exists(dir + "\\data\\maps"));
+    for (const std::string& n : mine) EXPECT_TRUE(exists(dir + "\\" + n)) << n;
+    removeAll(dir);
 }
 
 // A link inside the folder is never entered: what it points to stays, and the folder that still
