@@ -379,7 +379,9 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # into files each checked, every file written beside and replaced all or none, the installed
 # version's list read from its 卸载.exe, the files it drops, the uninstaller's removal by that
 # list, their texts (+14.0 over the 179.1 of the round before, which the budget's margin held).
-set(ORVIK_SIZE_BUDGET_KIB 196)
+# 196 -> 198: with one folder decision and one running-application policy read by every face, the
+# passive window drawn as a page (+1.5) and the x86-64 code filter's decoder (+2.1), 196.7 KiB.
+set(ORVIK_SIZE_BUDGET_KIB 198)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).

@@ -276,7 +276,7 @@ TEST_F(InstallWorker, ADamagedPayloadIsRefusedAndTheInstalledApplicationStays) {
     const auto fixture = fixtures::resource(fixtures::payloadId);
     const std::vector<std::uint8_t> good(fixture.begin(), fixture.end());
     ASSERT_GT(good.size(), 1000u);
-    ASSERT_EQ(1, good[4]) << "the sample application is carried packed";
+    ASSERT_NE(0, good[4]) << "the sample application is carried packed";
     auto changed = [&](std::size_t at, bool resealed) {
         std::vector<std::uint8_t> b = good;
         b[at] ^= 0x10;
