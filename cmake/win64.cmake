@@ -67,6 +67,8 @@ target_link_libraries(folder_app PRIVATE folder_helper)
 # later in the build.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(XZ_EXECUTABLE xz REQUIRED)
+# The packer's x86-64 method packs its code with 7-Zip's LZMA encoder (Debian's 7zip).
+find_program(SEVENZIP_EXECUTABLE 7zz REQUIRED)
 set(packer ${CMAKE_SOURCE_DIR}/tools/pack-payload.py)
 if(NOT DEFINED ORVIK_PAYLOAD)
   set(payload_file ${sample_exe})

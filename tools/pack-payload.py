@@ -33,9 +33,11 @@ case, no link, none of the setup program's own names. --check only checks the pa
 """
 import lzma
 import os
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 import x64code
@@ -45,8 +47,9 @@ STORED, LZMA_X86, LZMA_X64 = 0, 1, 2
 # preset 9e: lc=3 lp=0 pb=2, dictionary 64 MiB, nice length 273, binary-tree matcher.
 XZ_OPTIONS = ["--threads=1", "--format=raw", "--x86", "--lzma1=preset=9e", "--stdout"]
 LC, LP, PB, DICT = 3, 0, 2, 64 << 20
-# The x86-64 method: the code with xz's options, and the side streams (flags and big-endian
-# targets) with no literal context and four-byte positions.
+# The x86-64 method: the code with xz's properties, packed by 7-Zip's encoder (Debian's 7zip: a
+# few kilobytes smaller than liblzma's at the same settings), and the side streams (flags and
+# big-endian targets) with no literal context and four-byte positions.
 CODE_FILTER = {"id": lzma.FILTER_LZMA1, "preset": 9 | lzma.PRESET_EXTREME, "dict_size": DICT, "lc": LC, "lp": LP, "pb": PB}
 SIDE_FILTER = {"id": lzma.FILTER_LZMA1, "preset": 9 | lzma.PRESET_EXTREME, "lc": 0, "lp": 2, "pb": 2}
 
@@ -131,11 +134,32 @@ def raw_lzma(data: bytes, f) -> bytes:
     return lzma.compress(data, format=lzma.FORMAT_RAW, filters=[f])
 
 
+def raw_lzma_7z(data: bytes) -> bytes:
+    """data as a raw LZMA1 stream with an end mark, CODE_FILTER's properties, by 7-Zip: cut out of
+    a .7z of one file with a plain header, where the packed stream starts at byte 32 and the
+    header follows it (the start header's next-header offset, at 12, is the stream's length)."""
+    sevenzip = shutil.which("7zz")
+    if not sevenzip:
+        raise PayloadError("7zz not found: install Debian's 7zip (tools/dev does)")
+    f = CODE_FILTER
+    with tempfile.TemporaryDirectory() as tmp:
+        src, archive = os.path.join(tmp, "code"), os.path.join(tmp, "code.7z")
+        with open(src, "wb") as out:
+            out.write(data)
+        method = f"-m0=LZMA:d{DICT.bit_length() - 1}:fb273:eos:lc{f['lc']}:lp{f['lp']}:pb{f['pb']}"
+        subprocess.run([sevenzip, "a", "-bso0", "-bsp0", "-t7z", "-mhc=off", "-mtm=off", "-mmt=1", method, archive, src],
+                       check=True)
+        with open(archive, "rb") as a:
+            whole = a.read()
+    length = struct.unpack_from("<Q", whole, 12)[0]
+    return whole[32:32 + length]
+
+
 def pack_x64(stream: bytes) -> bytes:
     code, flags, calls, jumps = x64code.encode(stream)
     sides = raw_lzma(flags + calls + jumps, SIDE_FILTER)
     head = lzma_props(SIDE_FILTER) + struct.pack("<QQQQ", len(sides), len(flags), len(calls), len(jumps))
-    return head + sides + raw_lzma(code, CODE_FILTER)
+    return head + sides + raw_lzma_7z(code)
 
 
 def pack_stream(stream: bytes, xz: str, methods):
@@ -196,7 +220,11 @@ def main() -> int:
     for name, path in found:
         with open(path, "rb") as f:
             files.append((name, f.read()))
-    block = block_of(files, args[2] if len(args) == 3 else "xz", methods)
+    try:
+        block = block_of(files, args[2] if len(args) == 3 else "xz", methods)
+    except PayloadError as e:
+        print(f"payload: {e}", file=sys.stderr)
+        return 1
     with open(args[1] + ".tmp", "wb") as f:
         f.write(block)
     os.replace(args[1] + ".tmp", args[1])
