@@ -10,9 +10,10 @@
 //       install floor:   one plain write of each file's bytes + two start-and-waits of <noop>
 //       uninstall floor: deleting the same files + one start-and-wait of <noop>
 //       and the floor by the program's own rules: unpacking the carried block into memory (the
-//       decoding any compressing installer does), the same writes + the two tasklist runs of the
-//       running-application checks, each read from a pipe to its end; the same deletes + the one
-//       taskkill. Each tool run bare: started and waited for, nothing else.
+//       decoding any compressing installer does), each file written beside, flushed and renamed,
+//       and the two running-application checks by the file's identity; the one check of the
+//       installed file (its identity and a process snapshot), the same deletes and the start of
+//       the delayed removal. Each step run bare, nothing else.
 //
 // Results are "key value" lines (times in ms) written to <result>. Like the setup program, it
 // carries the payload as resource 101, so the uninstaller copy (its own file) has the size of a
@@ -173,27 +174,37 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
     ok = bench::startAndWait(noop) && ok;
     double c = nowMs();
-    const std::wstring tasklist = L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH";
-    double life = 0;
+    // The floor by the rules: the block decoded with its checks; each file written beside, flushed
+    // and renamed into place; the two running-application checks, which for a file that is not
+    // there end at its identity. Uninstall: the one check of the installed file (identity, then
+    // the snapshot), the two deletes and the start of the delayed removal, not waited for.
     double e = nowMs();
     std::vector<std::uint8_t> fresh;
     ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(fresh)) && ok;
     double unpackedAt = nowMs();
-    ok = bench::writeAll(app, fresh.data(), fresh.size()) &&
-         bench::writeAll(uninst, uninstaller.data(), uninstaller.size()) && ok;
-    ok = bench::runCommandWithOutput(tasklist, life) && bench::runCommandWithOutput(tasklist, life) && ok;
+    ok = bench::copiesRunningFrom(app) == 0 && ok;
+    ok = bench::writeBeside(app, fresh.data(), fresh.size()) &&
+         bench::writeBeside(uninst, uninstaller.data(), uninstaller.size()) && ok;
+    ok = bench::copiesRunningFrom(app) == 0 && ok;   // the last look, before the renames
+    ok = bench::renameIntoPlace(app) && bench::renameIntoPlace(uninst) && ok;
     double f = nowMs();
+    ok = bench::copiesRunningFrom(app) == 0 && ok;
     ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
-    ok = bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe") && ok;
+    HANDLE removal = bench::startOnly(L"cmd /D /V:OFF /S /C \"rem\"");
     double g = nowMs();
+    ok = removal && ok;
+    if (removal) {
+        WaitForSingleObject(removal, INFINITE);
+        CloseHandle(removal);
+    }
     RemoveDirectoryW(folder.c_str());
     put("install_floor", b - a);
     put("uninstall_floor", c - b);
     put("install_rules_floor", f - e);
     put("uninstall_rules_floor", g - f);
     put("rules_floor_unpack", unpackedAt - e);
-    // For the profile, beside the floor: what reading the own file costs, and what the system
-    // tools the workers wait for cost next to the do-nothing program.
+    // For the profile, beside the floor: reading the own file, one start-and-wait of the
+    // do-nothing program, and the check by identity with the file there (the snapshot) and not.
     std::vector<unsigned char> again;
     double d = nowMs();
     bench::readAll(std::wstring(self), again);
@@ -202,15 +213,11 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     bench::startAndWait(noop);
     put("start_noop", nowMs() - d);
     d = nowMs();
-    bench::runCommand(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH");
-    put("start_tasklist", nowMs() - d);
+    bench::copiesRunningFrom(app);
+    put("check_missing_file", nowMs() - d);
     d = nowMs();
-    bench::runCommandWithOutput(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH", life);
-    put("start_tasklist_pipe", nowMs() - d);
-    put("tasklist_pipe_lifetime", life);
-    d = nowMs();
-    bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe");
-    put("start_taskkill", nowMs() - d);
+    bench::copiesRunningFrom(std::wstring(self));
+    put("check_with_snapshot", nowMs() - d);
     if (!ok) putText("error", "floor: a write, delete or start failed");
     return writeResult(result) && ok ? 0 : 1;
 }
