@@ -21,6 +21,11 @@ function ms(x) { return x == "n/a" ? x : sprintf("%.1f ms", x) }
 function kib(x) { return x == "n/a" ? x : sprintf("%.1f KiB", x / 1024) }
 function mibs(x) { return x == "n/a" ? x : sprintf("%.2f MiB", x / 1048576) }
 function ratio(a, b) { return (a == "n/a" || b == "n/a" || b == 0) ? "n/a" : sprintf("%.2fx", a / b) }
+function per(x, size) { return x == "n/a" ? x : x / size }
+function scale_row(name, size, a, b, r) {
+    printf "%-12s %11s %9s %11s %9s %7s %11s %9s %7s\n", name, ms(a), ms(per(a, size)), ms(b), ms(per(b, size)), \
+        ratio(a, b), ms(r), ms(per(r, size)), ratio(a, r)
+}
 function row(name, ours, ref, rat, target) { printf "%-48s %14s %14s %9s   %s\n", name, ours, ref, rat, target }
 # The profile of one worker: the gate, the thread's start until the first message, then each step
 # from its progress message to the next one, and the last one until msgDone.
@@ -54,7 +59,6 @@ END {
     row("  floor: 2 plain writes + 2 start-and-waits", ms(i_f), "", "", "")
     i_r = median("ours_install_rules_floor")
     row("  rule floor: unpack, 2 writes+renames, 2 looks", ms(i_r), "", ratio(i_o, i_r), "ours/that floor <= 1.2")
-    row("    of which unpacking the block", ms(median("ours_rules_floor_unpack")), "", "", "")
     u_o = median("ours_uninstall_work"); u_f = median("ours_uninstall_floor")
     row("4 uninstall work", ms(u_o), ms(median("ref_uninstall_work")) " *", ratio(u_o, u_f), "ours/floor <= 1.5")
     row("  floor: 2 deletes + 1 start-and-wait", ms(u_f), "", "", "")
@@ -70,17 +74,14 @@ END {
         mibs(median("mem_empty_window_peak")), mibs(median("mem_setup_peak_at_start")), mibs(median("mem_setup_peak_install"))
 
     print ""
-    print "Payload scaling (install work and its floor per MiB of payload)"
-    printf "%-12s %14s %14s %14s %14s %9s\n", "payload", "install", "per MiB", "floor", "per MiB", "ratio"
-    printf "%-12s %14s %14s %14s %14s %9s\n", mibs(payload), ms(i_o), ms(i_o == "n/a" ? i_o : i_o / (payload / 1048576)), \
-        ms(i_f), ms(i_f == "n/a" ? i_f : i_f / (payload / 1048576)), ratio(i_o, i_f)
+    print "Payload scaling (install work and its floors per MiB of payload)"
+    printf "%-12s %11s %9s %11s %9s %7s %11s %9s %7s\n", "payload", "install", "per MiB", "floor", "per MiB", "ratio", \
+        "rule floor", "per MiB", "ratio"
+    scale_row(mibs(payload), payload / 1048576, i_o, i_f, i_r)
     n = split("64m 256m", tags, " ")
-    for (t = 1; t <= n; t++) {
-        size = (tags[t] == "64m" ? 64 : 256)
-        a = median("s" tags[t] "_install_work"); b = median("s" tags[t] "_install_floor")
-        printf "%-12s %14s %14s %14s %14s %9s\n", size ".00 MiB", ms(a), ms(a == "n/a" ? a : a / size), ms(b), \
-            ms(b == "n/a" ? b : b / size), ratio(a, b)
-    }
+    for (t = 1; t <= n; t++)
+        scale_row((tags[t] == "64m" ? 64 : 256) ".00 MiB", tags[t] == "64m" ? 64 : 256, median("s" tags[t] "_install_work"), \
+            median("s" tags[t] "_install_floor"), median("s" tags[t] "_install_rules_floor"))
 
     print ""
     print "Where the time goes (medians of each step; a step runs from its progress message to the next)"
@@ -92,6 +93,8 @@ END {
         ms(median("ours_uninstall_folder_gone_after_exit"))
     printf "  for comparison: one start-and-wait of a do-nothing program %s; reading the own file %s\n", \
         ms(median("ours_start_noop")), ms(median("ours_read_own_file"))
+    printf "  the block's check and decoding alone, into memory: %s; a program file's kind (version resource) %s; a program found on PATH %s\n", \
+        ms(median("ours_unpack_to_memory")), ms(median("ours_file_kind_of_own_file")), ms(median("ours_find_program"))
     printf "  the running-application check, bare: the file not there %s, the file there (snapshot) %s\n", \
         ms(median("ours_check_missing_file")), ms(median("ours_check_with_snapshot"))
     printf "  the bench program that ran the workers: %d bytes (the setup program: %d)\n", bench_size, ours_size

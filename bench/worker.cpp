@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "common.hpp"
+#include "engine/installation_win.hpp"
+#include "engine/launch_win.hpp"
 #include "engine/packed.hpp"
 #include "engine/payload_win.hpp"
 #include "state/state.hpp"
@@ -56,6 +58,25 @@ engine::byteSink appendingTo(std::vector<std::uint8_t>& bytes) {
                 all.insert(all.end(), piece.begin(), piece.end());
                 return {};
             }};
+}
+
+// The application unpacked straight into its file beside the target, a plain write per piece, and
+// flushed: the least a writer that checks what it unpacks can do.
+bool unpackBeside(const engine::packedBlock& block, const std::wstring& path) {
+    HANDLE f =
+        CreateFileW((path + L".new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const engine::byteSink sink{
+        &f, [](void* c, std::span<const std::uint8_t> piece) -> platform::Status {
+            DWORD w = 0;
+            if (WriteFile(*static_cast<HANDLE*>(c), piece.data(), DWORD(piece.size()), &w, nullptr) &&
+                w == piece.size())
+                return {};
+            return platform::fail("write");
+        }};
+    const bool ok = !engine::unpack(block, sink) && FlushFileBuffers(f);
+    CloseHandle(f);
+    return ok;
 }
 
 // --- the hidden window that receives the workers' messages -------------------------------------
@@ -174,17 +195,15 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
     ok = bench::startAndWait(noop) && ok;
     double c = nowMs();
-    // The floor by the rules: the block decoded with its checks; each file written beside, flushed
-    // and renamed into place; the two running-application checks, which for a file that is not
-    // there end at its identity. Uninstall: the one check of the installed file (identity, then
-    // the snapshot), the two deletes and the start of the delayed removal, not waited for.
+    // The floor by the rules: the block checked whole and decoded with its checks straight into
+    // the application's file beside its place, the uninstaller's bytes beside theirs, both
+    // flushed and renamed into place; the two running-application checks, which for a file that
+    // is not there end at its identity. Uninstall: the one check of the installed file (identity,
+    // then the snapshot), the two deletes and the start of the delayed removal, not waited for.
     double e = nowMs();
-    std::vector<std::uint8_t> fresh;
-    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(fresh)) && ok;
-    double unpackedAt = nowMs();
     ok = bench::copiesRunningFrom(app) == 0 && ok;
-    ok = bench::writeBeside(app, fresh.data(), fresh.size()) &&
-         bench::writeBeside(uninst, uninstaller.data(), uninstaller.size()) && ok;
+    ok = !engine::readPacked(engine::appPayload(), block) && unpackBeside(block, app) && ok;
+    ok = bench::writeBeside(uninst, uninstaller.data(), uninstaller.size()) && ok;
     ok = bench::copiesRunningFrom(app) == 0 && ok;   // the last look, before the renames
     ok = bench::renameIntoPlace(app) && bench::renameIntoPlace(uninst) && ok;
     double f = nowMs();
@@ -202,11 +221,18 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     put("uninstall_floor", c - b);
     put("install_rules_floor", f - e);
     put("uninstall_rules_floor", g - f);
-    put("rules_floor_unpack", unpackedAt - e);
-    // For the profile, beside the floor: reading the own file, one start-and-wait of the
-    // do-nothing program, and the check by identity with the file there (the snapshot) and not.
-    std::vector<unsigned char> again;
+    // For the profile, beside the floor: the block's check and decoding alone, into memory made
+    // ready before; reading the own file; one start-and-wait of the do-nothing program; the check
+    // by identity with the file there (the snapshot) and not; what the uninstall's facts and its
+    // delayed removal ask of the system: the kind of a program file (its version resource), a
+    // program looked up on PATH.
+    std::vector<std::uint8_t> fresh;
+    fresh.reserve(payload.size());
     double d = nowMs();
+    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpack(block, appendingTo(fresh)) && ok;
+    put("unpack_to_memory", nowMs() - d);
+    std::vector<unsigned char> again;
+    d = nowMs();
     bench::readAll(std::wstring(self), again);
     put("read_own_file", nowMs() - d);
     d = nowMs();
@@ -218,6 +244,12 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     d = nowMs();
     bench::copiesRunningFrom(std::wstring(self));
     put("check_with_snapshot", nowMs() - d);
+    d = nowMs();
+    engine::fileKindOf(bench::utf8(self));
+    put("file_kind_of_own_file", nowMs() - d);
+    d = nowMs();
+    engine::findProgram("ping");
+    put("find_program", nowMs() - d);
     if (!ok) putText("error", "floor: a write, delete or start failed");
     return writeResult(result) && ok ? 0 : 1;
 }
