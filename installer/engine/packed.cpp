@@ -89,24 +89,31 @@ struct x86Filter {
 
 void* lzmaAlloc(void*, size_t n) { return std::malloc(n); }
 void lzmaFree(void*, void* p) { std::free(p); }
+
+// The CRC's tables, made on first use rather than stored: tables the compiler can work out would
+// be 8 KiB of program, so a function fills them at run time.
+using crcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+crcTables crcTable;
+
+bool fillCrcTables(crcTables& t) {
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return true;
+}
 }   // namespace
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     // Eight bytes a step through eight tables (slicing by 8): an install passes over the payload
     // up to three times (the block, the own file's seal, the unpacked application), and a table
-    // look-up per byte made those passes most of a large install's time. The tables are made on
-    // first use rather than stored: 8 KiB less program.
-    static const auto t = [] {
-        std::array<std::array<std::uint32_t, 256>, 8> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][n] = c;
-        }
-        for (std::size_t k = 1; k < 8; ++k)
-            for (std::uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
-        return t;
-    }();
+    // look-up per byte made those passes most of a large install's time.
+    static const bool made = fillCrcTables(crcTable);
+    (void)made;
+    const crcTables& t = crcTable;
     static_assert(std::endian::native == std::endian::little, "the words below are read little-endian");
     crc = ~crc;
     const std::uint8_t* p = bytes.data();
