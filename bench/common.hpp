@@ -1,6 +1,7 @@
 // Small helpers shared by the bench programs (not part of the setup program).
 #pragma once
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -106,52 +107,73 @@ inline bool startAndWait(const std::wstring& program) {
     return true;
 }
 
-// A system tool by its command line (found on PATH), hidden and waited for.
-inline bool runCommand(std::wstring cmd) {
+// --- the running-application rule, run bare: what names one file, and who runs from it ---------
+struct fileIdentity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const fileIdentity&) const = default;
+};
+
+// False when the file is not there (or cannot be looked at).
+inline bool identityOf(const wchar_t* path, fileIdentity& id) {
+    HANDLE f = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL ok = GetFileInformationByHandle(f, &info);
+    CloseHandle(f);
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return ok;
+}
+
+// How many processes run from the file: its identity, and when it is there one process snapshot
+// with the identity of each process's image. The least a check by the file's identity can do.
+inline int copiesRunningFrom(const std::wstring& path) {
+    fileIdentity app;
+    if (!identityOf(path.c_str(), app)) return 0;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    int n = 0;
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    wchar_t image[MAX_PATH * 4];
+    for (BOOL more = Process32FirstW(snap, &pe); more; more = Process32NextW(snap, &pe)) {
+        HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
+        if (!p) continue;
+        DWORD len = MAX_PATH * 4;
+        fileIdentity id;
+        if (QueryFullProcessImageNameW(p, 0, image, &len) && identityOf(image, id) && id == app) ++n;
+        CloseHandle(p);
+    }
+    CloseHandle(snap);
+    return n;
+}
+
+// A file as a whole-or-nothing writer leaves it: its bytes written beside and flushed, then renamed
+// into place with the rename written through.
+inline bool writeBeside(const std::wstring& path, const void* data, size_t n) {
+    HANDLE f =
+        CreateFileW((path + L".new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD w = 0;
+    BOOL ok = WriteFile(f, data, DWORD(n), &w, nullptr) && w == n && FlushFileBuffers(f);
+    CloseHandle(f);
+    return ok;
+}
+inline bool renameIntoPlace(const std::wstring& path) {
+    return MoveFileExW((path + L".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// A hidden program started and not waited for, as the delayed removal is started; its handle, or null.
+inline HANDLE startOnly(std::wstring cmd) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, INFINITE);
+        return nullptr;
     CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-// The same with its standard output and error into a pipe that is read to its end, as the
-// running-application check reads tasklist. Gives the whole time; lifetime gets the process's
-// own creation-to-exit time.
-inline bool runCommandWithOutput(std::wstring cmd, double& lifetime) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE rd = nullptr, wr = nullptr;
-    if (!CreatePipe(&rd, &wr, &sa, 0)) return false;
-    SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-    si.wShowWindow = SW_HIDE;
-    si.hStdOutput = wr;
-    si.hStdError = wr;
-    PROCESS_INFORMATION pi{};
-    BOOL ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-    CloseHandle(wr);
-    if (ok) {
-        char buf[4096];
-        DWORD got = 0;
-        while (ReadFile(rd, buf, sizeof buf, &got, nullptr)) {}
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        FILETIME c, e, k, u;
-        GetProcessTimes(pi.hProcess, &c, &e, &k, &u);
-        auto ticks = [](FILETIME f) { return (double(f.dwHighDateTime) * 4294967296.0 + double(f.dwLowDateTime)); };
-        lifetime = (ticks(e) - ticks(c)) / 10000.0;
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(rd);
-    return ok;
+    return pi.hProcess;
 }
 
 }   // namespace bench

@@ -21,7 +21,12 @@ function ms(x) { return x == "n/a" ? x : sprintf("%.1f ms", x) }
 function kib(x) { return x == "n/a" ? x : sprintf("%.1f KiB", x / 1024) }
 function mibs(x) { return x == "n/a" ? x : sprintf("%.2f MiB", x / 1048576) }
 function ratio(a, b) { return (a == "n/a" || b == "n/a" || b == 0) ? "n/a" : sprintf("%.2fx", a / b) }
-function row(name, ours, ref, rat, target) { printf "%-40s %14s %14s %9s   %s\n", name, ours, ref, rat, target }
+function per(x, size) { return x == "n/a" ? x : x / size }
+function scale_row(name, size, a, b, r) {
+    printf "%-12s %11s %9s %11s %9s %7s %11s %9s %7s\n", name, ms(a), ms(per(a, size)), ms(b), ms(per(b, size)), \
+        ratio(a, b), ms(r), ms(per(r, size)), ratio(a, r)
+}
+function row(name, ours, ref, rat, target) { printf "%-48s %14s %14s %9s   %s\n", name, ours, ref, rat, target }
 # The profile of one worker: the gate, the thread's start until the first message, then each step
 # from its progress message to the next one, and the last one until msgDone.
 function steps(prefix, labels, n,    i, r, lab) {
@@ -53,13 +58,12 @@ END {
     row("3 install work", ms(i_o), ms(median("ref_install_work")) " *", ratio(i_o, i_f), "ours/floor <= 1.5")
     row("  floor: 2 plain writes + 2 start-and-waits", ms(i_f), "", "", "")
     i_r = median("ours_install_rules_floor")
-    row("  rule floor: unpack + 2 writes + 2 tasklist", ms(i_r), "", ratio(i_o, i_r), "ours/that floor <= 1.2")
-    row("    of which unpacking the block", ms(median("ours_rules_floor_unpack")), "", "", "")
+    row("  rule floor: unpack, 2 writes+renames, 2 looks", ms(i_r), "", ratio(i_o, i_r), "ours/that floor <= 1.2")
     u_o = median("ours_uninstall_work"); u_f = median("ours_uninstall_floor")
     row("4 uninstall work", ms(u_o), ms(median("ref_uninstall_work")) " *", ratio(u_o, u_f), "ours/floor <= 1.5")
     row("  floor: 2 deletes + 1 start-and-wait", ms(u_f), "", "", "")
     u_r = median("ours_uninstall_rules_floor")
-    row("  rule floor: 2 deletes + 1 taskkill", ms(u_r), "", ratio(u_o, u_r), "ours/that floor")
+    row("  rule floor: look+snapshot, 2 deletes, 1 start", ms(u_r), "", ratio(u_o, u_r), "ours/that floor <= 1.2")
     m = median("mem_setup_above_empty"); limit = payload + ours_size + 2 * 1048576
     row("5 memory: peak working set - empty window", mibs(m), "", ratio(m, limit), "<= payload + uninstaller + 2 MiB = " mibs(limit))
     q_o = median("ours_quiet_install"); q_r = median("ref_install_work"); q_l = median("reflzma_install_work")
@@ -70,30 +74,29 @@ END {
         mibs(median("mem_empty_window_peak")), mibs(median("mem_setup_peak_at_start")), mibs(median("mem_setup_peak_install"))
 
     print ""
-    print "Payload scaling (install work and its floor per MiB of payload)"
-    printf "%-12s %14s %14s %14s %14s %9s\n", "payload", "install", "per MiB", "floor", "per MiB", "ratio"
-    printf "%-12s %14s %14s %14s %14s %9s\n", mibs(payload), ms(i_o), ms(i_o == "n/a" ? i_o : i_o / (payload / 1048576)), \
-        ms(i_f), ms(i_f == "n/a" ? i_f : i_f / (payload / 1048576)), ratio(i_o, i_f)
+    print "Payload scaling (install work and its floors per MiB of payload)"
+    printf "%-12s %11s %9s %11s %9s %7s %11s %9s %7s\n", "payload", "install", "per MiB", "floor", "per MiB", "ratio", \
+        "rule floor", "per MiB", "ratio"
+    scale_row(mibs(payload), payload / 1048576, i_o, i_f, i_r)
     n = split("64m 256m", tags, " ")
-    for (t = 1; t <= n; t++) {
-        size = (tags[t] == "64m" ? 64 : 256)
-        a = median("s" tags[t] "_install_work"); b = median("s" tags[t] "_install_floor")
-        printf "%-12s %14s %14s %14s %14s %9s\n", size ".00 MiB", ms(a), ms(a == "n/a" ? a : a / size), ms(b), \
-            ms(b == "n/a" ? b : b / size), ratio(a, b)
-    }
+    for (t = 1; t <= n; t++)
+        scale_row((tags[t] == "64m" ? 64 : 256) ".00 MiB", tags[t] == "64m" ? 64 : 256, median("s" tags[t] "_install_work"), \
+            median("s" tags[t] "_install_floor"), median("s" tags[t] "_install_rules_floor"))
 
     print ""
     print "Where the time goes (medians of each step; a step runs from its progress message to the next)"
     print "  install (" ms(i_o) "):"
-    steps("ours_install", "beginInstall on the UI thread (running-application check)|thread start until the first message|8: create the folder + running-application check|28: write the application file|50: copy own file to the uninstaller|68: Start-menu shortcut|82: desktop shortcut|92: registration record|100: until msgDone", 7)
+    steps("ours_install", "beginInstall on the UI thread|thread start until the first message (the checks, the facts)|8: create the folder|28: write the application file beside|50: copy own file beside, last look, both renames|68: Start-menu shortcut|82: desktop shortcut|92: registration record|100: until msgDone", 7)
     print "  uninstall (" ms(u_o) "):"
-    steps("ours_uninstall", "startUninstall on the UI thread|thread start until the first message|10: end the application (taskkill /F)|28: delete the shortcuts|46: remove the settings folder|64: delete the registration record|80: remove the files|94: start the delayed folder removal|100: until msgDone", 7)
+    steps("ours_uninstall", "startUninstall on the UI thread|thread start until the first message (the facts, the mark)|10: end the application (identity, snapshot)|28: delete the shortcuts|46: remove the settings folder|64: delete the registration record|80: remove the files|94: start the delayed folder removal|100: until msgDone", 7)
     printf "  the folder itself went %s after the uninstall process ended (delayed removal: ping, rd)\n", \
         ms(median("ours_uninstall_folder_gone_after_exit"))
-    printf "  for comparison, one start-and-wait: do-nothing program %s, tasklist %s, taskkill %s; reading the own file %s\n", \
-        ms(median("ours_start_noop")), ms(median("ours_start_tasklist")), ms(median("ours_start_taskkill")), ms(median("ours_read_own_file"))
-    printf "  tasklist with its output read from a pipe, as the running-application check runs it: %s (its own lifetime %s)\n", \
-        ms(median("ours_start_tasklist_pipe")), ms(median("ours_tasklist_pipe_lifetime"))
+    printf "  for comparison: one start-and-wait of a do-nothing program %s; reading the own file %s\n", \
+        ms(median("ours_start_noop")), ms(median("ours_read_own_file"))
+    printf "  the block's check and decoding alone, into memory: %s; a program file's kind (version resource) %s; a program found on PATH %s\n", \
+        ms(median("ours_unpack_to_memory")), ms(median("ours_file_kind_of_own_file")), ms(median("ours_find_program"))
+    printf "  the running-application check, bare: the file not there %s, the file there (snapshot) %s\n", \
+        ms(median("ours_check_missing_file")), ms(median("ours_check_with_snapshot"))
     printf "  the bench program that ran the workers: %d bytes (the setup program: %d)\n", bench_size, ours_size
 
     if (nerr) {

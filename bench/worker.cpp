@@ -10,9 +10,10 @@
 //       install floor:   one plain write of each file's bytes + two start-and-waits of <noop>
 //       uninstall floor: deleting the same files + one start-and-wait of <noop>
 //       and the floor by the program's own rules: unpacking the carried block into memory (the
-//       decoding any compressing installer does), the same writes + the two tasklist runs of the
-//       running-application checks, each read from a pipe to its end; the same deletes + the one
-//       taskkill. Each tool run bare: started and waited for, nothing else.
+//       decoding any compressing installer does), each file written beside, flushed and renamed,
+//       and the two running-application checks by the file's identity; the one check of the
+//       installed file (its identity and a process snapshot), the same deletes and the start of
+//       the delayed removal. Each step run bare, nothing else.
 //
 // Results are "key value" lines (times in ms) written to <result>. Like the setup program, it
 // carries the payload as resource 101, so the uninstaller copy (its own file) has the size of a
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "common.hpp"
+#include "engine/installation_win.hpp"
+#include "engine/launch_win.hpp"
 #include "engine/packed.hpp"
 #include "engine/payload_win.hpp"
 #include "state/state.hpp"
@@ -55,6 +58,25 @@ engine::byteSink appendingTo(std::vector<std::uint8_t>& bytes) {
                 all.insert(all.end(), piece.begin(), piece.end());
                 return {};
             }};
+}
+
+// The application unpacked straight into its file beside the target, a plain write per piece, and
+// flushed: the least a writer that checks what it unpacks can do.
+bool unpackBeside(const engine::packedBlock& block, const std::wstring& path) {
+    HANDLE f =
+        CreateFileW((path + L".new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const engine::byteSink sink{
+        &f, [](void* c, std::span<const std::uint8_t> piece) -> platform::Status {
+            DWORD w = 0;
+            if (WriteFile(*static_cast<HANDLE*>(c), piece.data(), DWORD(piece.size()), &w, nullptr) &&
+                w == piece.size())
+                return {};
+            return platform::fail("write");
+        }};
+    const bool ok = !engine::unpackStream(block, sink) && FlushFileBuffers(f);
+    CloseHandle(f);
+    return ok;
 }
 
 // --- the hidden window that receives the workers' messages -------------------------------------
@@ -174,44 +196,61 @@ int benchFloor(const std::wstring& folder, const std::wstring& noop, const std::
     ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
     ok = bench::startAndWait(noop) && ok;
     double c = nowMs();
-    const std::wstring tasklist = L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH";
-    double life = 0;
+    // The floor by the rules: the block checked whole and decoded with its checks straight into
+    // the application's file beside its place, the uninstaller's bytes beside theirs, both
+    // flushed and renamed into place; the two running-application checks, which for a file that
+    // is not there end at its identity. Uninstall: the one check of the installed file (identity,
+    // then the snapshot), the two deletes and the start of the delayed removal, not waited for.
     double e = nowMs();
-    std::vector<std::uint8_t> fresh;
-    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpackStream(block, appendingTo(fresh)) && ok;
-    double unpackedAt = nowMs();
-    ok = bench::writeAll(app, fresh.data(), fresh.size()) &&
-         bench::writeAll(uninst, uninstaller.data(), uninstaller.size()) && ok;
-    ok = bench::runCommandWithOutput(tasklist, life) && bench::runCommandWithOutput(tasklist, life) && ok;
+    ok = bench::copiesRunningFrom(app) == 0 && ok;
+    ok = !engine::readPacked(engine::appPayload(), block) && unpackBeside(block, app) && ok;
+    ok = bench::writeBeside(uninst, uninstaller.data(), uninstaller.size()) && ok;
+    ok = bench::copiesRunningFrom(app) == 0 && ok;   // the last look, before the renames
+    ok = bench::renameIntoPlace(app) && bench::renameIntoPlace(uninst) && ok;
     double f = nowMs();
+    ok = bench::copiesRunningFrom(app) == 0 && ok;
     ok = DeleteFileW(app.c_str()) && DeleteFileW(uninst.c_str()) && ok;
-    ok = bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe") && ok;
+    HANDLE removal = bench::startOnly(L"cmd /D /V:OFF /S /C \"rem\"");
     double g = nowMs();
+    ok = removal && ok;
+    if (removal) {
+        WaitForSingleObject(removal, INFINITE);
+        CloseHandle(removal);
+    }
     RemoveDirectoryW(folder.c_str());
     put("install_floor", b - a);
     put("uninstall_floor", c - b);
     put("install_rules_floor", f - e);
     put("uninstall_rules_floor", g - f);
-    put("rules_floor_unpack", unpackedAt - e);
-    // For the profile, beside the floor: what reading the own file costs, and what the system
-    // tools the workers wait for cost next to the do-nothing program.
-    std::vector<unsigned char> again;
+    // For the profile, beside the floor: the block's check and decoding alone, into memory made
+    // ready before; reading the own file; one start-and-wait of the do-nothing program; the check
+    // by identity with the file there (the snapshot) and not; what the uninstall's facts and its
+    // delayed removal ask of the system: the kind of a program file (its version resource), a
+    // program looked up on PATH.
+    std::vector<std::uint8_t> fresh;
+    fresh.reserve(payload.size());
     double d = nowMs();
+    ok = !engine::readPacked(engine::appPayload(), block) && !engine::unpackStream(block, appendingTo(fresh)) && ok;
+    put("unpack_to_memory", nowMs() - d);
+    std::vector<unsigned char> again;
+    d = nowMs();
     bench::readAll(std::wstring(self), again);
     put("read_own_file", nowMs() - d);
     d = nowMs();
     bench::startAndWait(noop);
     put("start_noop", nowMs() - d);
     d = nowMs();
-    bench::runCommand(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH");
-    put("start_tasklist", nowMs() - d);
+    bench::copiesRunningFrom(app);
+    put("check_missing_file", nowMs() - d);
     d = nowMs();
-    bench::runCommandWithOutput(L"tasklist /FI \"IMAGENAME eq Orvik-gauge仪表.exe\" /NH", life);
-    put("start_tasklist_pipe", nowMs() - d);
-    put("tasklist_pipe_lifetime", life);
+    bench::copiesRunningFrom(std::wstring(self));
+    put("check_with_snapshot", nowMs() - d);
     d = nowMs();
-    bench::runCommand(L"taskkill /F /IM Orvik-gauge仪表.exe");
-    put("start_taskkill", nowMs() - d);
+    engine::fileKindOf(bench::utf8(self));
+    put("file_kind_of_own_file", nowMs() - d);
+    d = nowMs();
+    engine::findProgram("ping");
+    put("find_program", nowMs() - d);
     if (!ok) putText("error", "floor: a write, delete or start failed");
     return writeResult(result) && ok ? 0 : 1;
 }

@@ -36,8 +36,9 @@ std::optional<fileId> idOf(const wchar_t* path) {
 }
 
 // The processes that run from the file now, opened with access besides what the look needs. Held
-// by their handles: an id alone may name another process by the time it is used.
-std::vector<platform::unique_kernel> processesOfFile(const std::string& path, DWORD access) {
+// by their handles: an id alone may name another process by the time it is used. One that runs
+// from the file but will not open with that access sets unopened.
+std::vector<platform::unique_kernel> processesOfFile(const std::string& path, DWORD access, bool& unopened) {
     std::vector<platform::unique_kernel> found;
     const std::optional<fileId> app = idOf(platform::utf16Ptr(path).c_str());
     if (!app) return found;   // no such file: nothing runs from it
@@ -45,13 +46,19 @@ std::vector<platform::unique_kernel> processesOfFile(const std::string& path, DW
     PROCESSENTRY32W pe{};
     pe.dwSize = sizeof pe;
     std::wstring image(32768, L'\0');
+    constexpr DWORD look = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION;
     for (BOOL more = snap && Process32FirstW(snap.get(), &pe); more; more = Process32NextW(snap.get(), &pe)) {
-        platform::unique_kernel p(
-            OpenProcess(access | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID));
+        platform::unique_kernel p(OpenProcess(access | look, FALSE, pe.th32ProcessID));
+        const bool lookOnly = !p && access;
+        if (lookOnly) p.reset(OpenProcess(look, FALSE, pe.th32ProcessID));
         DWORD n = DWORD(image.size());
         // The image of the process this handle holds, whatever the id names by now.
-        if (p && WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT &&
-            QueryFullProcessImageNameW(p.get(), 0, image.data(), &n) && idOf(image.c_str()) == app)
+        if (!p || WaitForSingleObject(p.get(), 0) != WAIT_TIMEOUT ||
+            !QueryFullProcessImageNameW(p.get(), 0, image.data(), &n) || idOf(image.c_str()) != app)
+            continue;
+        if (lookOnly)
+            unopened = true;
+        else
             found.push_back(std::move(p));
     }
     return found;
@@ -90,20 +97,24 @@ void waitEnded(const std::vector<platform::unique_kernel>& processes, DWORD ms) 
 
 }   // namespace
 
-bool appFileRunning(const std::string& path) { return !processesOfFile(path, 0).empty(); }
+bool appFileRunning(const std::string& path) {
+    bool unopened = false;
+    return !processesOfFile(path, 0, unopened).empty();
+}
 
 bool stopAppFile(const std::string& path) {
-    const std::vector<platform::unique_kernel> found = processesOfFile(path, PROCESS_TERMINATE);
-    if (!found.empty()) {
-        std::vector<DWORD> ids;
-        for (const platform::unique_kernel& p : found) ids.push_back(GetProcessId(p.get()));
-        askToClose(ids);
-        waitEnded(found, appCloseWaitMs);
-        for (const platform::unique_kernel& p : found)
-            if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) TerminateProcess(p.get(), 1);
-        waitEnded(found, endWaitMs);
-    }
-    // Also one that runs from the file but could not be opened to be ended.
+    bool unopened = false;
+    const std::vector<platform::unique_kernel> found = processesOfFile(path, PROCESS_TERMINATE, unopened);
+    // Nothing to end: the look just taken is the answer, and a second one would only cost a snapshot.
+    if (found.empty()) return !unopened;
+    std::vector<DWORD> ids;
+    for (const platform::unique_kernel& p : found) ids.push_back(GetProcessId(p.get()));
+    askToClose(ids);
+    waitEnded(found, appCloseWaitMs);
+    for (const platform::unique_kernel& p : found)
+        if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) TerminateProcess(p.get(), 1);
+    waitEnded(found, endWaitMs);
+    // Also one started meanwhile, or one that could not be opened to be ended.
     return !appFileRunning(path);
 }
 

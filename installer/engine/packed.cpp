@@ -1,6 +1,8 @@
 #include "engine/packed.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -90,21 +92,44 @@ struct x86Filter {
 
 void* lzmaAlloc(void*, size_t n) { return std::malloc(n); }
 void lzmaFree(void*, void* p) { std::free(p); }
+
+// The CRC's tables, made on first use rather than stored: tables the compiler can work out would
+// be 8 KiB of program, so a function fills them at run time.
+using crcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+crcTables crcTable;
+
+bool fillCrcTables(crcTables& t) {
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::uint32_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return true;
+}
 }   // namespace
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-    // The table is made on first use rather than stored: 1 KiB less program.
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
+    // Eight bytes a step through eight tables (slicing by 8): an install passes over the payload
+    // up to three times (the block, the own file's seal, the unpacked application), and a table
+    // look-up per byte made those passes most of a large install's time.
+    static const bool made = fillCrcTables(crcTable);
+    (void)made;
+    const crcTables& t = crcTable;
+    static_assert(std::endian::native == std::endian::little, "the words below are read little-endian");
     crc = ~crc;
-    for (std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + 4, 4);
+        lo ^= crc;
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+              t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; n; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

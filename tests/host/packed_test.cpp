@@ -283,6 +283,26 @@ TEST(PackedBlock, Crc32IsTheCommonOne) {
     EXPECT_EQ(engine::crc32(b), engine::crc32(std::span(b).subspan(400), engine::crc32(std::span(b).first(400))));
 }
 
+// Eight bytes go at a time: every start and length around the step, and a carried-over CRC,
+// against the definition taken bit by bit.
+TEST(PackedBlock, Crc32OfAnyStartAndLengthIsTheBitwiseOne) {
+    auto bitwise = [](std::span<const std::uint8_t> in, std::uint32_t crc) {
+        crc = ~crc;
+        for (std::uint8_t b : in) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        return ~crc;
+    };
+    const bytes b = randomBytes(64, 11);
+    for (std::size_t from = 0; from < 8; ++from)
+        for (std::size_t n = 0; n <= 40; ++n) {
+            const auto piece = std::span(b).subspan(from, n);
+            ASSERT_EQ(bitwise(piece, 0), engine::crc32(piece)) << "from " << from << ", " << n << " bytes";
+            ASSERT_EQ(bitwise(piece, 0x12345678u), engine::crc32(piece, 0x12345678u)) << "from " << from;
+        }
+}
+
 // A header that names more bytes than any file can hold is damage, whatever room a disk has:
 // found by the header's check, before anything is unpacked.
 TEST(PackedBlock, ASizeNoFileCanHaveIsDamage) {
