@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "common.hpp"
-#include "engine/packed.hpp"
-#include "engine/payload_win.hpp"
+#include "engine/payload/packed.hpp"
+#include "engine/payload/payload_win.hpp"
 #include "state/state.hpp"
 #include "wizard/rules.hpp"
 

@@ -135,7 +135,7 @@ set_target_properties(orvik_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZ
 
 # --- the seal ------------------------------------------------------------------------------------
 # Every program that installs (the setup program, the tests' and the bench's) checks its own file
-# against the CRC that tools/seal.py writes into it right after the link (engine/seal_win.cpp).
+# against the CRC that tools/seal.py writes into it right after the link (engine/installation/seal_win.cpp).
 # A program that carries another as a fixture (faulty.exe) holds that one's record too, which the
 # script tells from its own once that one is sealed.
 set(sealer ${CMAKE_SOURCE_DIR}/tools/seal.py)
@@ -155,7 +155,7 @@ file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cp
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
 function(orvik_setup_program name rc payload_dir payload_target)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/names.hpp")
+    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/product/names.hpp")
   add_executable(${name} WIN32 ${main_sources} ${rc})
   add_dependencies(${name} ${payload_target})
   target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})

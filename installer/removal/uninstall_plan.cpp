@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/app_policy.hpp"
-#include "engine/folder_rules.hpp"
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
+#include "engine/processes/app_policy.hpp"
+#include "engine/places/folder_rules.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/installation.hpp"
+#include "engine/installation/installation.hpp"
 #include "removal/delayed_removal.hpp"
 
 namespace removal {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/appcontrol_win.hpp"
-#include "engine/folder_rules.hpp"
-#include "engine/installation_win.hpp"
-#include "engine/launch_win.hpp"
-#include "engine/locations_win.hpp"
-#include "engine/names.hpp"
-#include "engine/payload_win.hpp"
-#include "engine/pending_removal_win.hpp"
-#include "engine/registry_win.hpp"
-#include "engine/texts.hpp"
-#include "engine/user_folders.hpp"
+#include "engine/processes/appcontrol_win.hpp"
+#include "engine/places/folder_rules.hpp"
+#include "engine/installation/installation_win.hpp"
+#include "engine/processes/launch_win.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/product/names.hpp"
+#include "engine/payload/payload_win.hpp"
+#include "engine/installation/pending_removal_win.hpp"
+#include "engine/installation/registry_win.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/places/user_folders.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/fullpath_win.hpp"
@@ -186,7 +186,7 @@ platform::Lock commandLock;
 removalCommand command;   // under commandLock
 // Marks the folder's removal as pending for an install into it, from the run's first effect until
 // the process ends, and is inherited by each command that removes the folder
-// (engine/pending_removal_win.hpp).
+// (engine/installation/pending_removal_win.hpp).
 platform::unique_kernel pendingMark;   // under commandLock
 std::atomic<bool> completed{false};    // the command may be started once more as the page closes
 

@@ -1,7 +1,7 @@
 // The uninstall plan on any folder listing: another program's 卸载.exe is never planned for
 // removal under any name the system opens as 卸载.exe, and nothing is planned outside an
 // installation of ours.
-#include "engine/names.hpp"
+#include "engine/product/names.hpp"
 #include "fuzz.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"

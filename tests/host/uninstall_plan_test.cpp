@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <ostream>
 
-#include "engine/installation.hpp"
-#include "engine/texts.hpp"
+#include "engine/installation/installation.hpp"
+#include "engine/product/texts.hpp"
 #include "removal/uninstall_plan.hpp"
 
 using namespace removal;
