@@ -379,7 +379,10 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # into files each checked, every file written beside and replaced all or none, the installed
 # version's list read from its 卸载.exe, the files it drops, the uninstaller's removal by that
 # list, their texts (+14.0 over the 179.1 of the round before, which the budget's margin held).
-set(ORVIK_SIZE_BUDGET_KIB 196)
+# 196 -> 199: the tree as merged with the x86-64 code filter measured 196.7 KiB here; the
+# uninstall as a list of steps, each with its status line and its rule for what stays, carried
+# out by one switch, takes it to 198.2 (+1.5).
+set(ORVIK_SIZE_BUDGET_KIB 199)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).
