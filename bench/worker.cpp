@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "common.hpp"
-#include "engine/installation_win.hpp"
-#include "engine/launch_win.hpp"
-#include "engine/packed.hpp"
-#include "engine/payload_win.hpp"
+#include "engine/installation/installation_win.hpp"
+#include "engine/payload/packed.hpp"
+#include "engine/payload/payload_win.hpp"
+#include "engine/processes/launch_win.hpp"
 #include "state/state.hpp"
 #include "wizard/rules.hpp"
 

@@ -137,7 +137,7 @@ set_target_properties(orvik_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZ
 
 # --- the seal ------------------------------------------------------------------------------------
 # Every program that installs (the setup program, the tests' and the bench's) checks its own file
-# against the CRC that tools/seal.py writes into it right after the link (engine/seal_win.cpp).
+# against the CRC that tools/seal.py writes into it right after the link (engine/installation/seal_win.cpp).
 # A program that carries another as a fixture (faulty.exe) holds that one's record too, which the
 # script tells from its own once that one is sealed.
 set(sealer ${CMAKE_SOURCE_DIR}/tools/seal.py)
@@ -157,7 +157,7 @@ file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cp
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
 function(orvik_setup_program name rc payload_dir payload_target)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/names.hpp")
+    "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/product/names.hpp")
   add_executable(${name} WIN32 ${main_sources} ${rc})
   add_dependencies(${name} ${payload_target})
   target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})
@@ -381,9 +381,11 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # into files each checked, every file written beside and replaced all or none, the installed
 # version's list read from its 卸载.exe, the files it drops, the uninstaller's removal by that
 # list, their texts (+14.0 over the 179.1 of the round before, which the budget's margin held).
-# 196 -> 198: with one folder decision and one running-application policy read by every face, the
-# passive window drawn as a page (+1.5) and the x86-64 code filter's decoder (+2.1), 196.7 KiB.
-set(ORVIK_SIZE_BUDGET_KIB 198)
+# 196 -> 199: with one folder decision and one running-application policy read by every face, the
+# passive window drawn as a page (+1.5) and the x86-64 code filter's decoder (+2.1), 196.7 KiB; a
+# faster CRC-32 whose tables are made at run time (-1.0); the uninstall as a list of steps, each
+# with its status line and its rule for what stays, carried out by one switch (+1.5).
+set(ORVIK_SIZE_BUDGET_KIB 199)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
 # The check refuses a program over its budget (here one of 100 KiB).

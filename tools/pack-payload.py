@@ -6,10 +6,10 @@ The payload is the application's program file, or a folder that holds it at its 
 name (Orvik-gauge仪表.exe) with whatever else the application needs beside it, subfolders too. A
 single file is a set of one: the program file under that name.
 
-The block (all numbers little-endian), read by installer/engine/packed.cpp:
+The block (all numbers little-endian), read by installer/engine/payload/packed.cpp:
   0  4  magic "OGPK"
   4  1  method: 0 stored, 1 LZMA behind the x86 branch filter (xz's raw format), 2 LZMA behind the
-         x86-64 code filter (tools/x64code.py; the data's own layout is in installer/engine/packed.cpp)
+         x86-64 code filter (tools/x64code.py; the data's own layout is in installer/engine/payload/packed.cpp)
   5  5  LZMA properties (lc/lp/pb byte, dictionary size); zeros when stored
  10  8  the stream's size: every file's bytes, one after another in the table's order
  18  4  the table's size in bytes

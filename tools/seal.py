@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """seal.py [--check] <program.exe>: writes the CRC-32 of the program's whole file into its seal.
 
-The seal is a record in the program's read-only data (installer/engine/seal_win.cpp), found here
+The seal is a record in the program's read-only data (installer/engine/installation/seal_win.cpp), found here
 by its marker, all numbers little-endian:
   0  16  marker
  16   4  CRC-32 of the file (the seal)
@@ -9,7 +9,7 @@ by its marker, all numbers little-endian:
 The CRC leaves out what Authenticode signing changes, so that a program signed after this still
 passes: the optional header's checksum, the security directory's entry and the certificate table
 (from the offset that entry names to the end of the file); and the seal's own 4 bytes. The
-program sums the same bytes (installer/engine/seal.cpp) before an install does anything.
+program sums the same bytes (installer/engine/installation/seal.cpp) before an install does anything.
 A program that carries another sealed program (a test's fixture) holds its marker too: the
 program's own record is the one not sealed yet, or sealed at its own place.
 --check only checks the seal (exit 1 when it is wrong or missing), and that signing will add no

@@ -5,11 +5,11 @@
 # Writes the four files of a winget manifest (version; installer; the default locale en-US and the
 # locale zh-CN; schema 1.12.0, the version winget's community repository takes) for a built setup
 # program into DIR. Version and publisher come from the build's product.h, the product's name and
-# record key from installer/engine/names.hpp, the exit codes from installer/engine/exitcodes.hpp,
-# the Chinese description from the welcome page (installer/engine/texts.hpp): the manifest says
-# what the program does.
+# record key from installer/engine/product/names.hpp, the exit codes from
+# installer/engine/product/exitcodes.hpp, the Chinese description from the welcome page
+# (installer/engine/product/texts.hpp): the manifest says what the program does.
 set -euo pipefail
-src=$(cd "$(dirname "$0")/.." && pwd)/installer/engine
+src=$(cd "$(dirname "$0")/.." && pwd)/installer/engine/product
 names=$src/names.hpp texts=$src/texts.hpp
 
 # winget's ReturnResponse values. What winget makes of each failing exit code is the

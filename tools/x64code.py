@@ -1,5 +1,5 @@
 """The x86-64 code filter of the packer (method 2 of pack-payload.py), undone by
-installer/engine/x64_code.cpp. Two passes, each decided from opcode bytes alone, which neither
+installer/engine/payload/x64_code.cpp. Two passes, each decided from opcode bytes alone, which neither
 pass changes, so the decoder takes the same decisions on the same bytes:
 
 1. RIP-relative operands made absolute: the 4-byte displacement of FF 15/FF 25 (call or jump

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 

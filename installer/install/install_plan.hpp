@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/exitcodes.hpp"
-#include "engine/installation.hpp"
-#include "engine/pending_removal.hpp"
+#include "engine/product/exitcodes.hpp"
+#include "engine/installation/installation.hpp"
+#include "engine/installation/pending_removal.hpp"
 
 namespace install {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "engine/app_policy.hpp"
-#include "engine/sink.hpp"
+#include "engine/processes/app_policy.hpp"
+#include "engine/reporting/sink.hpp"
 #include "install/install_plan.hpp"
 
 namespace install {
@@ -21,13 +21,14 @@ inline bool nothingElseRuns() { return false; }
 struct job {
     std::string dir;   // the install folder
     bool desktopShortcut = true;
-    std::span<const std::uint8_t> payload;   // the application's file, packed (engine/packed.hpp); empty fails at once
+    std::span<const std::uint8_t>
+        payload;   // the application's file, packed (engine/payload/packed.hpp); empty fails at once
     HKEY registryRoot = HKEY_CURRENT_USER;   // below which the registration record goes
     // Only the installation's own file counts as the running application, and it is always
     // looked at: with the facts, and once more right before the files are replaced. A test may
     // tell of a start in between through this.
     bool (*startedMeanwhile)() = nothingElseRuns;
-    // What the run does about the installation's own copy running (engine/app_policy.hpp).
+    // What the run does about the installation's own copy running (engine/processes/app_policy.hpp).
     engine::appPolicy app = engine::installPolicy(false);
     // Where the room on the disk comes from (a test may tell another).
     std::optional<room> (*roomAt)(const std::string& folder) = diskRoom;

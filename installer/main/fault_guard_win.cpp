@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "engine/exitcodes.hpp"
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/exitcodes.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
 #include "state/state.hpp"
 #include "wizard/window_win.hpp"
 

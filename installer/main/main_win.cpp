@@ -2,11 +2,12 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "engine/locations_win.hpp"
-#include "engine/log_win.hpp"
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
-#include "engine/registry_win.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/reporting/log_win.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/startup/switches.hpp"
+#include "engine/installation/registry_win.hpp"
 #include "fault_guard_win.hpp"
 #include "platform/never_destroyed.hpp"
 #include "platform/paths.hpp"
@@ -41,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     if (sw.log) engine::openLog(*sw.log);
 
     if (sw.help) {
-        MessageBoxW(nullptr, platform::utf16Ptr(engine::texts::help::text()).c_str(),
+        MessageBoxW(nullptr, platform::utf16Ptr(engine::helpText()).c_str(),
                     platform::utf16Ptr(engine::texts::captions::box).c_str(), MB_OK | MB_ICONINFORMATION);
         return 0;
     }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/sink.hpp"
-#include "engine/switches.hpp"
+#include "engine/reporting/sink.hpp"
+#include "engine/startup/switches.hpp"
 
 namespace quiet {
 

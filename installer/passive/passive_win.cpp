@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/exitcodes.hpp"
+#include "engine/product/exitcodes.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/lock.hpp"
 #include "platform/wide_win.hpp"

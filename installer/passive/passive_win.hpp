@@ -3,8 +3,8 @@
 // (render::progressElements); its start-up is the wizard's (render/window_win.hpp).
 #pragma once
 
-#include "engine/sink.hpp"
-#include "engine/switches.hpp"
+#include "engine/reporting/sink.hpp"
+#include "engine/startup/switches.hpp"
 
 namespace passive {
 

@@ -1,8 +1,8 @@
 #include "removal/delayed_removal.hpp"
 
 #include "platform/decimal.hpp"
-#include "engine/folder_rules.hpp"
-#include "engine/names.hpp"
+#include "engine/places/folder_rules.hpp"
+#include "engine/product/names.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 

@@ -1,12 +1,13 @@
 // The uninstall as a plan: from the facts about the folder that the system gathered
-// (uninstall_win.cpp), what goes and what stays. Portable, so that every case is a host test;
-// the worker only carries the plan out.
+// (uninstall_win.cpp), what goes, in what order, and what stays. Portable, so that every case is
+// a host test; the worker only carries the steps out.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/installation.hpp"
+#include "engine/installation/installation.hpp"
 #include "removal/delayed_removal.hpp"
 
 namespace removal {
@@ -37,12 +38,35 @@ struct uninstallFacts {
     userWideFacts userWide;
 };
 
-// One entry of the folder to remove: with everything below it, or as the one entry it is.
-struct entryRemoval {
-    std::string name;   // relative to the folder
-    bool withContents = false;
-    bool ifEmpty = false;   // a subfolder the install made: removed only when nothing else is left in it
-    bool operator==(const entryRemoval&) const = default;
+enum class stepKind {
+    status,             // the status line alone
+    markPending,        // from here on an install into the folder waits until its removal is over
+    stopApp,            // the application ended, where it runs from the installation's file
+    deleteFile,         // a file, or a folder entry as the one entry it is (a link as the link)
+    removeTree,         // a folder with everything below it, never past a link
+    removeIfEmpty,      // a subfolder the install made: what stays in it is the user's
+    keepFile,           // nothing done: the file is not known to be ours
+    deleteRecord,       // the registration record
+    delayedRemoval,     // the command that removes, after the uninstaller's end, what its run cannot
+    leftIfNotDelayed,   // nothing done: what that command was for, when it could not be started
+    markPageOpen,       // while the finished page stays open, an install into the folder hears so at once
+};
+
+// What a step leaves behind, and is named as left, when it fails.
+enum class leftover {
+    none,      // nothing the user is told of
+    ifThere,   // the path, when something still stands there
+    always,    // the name, whatever stands there (the record: no path to look at)
+    ifEmpty,   // the folder, when it is there and empty
+};
+
+struct uninstallStep {
+    stepKind kind;
+    std::string path;   // what it removes; "" for a step that removes nothing
+    std::int64_t percent = -1;
+    std::string text;   // the status line as it starts; "" for none
+    leftover left = leftover::none;
+    bool operator==(const uninstallStep&) const = default;
 };
 
 struct uninstallPlan {
@@ -51,15 +75,11 @@ struct uninstallPlan {
     // No installation here, but the record names a folder that is gone: its record, shortcuts
     // and settings go (nothing would ever remove them otherwise), nothing of this folder.
     bool recordOnly = false;
-    // The shortcuts, the settings folder and the record belong to the installation the record
-    // names: they go unless the record names another folder.
-    std::vector<std::string> shortcuts;   // each deleted as a file
-    std::string settingsDir;              // removed with everything in it; "" = none
-    std::string record;                   // the registration record deleted; "" = kept
-    std::vector<entryRemoval> entries;    // in the listing's order
-    removalScope delayed;                 // what the command after the uninstaller's end removes
-    // The folder's 卸载.exe stays although the folder goes: it is not ours, or not known to be.
-    bool keepsUninstaller = false;
+    // In order; none when nothing is to be touched. The shortcuts, the settings folder and the
+    // record belong to the installation the record names: they go unless the record names
+    // another folder. The folder's entries go in the listing's order.
+    std::vector<uninstallStep> steps;
+    removalScope delayed;   // what the command after the uninstaller's end removes
 };
 
 uninstallPlan planUninstall(const uninstallFacts& f);

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_policy.hpp"
-#include "engine/appcontrol_win.hpp"
-#include "engine/folder_rules.hpp"
-#include "engine/installation_win.hpp"
-#include "engine/launch_win.hpp"
-#include "engine/locations_win.hpp"
-#include "engine/names.hpp"
-#include "engine/payload_win.hpp"
-#include "engine/pending_removal_win.hpp"
-#include "engine/registry_win.hpp"
-#include "engine/texts.hpp"
-#include "engine/user_folders.hpp"
+#include "engine/processes/appcontrol_win.hpp"
+#include "engine/places/folder_rules.hpp"
+#include "engine/installation/installation_win.hpp"
+#include "engine/processes/launch_win.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/product/names.hpp"
+#include "engine/payload/payload_win.hpp"
+#include "engine/installation/pending_removal_win.hpp"
+#include "engine/installation/registry_win.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/places/user_folders.hpp"
 #include "platform/env_win.hpp"
 #include "platform/files_win.hpp"
 #include "platform/fullpath_win.hpp"
@@ -187,7 +186,7 @@ platform::Lock commandLock;
 removalCommand command;   // under commandLock
 // Marks the folder's removal as pending for an install into it, from the run's first effect until
 // the process ends, and is inherited by each command that removes the folder
-// (engine/pending_removal_win.hpp).
+// (engine/installation/pending_removal_win.hpp).
 platform::unique_kernel pendingMark;   // under commandLock
 std::atomic<bool> completed{false};    // the command may be started once more as the page closes
 
@@ -218,6 +217,22 @@ bool startCommand(const removalCommand& cmd, HANDLE mark) {
     l.commandLine = cmd.commandLine;
     l.inherit = mark;
     return !engine::start(l);   // not waited for
+}
+
+// The folder's delayed removal started, when it may be: without the mark an install right after
+// would go with the folder; where the disk keeps what it is told to delete, the command would
+// remove nothing either. False when it was not started.
+bool startDelayed(const std::string& dir, const removalScope& scope, bool may) {
+    const removalCommand cmd = delayedRemoval(dir, scope, engine::findProgram("ping"), shortPathOf(dir));
+    if (!may) return false;
+    HANDLE mark;
+    {
+        platform::Guard g(commandLock);
+        command = cmd;
+        mark = pendingMark.get();
+    }
+    completed.store(true);
+    return startCommand(cmd, mark);
 }
 
 // The recorded folder is gone, and not merely out of reach: its drive (or share) is there.
@@ -274,6 +289,18 @@ struct leftReport {
         told.push_back(path);
         out.leftBehind(path);
     }
+
+    // After a step that did not do its work: what it leaves, by its rule.
+    void failed(const uninstallStep& s) {
+        switch (s.left) {
+        case leftover::none: return;
+        case leftover::ifThere: return check(false, s.path);
+        case leftover::always: return out.leftBehind(s.path);
+        case leftover::ifEmpty:
+            if (auto names = platform::listDir(s.path); names && names->empty()) check(false, s.path);
+            return;
+        }
+    }
 };
 }   // namespace
 
@@ -294,70 +321,32 @@ void runUninstall(const job& j, const engine::sink& out) {
     if (!plan.isInstallation && !plan.recordOnly)
         return out.fail(engine::exitCode::notInstalled,
                         engine::texts::removal::notAnInstallationText(dir, facts.recordedDir));
-    namespace steps = engine::texts::steps;
     leftReport left{out, {}};
-    // Nothing of this folder goes then: it says so first.
-    if (plan.recordOnly) out.step(4, engine::texts::removal::goneFolderText(facts.recordedDir));
-    // From the first effect on, an install into the folder waits until its removal is over.
-    const bool marked = plan.isInstallation && markPending(dir, out);
-
-    out.step(10, steps::endingApp);
-    // Only the copy that runs from the folder's file: a copy elsewhere keeps running. What stays
-    // running is named as left below.
-    if (plan.isInstallation && engine::uninstallPolicy().endsUnasked) engine::stopAppFile(engine::appPath(dir));
-
-    out.step(28, steps::removingShortcuts);
-    for (const std::string& lnk : plan.shortcuts) left.check(deleteEntry(lnk, run), lnk);
-
-    out.step(46, steps::removingSettings);
-    if (!plan.settingsDir.empty()) left.check(removeTree(plan.settingsDir, run), plan.settingsDir);
-
-    out.step(64, steps::removingRecord);
-    if (!plan.record.empty())
-        if (engine::deleteUninstallReg(j.registryRoot)) out.leftBehind(plan.record);
-
-    out.step(80, steps::removingFiles);
-    for (const entryRemoval& e : plan.entries) {
-        const std::string p = platform::join({dir, e.name});
-        if (e.ifEmpty)
-            RemoveDirectoryW(platform::utf16Ptr(p).c_str());   // what stays in it is the user's
-        else
-            left.check(e.withContents ? removeTree(p, run) : deleteEntry(p, run), p);
-    }
-    // Not known to be ours: kept, and named as what stays.
-    if (plan.keepsUninstaller && facts.installation.uninstaller != engine::fileKind::foreign)
-        left.check(false, engine::uninstallerPath(dir));
-
-    out.step(94, steps::removingFolder);
-    if (plan.isInstallation) {
-        const removalCommand cmd = delayedRemoval(dir, plan.delayed, engine::findProgram("ping"), shortPathOf(dir));
-        // Without the mark an install right after would go with the folder; where the disk keeps
-        // what it is told to delete, the command would remove nothing either.
-        bool started = false;
-        if (marked && !run.refused) {
-            HANDLE mark;
-            {
+    bool marked = false;    // an install into the folder waits: the delayed removal may start
+    bool started = false;   // the delayed removal was started
+    for (const uninstallStep& s : plan.steps) {
+        if (s.percent >= 0) out.step(s.percent, s.text);
+        bool done = true;
+        switch (s.kind) {
+        case stepKind::status: break;
+        case stepKind::markPending: marked = markPending(s.path, out); break;
+        case stepKind::stopApp: engine::stopAppFile(s.path); break;
+        case stepKind::deleteFile: done = deleteEntry(s.path, run); break;
+        case stepKind::removeTree: done = removeTree(s.path, run); break;
+        case stepKind::removeIfEmpty: RemoveDirectoryW(platform::utf16Ptr(s.path).c_str()); break;
+        case stepKind::keepFile: done = false; break;
+        case stepKind::deleteRecord: done = !engine::deleteUninstallReg(j.registryRoot); break;
+        case stepKind::delayedRemoval: started = startDelayed(s.path, plan.delayed, marked && !run.refused); break;
+        case stepKind::leftIfNotDelayed: done = started; break;
+        case stepKind::markPageOpen:
+            if (marked && j.pageStaysOpen) {
                 platform::Guard g(commandLock);
-                command = cmd;
-                mark = pendingMark.get();
+                engine::markFinishedPageOpen(pendingMark, true);
             }
-            completed.store(true);
-            started = startCommand(cmd, mark);
+            break;
         }
-        const removalScope& d = plan.delayed;
-        // Nothing will remove what the command was for: it stays.
-        if (!started && d.deleteUninstaller) left.check(false, engine::uninstallerPath(dir));
-        if (!started && d.wholeTree)
-            left.check(false, dir);
-        else if (!started && d.removeEmptyFolder)
-            if (auto names = platform::listDir(dir); names && names->empty()) left.check(false, dir);
+        if (!done) left.failed(s);
     }
-
-    if (marked && j.pageStaysOpen) {
-        platform::Guard g(commandLock);
-        engine::markFinishedPageOpen(pendingMark, true);
-    }
-    out.step(100, steps::uninstalled);
     out.done();
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/sink.hpp"
+#include "engine/reporting/sink.hpp"
 #include "platform/error.hpp"
 
 namespace removal {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/decimal.hpp"
 #include "render/builder.hpp"
 

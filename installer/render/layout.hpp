@@ -6,7 +6,7 @@
 //   element.hpp  the element, and which elements are usable, take the focus, are reader children
 //   layout.cpp   the snapshot of the record, and a page as a whole: header, body, footer, ring
 //   pages.cpp    the page table: each page's subtitle, body and footer buttons (their words:
-//                engine/texts.hpp)
+//                engine/product/texts.hpp)
 //   builder.hpp  how the page table writes its elements, in numbers at 96 DPI
 //   focus.cpp    a page in reading order: focus order, screen-reader children, regions
 #pragma once

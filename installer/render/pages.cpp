@@ -1,5 +1,5 @@
 // The page table: for each page of each mode its subtitle, its body and its footer buttons.
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "render/builder.hpp"
 
 namespace render {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/installdir.hpp"
+#include "engine/places/installdir.hpp"
 #include "platform/error.hpp"
 #include "state/state.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/installdir.hpp"
-#include "engine/texts.hpp"
+#include "engine/places/installdir.hpp"
+#include "engine/product/texts.hpp"
 #include "state/state.hpp"
 #include "wizard/effects.hpp"
 

@@ -2,7 +2,7 @@
 // All run on the UI thread.
 #pragma once
 
-#include "engine/sink.hpp"
+#include "engine/reporting/sink.hpp"
 #include "state/state.hpp"
 
 namespace wizard {

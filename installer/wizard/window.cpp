@@ -1,6 +1,6 @@
 #include "wizard/window.hpp"
 
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "render/layout.hpp"
 #include "state/state.hpp"
 

@@ -3,11 +3,11 @@
 #include <oleacc.h>
 #include <shellapi.h>
 
-#include "engine/installdir.hpp"
-#include "engine/locations_win.hpp"
-#include "engine/log_win.hpp"
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
+#include "engine/places/installdir.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/reporting/log_win.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/syserr_win.hpp"
 #include "platform/wide_win.hpp"

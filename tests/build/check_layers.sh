@@ -1,10 +1,13 @@
 #!/bin/sh
 # The folders of installer/ form layers, and an include may only point down:
 #   main > wizard, passive > render, install, removal > engine, state > platform
-# Folders of one layer do not include each other. The script reads every #include (quotes and
-# angle brackets) of every source and header, nested folders too, derives the folder-level graph
-# and prints it; it lists every include that points up or sideways, every folder without a
-# layer and any cycle (tsort), and fails when it found one.
+# and inside engine/, whose subfolders are layers of their own:
+#   installation, processes > places > startup, reporting, payload > product
+# Folders of one layer do not include each other; a file directly in engine/ has no layer. The
+# script reads every #include (quotes and angle brackets) of every source and header, nested
+# folders too, derives the folder-level graph and prints it; it lists every include that points
+# up or sideways, every folder without a layer and any cycle (tsort), and fails when it found
+# one.
 # Only an include that names a folder of installer/ counts: <windows.h> and <string> are no
 # layer. A quoted name is looked up beside the including file first, as the compiler does.
 # usage: check_layers.sh <installer folder>
@@ -13,10 +16,13 @@ cd "$1"
 
 rank() {
   case "$1" in
-    main) echo 5 ;;
-    wizard|passive) echo 4 ;;
-    render|install|removal) echo 3 ;;
-    engine|state) echo 2 ;;
+    main) echo 8 ;;
+    wizard|passive) echo 7 ;;
+    render|install|removal) echo 6 ;;
+    engine/installation|engine/processes) echo 5 ;;
+    engine/places) echo 4 ;;
+    engine/startup|engine/reporting|engine/payload) echo 3 ;;
+    engine/product|state) echo 2 ;;
     platform) echo 1 ;;
     *) echo 0 ;;
   esac
@@ -24,13 +30,14 @@ rank() {
 
 bad=0
 folders=""
-for dir in */; do
+for dir in */ engine/*/; do
   dir=${dir%/}
+  [ -d "$dir" ] && [ "$dir" != engine ] || continue
   folders="$folders $dir"
   [ "$(rank "$dir")" -gt 0 ] || { echo "no layer for folder: $dir"; bad=1; }
 done
 
-for f in $(find . -maxdepth 1 -type f | sed 's|^\./||'); do
+for f in $(find . engine -maxdepth 1 -type f 2>/dev/null | sed 's|^\./||'); do
   echo "no layer for file: $f (outside the layer folders)"; bad=1
 done
 
@@ -49,6 +56,11 @@ includes=$(find . -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.cc' -o -na
       for (i = 1; i <= k; i++) p = p (i > 1 ? "/" : "") out[i]
       return p
     }
+    # the layer a path lies in: its first folder, or engine/ and its subfolder
+    function unit(p,   n, part) {
+      n = split(p, part, "/")
+      return part[1] == "engine" && n >= 3 ? part[1] "/" part[2] : part[1]
+    }
     BEGIN {
       n = split(folders, f, " "); for (i = 1; i <= n; i++) isFolder[f[i]] = 1
       n = split(files, f, "\n"); for (i = 1; i <= n; i++) exists[norm(f[i])] = 1
@@ -59,12 +71,12 @@ includes=$(find . -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.cc' -o -na
       quote = substr(rest, 1, 1); closing = quote == "<" ? ">" : "\""
       name = substr(rest, 2); end = index(name, closing); if (end == 0) next
       name = substr(name, 1, end - 1)
-      from = file; sub(/\/.*/, "", from)
+      from = unit(file)
       dir = file; sub(/\/[^\/]*$/, "", dir)
       target = ""
       if (quote == "\"") { p = norm(dir "/" name); if (p in exists) target = p }
       if (target == "") target = norm(name)
-      to = target; sub(/\/.*/, "", to)
+      to = unit(target)
       if (target !~ /\// || !(to in isFolder) || to == from) next
       sub(/[ \t]*(\/\/.*)?$/, "", text)
       print from " " to " " file ":" FNR ": " text

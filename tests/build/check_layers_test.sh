@@ -7,8 +7,10 @@ check=$1/tests/build/check_layers.sh fixture=$1/tests/build/layers_fixture work=
 bad=0
 
 # Each case: the planted file | its line | what the check's output must hold (| separates).
-cases='platform/platform.hpp|#include <engine/engine.hpp>|platform/platform.hpp:2: #include <engine/engine.hpp>|points up: platform includes engine
-engine/names.h|#include "wizard/wizard.hpp"|engine/names.h:1: #include "wizard/wizard.hpp"|cycle: engine wizard
+cases='platform/platform.hpp|#include <engine/product/words.hpp>|platform/platform.hpp:2: #include <engine/product/words.hpp>|points up: platform includes engine/product
+engine/places/names.h|#include "wizard/wizard.hpp"|engine/places/names.h:1: #include "wizard/wizard.hpp"|cycle: engine/places wizard
+engine/product/up.hpp|#include "engine/places/places.hpp"|points up: engine/product includes engine/places|engine/product/up.hpp:1: #include "engine/places/places.hpp"
+engine/loose.hpp|#include "platform/platform.hpp"|no layer for file: engine/loose.hpp
 render/deep/nested/paint.cpp|#  include "main/res/ids.h"|points up: render includes main|render/deep/nested/paint.cpp:1: #  include "main/res/ids.h"
 render/side.cpp|#include <removal/plan.hpp>|points sideways: render includes removal|render/side.cpp:1: #include <removal/plan.hpp>
 state/up.cpp|#include "../wizard/wizard.hpp"|state/up.cpp:1: #include "../wizard/wizard.hpp"
@@ -32,8 +34,9 @@ $out"
 
 fresh
 expect pass "the clean tree" "  main -> wizard
-  wizard -> engine removal render
-topological order: main wizard render removal state engine platform"
+  wizard -> engine/places removal render
+  engine/places -> engine/product
+topological order: main wizard render removal engine/places state engine/product platform"
 
 all=""
 while IFS='|' read -r file line want; do

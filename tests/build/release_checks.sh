@@ -209,7 +209,7 @@ else
       printf 'winget/3.1.4/Orvik.Gauge.%s ' installer.yaml locale.en-US.yaml locale.zh-CN.yaml yaml)" ] ||
     { echo "FAIL: SHA256SUMS lists $(cut -d' ' -f3- "$dist/SHA256SUMS" | tr '\n' ' ')" >&2; fail=1; }
   /usr/bin/python3 "$src/tests/build/check_winget_manifest.py" "$dist/winget/3.1.4" Orvik.Gauge https://x.example/s.exe \
-    "$exe" "$bdir/build/gen/product.h" "$src/installer/engine/exitcodes.hpp" "$src/installer/engine/texts.hpp" \
+    "$exe" "$bdir/build/gen/product.h" "$src/installer/engine/product/exitcodes.hpp" "$src/installer/engine/product/texts.hpp" \
     '{"License": "Proprietary", "ShortDescription": "A small desktop monitor that shows CPU, memory and Cursor model usage."}' ||
     { echo "FAIL: the manifest of the signed release" >&2; fail=1; }
 fi
@@ -255,12 +255,12 @@ cd "$work/caller" || exit 1
 # The manifest writer: a stand-in program and build header; the program's exit codes, then lists
 # with a code it cannot place.
 printf '#define ORVIK_VERSION "2.0.1"\n#define ORVIK_PUBLISHER "Ørvik 北辰 Software"\n' >"$work/product.h"
-codes=$src/installer/engine/exitcodes.hpp
+codes=$src/installer/engine/product/exitcodes.hpp
 write() { "$src/tools/winget-manifest.sh" --id Orvik.Gauge --url https://x.example/s.exe --installer app.exe \
             --product-h "$work/product.h" --out "$work/m-$1" --exit-codes "$2" "${@:3}"; }
 check() {   # check <folder> <en-US texts as JSON>
   /usr/bin/python3 "$src/tests/build/check_winget_manifest.py" "$work/$1" Orvik.Gauge https://x.example/s.exe \
-    app.exe "$work/product.h" "$codes" "$src/installer/engine/texts.hpp" "$2"
+    app.exe "$work/product.h" "$codes" "$src/installer/engine/product/texts.hpp" "$2"
 }
 defaults='{"License": "Proprietary", "ShortDescription": "A small desktop monitor that shows CPU, memory and Cursor model usage."}'
 # The defaults, then every locale text given (notes with lines, quotes and a backslash).

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/names.hpp"
-#include "engine/packed.hpp"
+#include "engine/product/names.hpp"
+#include "engine/payload/packed.hpp"
 
 namespace packedfixture {
 

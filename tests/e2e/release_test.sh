@@ -57,7 +57,7 @@ printf "\\$(printf '%03o' $(( byte ^ 0xFF )))" | dd of="$rel/tampered.exe" bs=1 
 cmp -s "$exe" "$rel/tampered.exe" && fail "the tampered copy is unchanged"
 ! verify "$rel/tampered.exe" || fail "a changed program still verifies"
 /usr/bin/python3 "$top/tests/build/check_winget_manifest.py" "$rel/dist/winget/$version" Orvik.GaugeTest "$url" \
-  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/exitcodes.hpp" "$top/installer/engine/texts.hpp" \
+  "$exe" "$rel/build/build/gen/product.h" "$top/installer/engine/product/exitcodes.hpp" "$top/installer/engine/product/texts.hpp" \
   '{"License": "MIT", "ReleaseNotes": "Faster start.\nSmaller download.",
     "ShortDescription": "A small desktop monitor that shows CPU, memory and Cursor model usage."}' ||
   fail "the winget manifest"

@@ -1,8 +1,8 @@
 // The command line both ways: any line splits without a fault, and any list of arguments made
 // into a command line (no path switch among them) splits back into the same list. The switches
 // are read from any list.
-#include "engine/cmdline.hpp"
-#include "engine/switches.hpp"
+#include "engine/startup/cmdline.hpp"
+#include "engine/startup/switches.hpp"
 #include "fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

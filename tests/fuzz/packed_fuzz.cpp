@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/packed.hpp"
+#include "engine/payload/packed.hpp"
 
 namespace {
 constexpr std::uint64_t maxSize = 1 << 22;   // what a fuzz input may make the decoder write

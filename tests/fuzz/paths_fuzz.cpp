@@ -1,6 +1,6 @@
 // The path rules on any text: no fault, and the answers agree with each other. Cleaning twice
 // changes nothing; the folder resolution refuses what the name rules refuse.
-#include "engine/installdir.hpp"
+#include "engine/places/installdir.hpp"
 #include "fuzz.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"

@@ -1,7 +1,7 @@
 // The uninstall plan on any folder listing: another program's 卸载.exe is never planned for
 // removal under any name the system opens as 卸载.exe, and nothing is planned outside an
 // installation of ours.
-#include "engine/names.hpp"
+#include "engine/product/names.hpp"
 #include "fuzz.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
@@ -19,11 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.holdsLink = data[1] & 4;
     for (std::size_t i = 0; i < names.size(); ++i) f.entries.push_back({names[i], i == 0 && (data[1] & 8)});
     const removal::uninstallPlan plan = removal::planUninstall(f);
-    if (!plan.isInstallation) FUZZ_EXPECT(plan.entries.empty());
-    if (f.installation.uninstaller == engine::fileKind::foreign) {
-        FUZZ_EXPECT(!plan.delayed.wholeTree && !plan.delayed.deleteUninstaller);
-        for (const removal::entryRemoval& e : plan.entries)
-            FUZZ_EXPECT(!platform::equalFold(platform::resolvedName(e.name), engine::uninstallerExe));
+    using removal::stepKind;
+    for (const removal::uninstallStep& s : plan.steps) {
+        const bool removes = s.kind == stepKind::deleteFile || s.kind == stepKind::removeTree;
+        if (!plan.isInstallation) FUZZ_EXPECT(!removes && s.kind != stepKind::stopApp);
+        // The entry's name as listed: the step's path past the folder.
+        std::string_view name = s.path;
+        if (name.substr(0, f.dir.size()) == f.dir) name.remove_prefix(f.dir.size());
+        if (!name.empty() && name.front() == '\\') name.remove_prefix(1);
+        if (f.installation.uninstaller == engine::fileKind::foreign && removes)
+            FUZZ_EXPECT(!platform::equalFold(platform::resolvedName(name), engine::uninstallerExe));
     }
+    if (f.installation.uninstaller == engine::fileKind::foreign)
+        FUZZ_EXPECT(!plan.delayed.wholeTree && !plan.delayed.deleteUninstaller);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Texts made for people from any input: the log keeps one entry to one line whatever the text
 // holds, and a shortened folder keeps to its bound and never cuts a character.
-#include "engine/log.hpp"
+#include "engine/reporting/log.hpp"
 #include "fuzz.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 
 namespace {
 std::size_t characters(const std::string& s) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/cmdline.hpp"
+#include "engine/startup/cmdline.hpp"
 
 using engine::commandLine;
 using engine::escapeArg;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/installdir.hpp"
+#include "engine/places/installdir.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/packed.hpp"
-#include "engine/texts.hpp"
+#include "engine/payload/packed.hpp"
+#include "engine/product/texts.hpp"
 #include "install/install_plan.hpp"
 #include "platform/unicode.hpp"
 #include "packed_block.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_hits.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "render/layout.hpp"
 #include "test_state.hpp"
 #include "wizard/window.hpp"

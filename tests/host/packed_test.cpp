@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/packed.hpp"
+#include "engine/payload/packed.hpp"
 #include "packed_block.hpp"
 
 using bytes = std::vector<std::uint8_t>;

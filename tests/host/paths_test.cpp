@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/folder_rules.hpp"
-#include "engine/installdir.hpp"
-#include "engine/self.hpp"
-#include "engine/user_folders.hpp"
-#include "engine/texts.hpp"
+#include "engine/places/folder_rules.hpp"
+#include "engine/places/installdir.hpp"
+#include "engine/startup/self.hpp"
+#include "engine/places/user_folders.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 

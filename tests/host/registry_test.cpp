@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/registry.hpp"
+#include "engine/installation/registry.hpp"
+#include "engine/product/versions.hpp"
 #include "product.h"   // the expected version and publisher: the build settings
 
 using engine::regValue;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effects_recorder.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "state/state.hpp"
 #include "test_state.hpp"
 #include "wizard/rules.hpp"

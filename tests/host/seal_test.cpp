@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/packed.hpp"
-#include "engine/seal.hpp"
+#include "engine/payload/packed.hpp"
+#include "engine/installation/seal.hpp"
 
 using bytes = std::vector<std::uint8_t>;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/shortcut.hpp"
+#include "install/shortcut.hpp"
 
 using engine::psQuote;
 using engine::shortcutScript;

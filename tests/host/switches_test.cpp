@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmdline.hpp"
-#include "engine/exitcodes.hpp"
-#include "engine/log.hpp"
-#include "engine/switches.hpp"
-#include "engine/texts.hpp"
+#include "engine/startup/cmdline.hpp"
+#include "engine/product/exitcodes.hpp"
+#include "engine/reporting/log.hpp"
+#include "engine/startup/switches.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/unicode.hpp"
 
 namespace {
@@ -138,7 +138,7 @@ TEST(Switches, Passive) {
 // its value's name and its lines, and a path switch alone keeps the closing quote after
 // backslashes when the command line is split.
 TEST(Switches, EveryRowIsParsedHelpedAndSplitAlike) {
-    const std::string help = engine::texts::help::text();
+    const std::string help = engine::helpText();
     for (const engine::switchRow& row : engine::switchTable) {
         std::string line;
         for (std::string_view spelling : row.spellings) {
@@ -164,7 +164,7 @@ TEST(Switches, EveryRowIsParsedHelpedAndSplitAlike) {
 
 // Each code in the help box, with its number, in order.
 TEST(Switches, HelpListsEveryExitCode) {
-    const std::string help = engine::texts::help::text();
+    const std::string help = engine::helpText();
     std::size_t at = help.find("退出代码：");
     ASSERT_NE(std::string::npos, at);
     for (int code = 0; code <= static_cast<int>(engine::exitCode::leftBehind); ++code) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "product.h"   // the expected version: the build setting
 
 using namespace engine::texts::pages;

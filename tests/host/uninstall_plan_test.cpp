@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <ostream>
 
-#include "engine/installation.hpp"
-#include "engine/texts.hpp"
+#include "engine/installation/installation.hpp"
+#include "engine/product/texts.hpp"
 #include "removal/uninstall_plan.hpp"
 
 using namespace removal;
@@ -16,11 +16,30 @@ namespace {
 
 const std::string own = "C:\\Users\\Ann\\AppData\\Local\\Programs\\Orvik-gauge仪表";
 
-// A removal of an entry, as the table writes it: "name" with everything below it, "=name" alone.
-std::vector<entryRemoval> removals(std::initializer_list<std::string> names) {
-    std::vector<entryRemoval> r;
-    for (const std::string& n : names)
-        r.push_back(n[0] == '=' ? entryRemoval{n.substr(1), false} : entryRemoval{n, true});
+// What the plan removes of the folder, as the table writes it: "name" with everything below it,
+// "=name" as the one entry, "?name" only when left empty; names relative to the folder.
+std::vector<std::string> removals(const uninstallPlan& p, const std::string& dir) {
+    std::vector<std::string> r;
+    const std::string prefix = dir.back() == '\\' ? dir : dir + '\\';
+    bool files = false;   // within the steps that remove the folder's files
+    for (const uninstallStep& s : p.steps) {
+        if (s.kind == stepKind::status) files = s.text == engine::texts::steps::removingFiles;
+        if (!files || s.path.rfind(prefix, 0) != 0) continue;
+        const std::string name = s.path.substr(prefix.size());
+        if (s.kind == stepKind::removeTree) r.push_back(name);
+        if (s.kind == stepKind::deleteFile) r.push_back("=" + name);
+        if (s.kind == stepKind::removeIfEmpty) r.push_back("?" + name);
+    }
+    return r;
+}
+
+std::vector<std::string> removals(std::initializer_list<std::string> names) { return names; }
+
+// The paths of the plan's steps of one kind.
+std::vector<std::string> pathsOf(const uninstallPlan& p, stepKind kind) {
+    std::vector<std::string> r;
+    for (const uninstallStep& s : p.steps)
+        if (s.kind == kind) r.push_back(s.path);
     return r;
 }
 
@@ -41,17 +60,26 @@ uninstallFacts installed(std::string dir) {
 // The plan removes exactly the shortcuts, the settings folder and the record the facts name, or
 // none of them.
 void expectUserWide(bool removed, const uninstallFacts& f, const uninstallPlan& p) {
-    const userWideFacts none;
-    const userWideFacts& want = removed ? f.userWide : none;
-    EXPECT_EQ(want.shortcuts, p.shortcuts);
-    EXPECT_EQ(want.settingsDir, p.settingsDir);
-    EXPECT_EQ(want.record, p.record);
+    const userWideFacts& u = f.userWide;
+    std::vector<std::string> lnks;
+    for (const std::string& path : pathsOf(p, stepKind::deleteFile))
+        if (path.size() > 4 && path.substr(path.size() - 4) == ".lnk") lnks.push_back(path);
+    EXPECT_EQ(removed ? u.shortcuts : std::vector<std::string>{}, lnks);
+    std::vector<std::string> settings;
+    for (const std::string& path : pathsOf(p, stepKind::removeTree))
+        if (path == u.settingsDir) settings.push_back(path);
+    EXPECT_EQ(removed ? std::vector<std::string>{u.settingsDir} : std::vector<std::string>{}, settings);
+    EXPECT_EQ(removed ? std::vector<std::string>{u.record} : std::vector<std::string>{},
+              pathsOf(p, stepKind::deleteRecord));
 }
 
 }   // namespace
 
 namespace removal {
-void PrintTo(const entryRemoval& e, std::ostream* os) { *os << (e.withContents ? "" : "=") << e.name; }
+void PrintTo(const uninstallStep& s, std::ostream* os) {
+    *os << "{kind " << int(s.kind) << ", " << s.path << ", " << s.percent << ", " << s.text << ", left " << int(s.left)
+        << "}";
+}
 }   // namespace removal
 
 TEST(UninstallPlan, TableOfFolders) {
@@ -59,7 +87,7 @@ TEST(UninstallPlan, TableOfFolders) {
         const char* what;
         uninstallFacts facts;
         bool isInstallation, removeUserWide;
-        std::vector<entryRemoval> entries;
+        std::vector<std::string> entries;
         removalScope delayed;   // wholeTree, deleteUninstaller, removeEmptyFolder
     };
     auto with = [](uninstallFacts f, auto change) {
@@ -230,7 +258,7 @@ TEST(UninstallPlan, TableOfFolders) {
         const uninstallPlan p = planUninstall(c.facts);
         EXPECT_EQ(c.isInstallation, p.isInstallation);
         expectUserWide(c.removeUserWide, c.facts, p);
-        EXPECT_EQ(c.entries, p.entries);
+        EXPECT_EQ(c.entries, removals(p, c.facts.dir));
         EXPECT_EQ(c.delayed.wholeTree, p.delayed.wholeTree);
         EXPECT_EQ(c.delayed.deleteUninstaller, p.delayed.deleteUninstaller);
         EXPECT_EQ(c.delayed.removeEmptyFolder, p.delayed.removeEmptyFolder);
@@ -252,9 +280,9 @@ TEST(UninstallPlan, KeptUninstallersAndARecordedFolderThatIsGone) {
         f.entries[3].isSelf = false;
         const uninstallPlan p = planUninstall(f);
         SCOPED_TRACE(int(kind));
-        EXPECT_EQ(kept, p.keepsUninstaller);
-        EXPECT_EQ(kept,
-                  std::find(p.entries.begin(), p.entries.end(), entryRemoval{"卸载.exe", true}) == p.entries.end());
+        EXPECT_EQ(kept, !pathsOf(p, stepKind::keepFile).empty());
+        const std::vector<std::string> removed = removals(p, own);
+        EXPECT_EQ(kept, std::find(removed.begin(), removed.end(), "卸载.exe") == removed.end());
         EXPECT_EQ(kind == fileKind::ours, p.delayed.deleteUninstaller);
     }
 
@@ -269,7 +297,7 @@ TEST(UninstallPlan, KeptUninstallersAndARecordedFolderThatIsGone) {
         EXPECT_FALSE(p.isInstallation);
         EXPECT_EQ(gone, p.recordOnly);
         expectUserWide(gone, downloads, p);
-        EXPECT_EQ(std::vector<entryRemoval>{}, p.entries);
+        EXPECT_EQ(std::vector<std::string>{}, removals(p, downloads.dir));
         EXPECT_FALSE(p.delayed.wholeTree || p.delayed.deleteUninstaller || p.delayed.removeEmptyFolder);
     }
     EXPECT_EQ("Orvik-gauge仪表 的安装文件夹已不存在：\n" + own + "\n将删除它的安装记录、快捷方式和本机设置。",
@@ -329,18 +357,16 @@ TEST(UninstallPlan, AFileSetGoesByItsListElsewhere) {
     uninstallFacts f = installed(desktop);
     f.entries = {{"Orvik-gauge仪表.exe"}, {"helper.dll"}, {"data"}, {"notes.txt"}, {"其他.dll"}, {"卸载.exe", true}};
     f.installedNames = {"Orvik-gauge仪表.exe", "HELPER.dll", "gone.dll", "data\\maps\\world.bin", "data\\readme.txt"};
-    auto ifEmpty = [](std::string name) { return entryRemoval{std::move(name), false, true}; };
-    const std::vector<entryRemoval> want = {
-        {"Orvik-gauge仪表.exe", false}, {"helper.dll", false}, {"data\\maps\\world.bin", false},
-        {"data\\readme.txt", false},    ifEmpty("data\\maps"), ifEmpty("data"),
+    const std::vector<std::string> want = {
+        "=Orvik-gauge仪表.exe", "=helper.dll", "=data\\maps\\world.bin", "=data\\readme.txt", "?data\\maps", "?data",
     };
     uninstallPlan p = planUninstall(f);
-    EXPECT_EQ(want, p.entries);
+    EXPECT_EQ(want, removals(p, desktop));
     EXPECT_FALSE(p.delayed.wholeTree);
 
     f.holdsLink = true;
     p = planUninstall(f);
-    EXPECT_EQ((std::vector<entryRemoval>{{"Orvik-gauge仪表.exe", false}, {"helper.dll", false}}), p.entries);
+    EXPECT_EQ((std::vector<std::string>{"=Orvik-gauge仪表.exe", "=helper.dll"}), removals(p, desktop));
 
     // A list naming the uninstaller never takes another program's 卸载.exe
     f.holdsLink = false;
@@ -348,5 +374,92 @@ TEST(UninstallPlan, AFileSetGoesByItsListElsewhere) {
     f.installedNames = {"Orvik-gauge仪表.exe", "卸载.exe"};
     f.entries = {{"Orvik-gauge仪表.exe"}, {"卸载.exe "}};
     p = planUninstall(f);
-    EXPECT_EQ((std::vector<entryRemoval>{{"Orvik-gauge仪表.exe", false}}), p.entries);
+    EXPECT_EQ((std::vector<std::string>{"=Orvik-gauge仪表.exe"}), removals(p, desktop));
+}
+
+// The whole step list, in its order, for the main cases: the status lines with their figures,
+// what each step removes, and what it leaves named when it fails.
+TEST(UninstallPlan, TheStepsInTheirOrder) {
+    namespace t = engine::texts::steps;
+    using k = stepKind;
+    using l = leftover;
+    const std::string exe = own + "\\Orvik-gauge仪表.exe", uninstaller = own + "\\卸载.exe";
+    const std::string lnk1 = "C:\\Users\\Ann\\Desktop\\Orvik-gauge仪表.lnk", lnk2 = "D:\\Roaming\\Orvik-gauge仪表.lnk";
+    const std::string settings = "C:\\Users\\Ann\\AppData\\Roaming\\Vistrel";
+    const std::string record = "HKEY_CURRENT_USER\\Software\\Uninstall\\Orvik";
+    auto status = [](std::int64_t percent, std::string_view text) {
+        return uninstallStep{k::status, {}, percent, std::string(text)};
+    };
+    auto step = [](k kind, std::string path, l left = l::none) { return uninstallStep{kind, path, -1, {}, left}; };
+    const std::vector<uninstallStep> userWide = {
+        status(28, t::removingShortcuts),          step(k::deleteFile, lnk1, l::ifThere),
+        step(k::deleteFile, lnk2, l::ifThere),     status(46, t::removingSettings),
+        step(k::removeTree, settings, l::ifThere), status(64, t::removingRecord),
+        step(k::deleteRecord, record, l::always),
+    };
+    auto joined = [](std::vector<std::vector<uninstallStep>> parts) {
+        std::vector<uninstallStep> r;
+        for (auto& part : parts) r.insert(r.end(), part.begin(), part.end());
+        return r;
+    };
+
+    uninstallFacts foreign = installed(own);
+    foreign.installation.uninstaller = fileKind::foreign;
+    foreign.entries = {{"Orvik-gauge仪表.exe"}, {"setup-copy.exe", true}, {"卸载.exe"}, {"data"}};
+
+    uninstallFacts gone = installed("C:\\Users\\Ann\\Downloads");
+    gone.installation = {false, true, fileKind::foreign};
+    gone.recordedDir = own;
+    gone.recordedDirGone = true;
+
+    const std::string tools = "C:\\Users\\Ann\\Tools";
+    uninstallFacts fileSet = installed(tools);
+    fileSet.entries = {{"Orvik-gauge仪表.exe"}, {"helper.dll"}, {"data"}, {"卸载.exe", true}};
+    fileSet.installedNames = {"Orvik-gauge仪表.exe", "helper.dll", "data\\world.bin"};
+
+    struct Case {
+        const char* what;
+        uninstallFacts facts;
+        std::vector<uninstallStep> steps;
+    };
+    const Case cases[] = {
+        {"a whole installation in its own folder", installed(own),
+         joined({{step(k::markPending, own), status(10, t::endingApp), step(k::stopApp, exe)},
+                 userWide,
+                 {status(80, t::removingFiles), step(k::removeTree, exe, l::ifThere),
+                  step(k::removeTree, own + "\\data", l::ifThere), step(k::removeTree, own + "\\notes.txt", l::ifThere),
+                  status(94, t::removingFolder), step(k::delayedRemoval, own),
+                  step(k::leftIfNotDelayed, uninstaller, l::ifThere), step(k::leftIfNotDelayed, own, l::ifThere),
+                  step(k::markPageOpen, own), status(100, t::uninstalled)}})},
+        {"the recorded folder is gone: its record, shortcuts and settings only", gone,
+         joined({{status(4, engine::texts::removal::goneFolderText(own)), status(10, t::endingApp)},
+                 userWide,
+                 {status(80, t::removingFiles), status(94, t::removingFolder), status(100, t::uninstalled)}})},
+        {"another program's 卸载.exe stays, unnamed, and so does the folder", foreign,
+         joined(
+             {{step(k::markPending, own), status(10, t::endingApp), step(k::stopApp, exe)},
+              userWide,
+              {status(80, t::removingFiles), step(k::removeTree, exe, l::ifThere),
+               step(k::removeTree, own + "\\data", l::ifThere), step(k::keepFile, uninstaller),
+               status(94, t::removingFolder), step(k::delayedRemoval, own), step(k::leftIfNotDelayed, own, l::ifEmpty),
+               step(k::markPageOpen, own), status(100, t::uninstalled)}})},
+        {"a file set in a shared folder: by its list, the subfolder only when left empty", fileSet,
+         joined({{step(k::markPending, tools), status(10, t::endingApp),
+                  step(k::stopApp, tools + "\\Orvik-gauge仪表.exe")},
+                 userWide,
+                 {status(80, t::removingFiles), step(k::deleteFile, tools + "\\Orvik-gauge仪表.exe", l::ifThere),
+                  step(k::deleteFile, tools + "\\helper.dll", l::ifThere),
+                  step(k::deleteFile, tools + "\\data\\world.bin", l::ifThere),
+                  step(k::removeIfEmpty, tools + "\\data"), status(94, t::removingFolder),
+                  step(k::delayedRemoval, tools), step(k::leftIfNotDelayed, tools + "\\卸载.exe", l::ifThere),
+                  step(k::leftIfNotDelayed, tools, l::ifEmpty), step(k::markPageOpen, tools),
+                  status(100, t::uninstalled)}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.steps, planUninstall(c.facts).steps);
+    }
+    // A folder that is no installation: nothing at all.
+    gone.recordedDirGone = false;
+    EXPECT_EQ(std::vector<uninstallStep>{}, planUninstall(gone).steps);
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/versioninfo.hpp"
+#include "engine/installation/versioninfo.hpp"
 
 using bytes = std::vector<std::uint8_t>;
 

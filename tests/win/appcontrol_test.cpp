@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/appcontrol_win.hpp"
+#include "engine/processes/appcontrol_win.hpp"
 #include "host_tool.hpp"
 #include "tool_stand_ins.hpp"
 

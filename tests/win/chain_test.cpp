@@ -11,9 +11,9 @@
 
 #include <sstream>
 
-#include "engine/log_win.hpp"
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
+#include "engine/reporting/log_win.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
 #include "fixture_files.hpp"
 #include "render/layout.hpp"
 #include "state/state.hpp"

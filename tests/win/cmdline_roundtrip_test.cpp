@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "engine/cmdline.hpp"
+#include "engine/startup/cmdline.hpp"
 #include "platform/wide_win.hpp"
 
 namespace {

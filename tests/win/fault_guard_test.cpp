@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fixture_files.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/wide_win.hpp"
 
 namespace {

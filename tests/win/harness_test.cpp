@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "engine/payload_win.hpp"
+#include "engine/payload/payload_win.hpp"
 #include "fixture_files.hpp"
 
 TEST(Prefix, ShellFoldersAreRealFoldersAndDriveZIsGone) {

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "fixture_files.hpp"
-#include "engine/appcontrol_win.hpp"
-#include "engine/texts.hpp"
-#include "engine/log_win.hpp"
-#include "engine/pending_removal_win.hpp"
+#include "engine/processes/appcontrol_win.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/reporting/log_win.hpp"
+#include "engine/installation/pending_removal_win.hpp"
 #include "packed_block.hpp"
-#include "engine/registry_win.hpp"
+#include "engine/installation/registry_win.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
 #include "scratch_registry.hpp"

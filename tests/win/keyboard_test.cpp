@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/layout.hpp"

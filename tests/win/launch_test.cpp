@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "engine/launch_win.hpp"
+#include "engine/processes/launch_win.hpp"
 #include "tool_stand_ins.hpp"
 
 using platform::toUtf8;

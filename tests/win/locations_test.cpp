@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/texts.hpp"
-#include "engine/locations_win.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/places/locations_win.hpp"
 #include "fixture_files.hpp"
 #include "platform/files_win.hpp"
 #include "platform/fullpath_win.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "expected_hits.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "render/draw_win.hpp"
 #include "render/paint_win.hpp"

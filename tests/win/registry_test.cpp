@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/texts.hpp"
-#include "engine/registry_win.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/installation/registry_win.hpp"
 #include "fixture_files.hpp"
 #include "platform/handle_win.hpp"
 #include "platform/wide_win.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fixture_files.hpp"
-#include "engine/names.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/names.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/wide_win.hpp"
 #include "product.h"   // the expected version and publisher: the build settings
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/names.hpp"
+#include "engine/product/names.hpp"
 #include "platform/wide_win.hpp"
 
 class scratchRegistry {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/locations_win.hpp"
-#include "engine/seal_win.hpp"
-#include "engine/texts.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/installation/seal_win.hpp"
+#include "engine/product/texts.hpp"
 #include "fixture_files.hpp"
 #include "platform/wide_win.hpp"
 

@@ -8,8 +8,8 @@
 
 #include <thread>
 
-#include "engine/texts.hpp"
-#include "engine/shortcut_win.hpp"
+#include "engine/product/texts.hpp"
+#include "install/shortcut_win.hpp"
 #include "platform/files_win.hpp"
 #include "read_shortcut.hpp"
 #include "tool_stand_ins.hpp"

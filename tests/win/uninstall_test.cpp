@@ -13,9 +13,9 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/pending_removal_win.hpp"
-#include "engine/registry_win.hpp"
-#include "engine/texts.hpp"
+#include "engine/installation/pending_removal_win.hpp"
+#include "engine/installation/registry_win.hpp"
+#include "engine/product/texts.hpp"
 #include "platform/syserr_win.hpp"
 #include "fixture_files.hpp"
 #include "packed_block.hpp"

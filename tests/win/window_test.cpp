@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "engine/texts.hpp"
-#include "engine/locations_win.hpp"
-#include "engine/log_win.hpp"
+#include "engine/product/texts.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/reporting/log_win.hpp"
 #include "fixture_files.hpp"
 #include "worker_support.hpp"
 #include "expected_hits.hpp"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/locations_win.hpp"
-#include "engine/names.hpp"
-#include "engine/sink.hpp"
+#include "engine/places/locations_win.hpp"
+#include "engine/product/names.hpp"
+#include "engine/reporting/sink.hpp"
 #include "platform/wide_win.hpp"
 #include "read_shortcut.hpp"
 

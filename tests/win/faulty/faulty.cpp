@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/exitcodes.hpp"
-#include "engine/switches.hpp"
+#include "engine/product/exitcodes.hpp"
+#include "engine/startup/switches.hpp"
 #include "fault_guard_win.hpp"
 #include "passive/passive_win.hpp"
 #include "quiet_win.hpp"

@@ -8,7 +8,7 @@
 
 #include "fixture_files.hpp"
 #include "packed_block.hpp"
-#include "engine/texts.hpp"
+#include "engine/product/texts.hpp"
 #include "install/install_win.hpp"
 #include "platform/files_win.hpp"
 #include "scratch_registry.hpp"

@@ -1,1 +1,1 @@
-#include "engine/engine.hpp"
+#include "engine/product/words.hpp"

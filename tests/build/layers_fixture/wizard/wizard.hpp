@@ -1,5 +1,5 @@
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/places/places.hpp"
 #include "removal/plan.hpp"
 #include "render/render.hpp"
