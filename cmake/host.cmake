@@ -22,7 +22,11 @@ execute_process(COMMAND x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-
 set(pe_sample ${CMAKE_BINARY_DIR}/pe-sample.dll)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip -o ${pe_sample} ${pe_dll})
 target_compile_definitions(host_tests PRIVATE PE_SAMPLE="${pe_sample}")
-add_test(NAME host_tests COMMAND host_tests --gtest_brief=1)
+# In two halves side by side (the packer's round trips, which run xz and 7-Zip, take most of the time).
+foreach(shard 0 1)
+  add_test(NAME host_tests_${shard} COMMAND host_tests --gtest_brief=1)
+  set_tests_properties(host_tests_${shard} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${shard}")
+endforeach()
 # The unicode tables are checked code point by code point against the files they came from.
 get_filename_component(unicode_dir ${CASEFOLDING_TXT} DIRECTORY)
 target_compile_definitions(host_tests PRIVATE CASEFOLDING_TXT="${CASEFOLDING_TXT}"
