@@ -120,10 +120,14 @@ set(payload_bin ${gen_dir}/payload/payload.bin)
 orvik_payload_copy(payload "${payload_file}" "${payload_deps}" ${gen_dir}/payload)
 
 # --- the engine: all program code but the entry, shared by the program, the tests and the bench -
-# The LZMA SDK's decoder: C, built with the program's size flags but not its C++ ones.
-add_library(lzma_dec OBJECT ${LZMA_SDK_DIR}/LzmaDec.c)
-target_compile_options(lzma_dec PRIVATE ${warn} ${size_flags})
-add_library(orvik_core STATIC ${all_sources} $<TARGET_OBJECTS:lzma_dec>)
+# The LZMA SDK's decoder: C, built with the program's size flags but not its C++ ones, and put into
+# .boot: the program's first code unpacks the rest of it with this decoder (installer/main/unpack_win.cpp).
+set(lzma_dec_obj ${gen_dir}/LzmaDec.boot.obj)
+add_custom_command(OUTPUT ${lzma_dec_obj}
+  COMMAND ${CMAKE_C_COMPILER} ${warn} ${size_flags} -c ${LZMA_SDK_DIR}/LzmaDec.c -o ${lzma_dec_obj}.tmp
+  COMMAND ${CMAKE_OBJCOPY} --rename-section .text=.boot ${lzma_dec_obj}.tmp ${lzma_dec_obj}
+  DEPENDS ${LZMA_SDK_DIR}/LzmaDec.c VERBATIM)
+add_library(orvik_core STATIC ${all_sources} ${lzma_dec_obj})
 add_dependencies(orvik_core gen_tables)
 target_include_directories(orvik_core PUBLIC ${CMAKE_SOURCE_DIR}/installer ${gen_dir})
 target_include_directories(orvik_core PRIVATE ${LZMA_SDK_DIR})
@@ -142,7 +146,25 @@ set_target_properties(orvik_core PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZ
 # script tells from its own once that one is sealed.
 set(sealer ${CMAKE_SOURCE_DIR}/tools/seal.py)
 function(orvik_seal target)
-  add_custom_command(TARGET ${target} POST_BUILD COMMAND Python3::Interpreter ${sealer} $<TARGET_FILE:${target}> VERBATIM)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND Python3::Interpreter ${sealer} ${ARGN} $<TARGET_FILE:${target}> VERBATIM)
+endfunction()
+
+# --- the program's own code, packed --------------------------------------------------------------
+# The setup program carries its code and data packed (tools/pack-program.py, right after the link
+# and before the seal): its first code, in .boot, unpacks them in place (installer/main/unpack_win.cpp).
+# The file as linked stays beside it as <name>.linked.exe, for the tests to compare with; it is
+# sealed too, so that a test program carrying it holds no second record that looks like its own.
+set(program_packer ${CMAKE_SOURCE_DIR}/tools/pack-program.py)
+# The unpacker reaches the linker's __ImageBase directly: under GCC's default code model for
+# Windows it would read its address from a .refptr slot in .rdata, which is packed.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/main/unpack_win.cpp PROPERTIES COMPILE_OPTIONS -mcmodel=small)
+function(orvik_pack target)
+  set(linked $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.linked.exe)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${linked}
+    COMMAND Python3::Interpreter ${sealer} ${linked}
+    COMMAND Python3::Interpreter ${program_packer} $<TARGET_FILE:${target}> VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${program_packer} ${CMAKE_SOURCE_DIR}/cmake/boot-section.ld)
 endfunction()
 
 # --- the program ----------------------------------------------------------------------------------
@@ -160,10 +182,12 @@ function(orvik_setup_program name rc payload_dir payload_target)
     "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/product/names.hpp")
   add_executable(${name} WIN32 ${main_sources} ${rc})
   add_dependencies(${name} ${payload_target})
-  target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})
+  target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir} ${LZMA_SDK_DIR})
   target_compile_options(${name} PRIVATE ${program_flags})
-  target_link_options(${name} PRIVATE ${program_link} -mwindows)
+  target_link_options(${name} PRIVATE ${program_link} -mwindows -Wl,--entry=unpackEntry
+                      -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/boot-section.ld)
   target_link_libraries(${name} PRIVATE orvik_core)
+  orvik_pack(${name})
   orvik_seal(${name})
 endfunction()
 orvik_setup_program(OrvikGaugeSetup ${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/payload payload)
@@ -226,10 +250,11 @@ set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 
 # Test programs carry their fixtures as resources: Wine's Z: drive is gone, so a test cannot read
 # the build folder; it writes what it needs into its own C: folders instead.
+string(REGEX REPLACE "\\.exe$" ".linked.exe" test_setup_linked ${test_setup_exe})
 configure_file(${CMAKE_SOURCE_DIR}/tests/win/fixtures.rc.in ${gen_dir}/fixtures.rc.in @ONLY)
 file(GENERATE OUTPUT ${gen_dir}/fixtures.rc INPUT ${gen_dir}/fixtures.rc.in)
 set_source_files_properties(${gen_dir}/fixtures.rc PROPERTIES OBJECT_DEPENDS
-  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${CMAKE_BINARY_DIR}/faulty.exe;${CMAKE_BINARY_DIR}/folder-app/app.exe;${CMAKE_BINARY_DIR}/folder-app/helper.dll")
+  "${sample_exe};${test_payload_block};${CMAKE_BINARY_DIR}/recorder.exe;${test_setup_exe};${test_setup_linked};${CMAKE_BINARY_DIR}/faulty.exe;${CMAKE_BINARY_DIR}/folder-app/app.exe;${CMAKE_BINARY_DIR}/folder-app/helper.dll")
 add_library(win_fixtures OBJECT ${gen_dir}/fixtures.rc)
 add_dependencies(win_fixtures sample_app folder_app folder_helper ${test_payload} ${test_setup} faulty ${tool_targets})
 
@@ -255,7 +280,7 @@ foreach(src IN LISTS win_tests)
   target_include_directories(win_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_options(win_${name} PRIVATE ${warn})
   target_link_libraries(win_${name} PRIVATE orvik_core GTest::gtest_main ${win_libs} oleacc version)
-  orvik_seal(win_${name})
+  orvik_seal(win_${name} --if-present)   # a test that installs nothing holds no record
   add_test(NAME win_${name} COMMAND win_${name} --gtest_brief=1)
   set_tests_properties(win_${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
   if(name IN_LIST userwide_tests)
@@ -385,17 +410,32 @@ set_tests_properties(program_imports_refuses PROPERTIES PASS_REGULAR_EXPRESSION 
 # passive window drawn as a page (+1.5) and the x86-64 code filter's decoder (+2.1), 196.7 KiB; a
 # faster CRC-32 whose tables are made at run time (-1.0); the uninstall as a list of steps, each
 # with its status line and its rule for what stays, carried out by one switch (+1.5).
-set(ORVIK_SIZE_BUDGET_KIB 199)
+# 199 -> 97: the program's own code and data travel packed (LZMA behind the x86 filter) and its
+# first code unpacks them in place: 95.2 KiB, of which the part kept as linked (.boot: the
+# unpacker, the LZMA decoder that the payload shares, the x86 filter, the seal) is 8.5 KiB.
+set(ORVIK_SIZE_BUDGET_KIB 97)
 add_test(NAME program_size COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
          ${payload_bin} ${ORVIK_SIZE_BUDGET_KIB})
-# The check refuses a program over its budget (here one of 100 KiB).
+# The check refuses a program over its budget (here one of 50 KiB).
 add_test(NAME program_size_refuses COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build/check_size.sh $<TARGET_FILE:OrvikGaugeSetup>
-         ${payload_bin} 100)
+         ${payload_bin} 50)
 set_tests_properties(program_size_refuses PROPERTIES PASS_REGULAR_EXPRESSION "over the budget by [0-9]+ bytes")
 
 # The program carries its seal, and the seal holds (damaged_setup_test shows the program itself
 # refusing a copy with one byte changed).
 add_test(NAME program_sealed COMMAND ${Python3_EXECUTABLE} ${sealer} --check $<TARGET_FILE:OrvikGaugeSetup>)
+
+# The program's first code reaches nothing that is still packed when it runs; the check refuses a
+# .boot function that calls into .text and reads a constant through .rdata.
+set(boot_check ${CMAKE_SOURCE_DIR}/tests/build/check_boot.py)
+add_test(NAME boot_reaches_nothing_packed COMMAND ${Python3_EXECUTABLE} ${boot_check} ${CMAKE_OBJDUMP}
+         $<TARGET_OBJECTS:OrvikGaugeSetup> $<TARGET_FILE:orvik_core>)
+add_library(boot_reach_fixture OBJECT ${CMAKE_SOURCE_DIR}/tests/build/boot_reach_fixture.cpp)
+target_include_directories(boot_reach_fixture PRIVATE ${CMAKE_SOURCE_DIR}/installer)
+add_test(NAME boot_reach_refused COMMAND ${Python3_EXECUTABLE} ${boot_check} ${CMAKE_OBJDUMP}
+         $<TARGET_OBJECTS:boot_reach_fixture>)
+set_tests_properties(boot_reach_refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "reaches .*later.* in \\(not in these objects\\).*reaches .*greeting in \\.rdata")
 
 # Checks of the build itself. They configure and build in folders of their own (the setup program
 # only), alone: a compile beside the timed tests under Wine would starve them.

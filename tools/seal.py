@@ -12,7 +12,8 @@ passes: the optional header's checksum, the security directory's entry and the c
 program sums the same bytes (installer/engine/installation/seal.cpp) before an install does anything.
 A program that carries another sealed program (a test's fixture) holds its marker too: the
 program's own record is the one not sealed yet, or sealed at its own place.
---check only checks the seal (exit 1 when it is wrong or missing), and that signing will add no
+--if-present leaves a program that holds no record of its own as it is (a test program that never
+checks its file: the linker dropped the record). --check only checks the seal (exit 1 when it is wrong or missing), and that signing will add no
 padding before its table (the file's size a multiple of 8, as the linker's file alignment makes it).
 """
 import struct
@@ -54,8 +55,9 @@ def seal_crc(exe: bytes, seal_at: int) -> int:
     return zlib.crc32(kept)
 
 
-def find_seal(exe: bytes) -> int:
-    """The file offset of the program's own seal (the CRC after its marker)."""
+def own_records(exe: bytes) -> list:
+    """The file offsets of the seals that may be the program's own: not sealed yet, or sealed at
+    their own place."""
     found = []
     at = exe.find(MARKER)
     while at >= 0:
@@ -64,6 +66,12 @@ def find_seal(exe: bytes) -> int:
         if place in (0, seal_at):
             found.append(seal_at)
         at = exe.find(MARKER, at + 1)
+    return found
+
+
+def find_seal(exe: bytes) -> int:
+    """The file offset of the program's own seal (the CRC after its marker)."""
+    found = own_records(exe)
     if len(found) != 1:
         sys.exit(f"seal.py: {len(found)} seals of its own in the program, not one (is the engine linked in?)")
     return found[0]
@@ -73,6 +81,8 @@ def main() -> None:
     check = sys.argv[1:2] == ["--check"]
     path = sys.argv[-1]
     exe = bytearray(open(path, "rb").read())
+    if "--if-present" in sys.argv[1:-1] and not own_records(exe):
+        return
     seal_at = find_seal(exe)
     if check:
         crc = seal_crc(exe, seal_at)

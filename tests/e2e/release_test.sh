@@ -92,11 +92,13 @@ grep -q ' OrvikGaugeSetup-1.0.exe$' "$rel/dist/SHA256SUMS" || fail "SHA256SUMS l
 cd "$top"
 
 echo "--- the version and the publisher in the program's own code (page header, record values)"
-LC_ALL=C grep -qaF "Orvik-gauge仪表 安装程序  v$version" "$exe" || fail "no page header with v$version"
-LC_ALL=C grep -qaF "$publisher" "$exe" || fail "no publisher in UTF-8"
+# The code travels packed: its texts are read in the program as linked, which the build keeps beside.
+linked=$rel/build/build/OrvikGaugeSetup.linked.exe
+LC_ALL=C grep -qaF "Orvik-gauge仪表 安装程序  v$version" "$linked" || fail "no page header with v$version"
+LC_ALL=C grep -qaF "$publisher" "$linked" || fail "no publisher in UTF-8"
 # no trace of the default version, in UTF-8 or UTF-16 (the version resource's strings)
 for re in '1\.2\.0' '1,2,0' '1\x00\.\x002\x00\.\x000\x00'; do
-  ! LC_ALL=C grep -qaP "$re" "$exe" || fail "$re in the program"
+  ! LC_ALL=C grep -qaP "$re" "$exe" "$linked" || fail "$re in the program"
 done
 LC_ALL=C grep -qaP '9\x00\.\x008\x00\.\x007\x00' "$exe" || fail "no 9.8.7 in UTF-16"
 

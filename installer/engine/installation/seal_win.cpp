@@ -4,6 +4,7 @@
 
 #include "engine/installation/seal.hpp"
 #include "engine/product/texts.hpp"
+#include "platform/boot_section.hpp"
 #include "platform/files_win.hpp"
 
 namespace engine {
@@ -17,7 +18,8 @@ struct sealRecord {
     std::uint32_t crc;
     std::uint32_t at;   // the CRC's file offset; 0 in a program never sealed
 };
-const volatile sealRecord ownSeal = {
+// In .boot, which the program's packing keeps as linked, so that the sealer finds it in the file.
+ORVIK_BOOT_DATA const volatile sealRecord ownSeal = {
     {'\x7f', 'O', 'r', 'v', 'i', 'k', 'G', 'a', 'u', 'g', 'e', 'S', 'e', 'a', 'l', '\x01'}, 0, 0};
 
 platform::Status take(void* s, std::span<const std::uint8_t> bytes) {

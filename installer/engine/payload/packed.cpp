@@ -15,6 +15,7 @@
 #include "engine/product/names.hpp"
 #include "engine/product/texts.hpp"
 #include "engine/payload/x64_code.hpp"
+#include "engine/payload/x86_filter.hpp"
 #include "platform/paths.hpp"
 #include "platform/unicode.hpp"
 
@@ -30,65 +31,6 @@ std::uint64_t readLe(const std::uint8_t* p, int n) {
     for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
     return v;
 }
-
-// The inverse of the x86 branch filter (xz's --x86, BCJ): the encoder turned the relative
-// target of each CALL (E8) and JMP (E9) into an absolute one, so that calls to one function
-// repeat; this turns them back. Whether an E8/E9 byte was treated depends on the E8/E9 bytes
-// among the four before it (mask), as the encoder saw them, and an operand is converted only
-// when its high byte is 00 or FF: the same tests on the same bytes undo exactly what was done.
-// The application arrives in pieces: the state carries over, and the last four bytes of a piece
-// wait for the next (an operand may go on in it).
-struct x86Filter {
-    std::uint64_t at = 0;   // the application's offset of the piece's first byte
-    std::uint32_t mask = 0;
-    std::uint64_t prev = 0;    // offset of the last E8/E9 seen
-    bool seenBefore = false;   // the first one has nothing within reach before it
-
-    // Converts the piece up to its last four bytes; returns how many bytes are final.
-    std::size_t decode(std::span<std::uint8_t> buf) {
-        static constexpr bool allowed[8] = {true, true, true, false, true, false, false, false};
-        static constexpr int byteOfMask[8] = {0, 1, 2, 2, 3, 3, 3, 3};
-        auto isMsByte = [](std::uint8_t b) { return b == 0 || b == 0xFF; };
-        std::size_t i = 0;
-        while (buf.size() >= 5 && i <= buf.size() - 5) {
-            if (buf[i] != 0xE8 && buf[i] != 0xE9) {
-                ++i;
-                continue;
-            }
-            const std::uint64_t pos = at + i;
-            std::uint64_t gap = seenBefore ? pos - prev : 6;
-            prev = pos;
-            seenBefore = true;
-            if (gap > 5)
-                mask = 0;
-            else
-                for (std::uint64_t k = 0; k < gap; ++k) mask = (mask & 0x77) << 1;
-            std::uint8_t high = buf[i + 4];
-            if (isMsByte(high) && allowed[(mask >> 1) & 7] && (mask >> 1) < 0x10) {
-                std::uint32_t src = std::uint32_t(readLe(&buf[i + 1], 4));
-                std::uint32_t dest;
-                for (;;) {
-                    dest = src - std::uint32_t(pos + 5);
-                    if (mask == 0) break;
-                    int b = byteOfMask[mask >> 1];
-                    if (!isMsByte(std::uint8_t(dest >> (24 - b * 8)))) break;
-                    src = dest ^ ((1u << (32 - b * 8)) - 1);
-                }
-                dest &= 0x01FFFFFF;
-                if (dest & 0x01000000) dest |= 0xFF000000;
-                for (int k = 0; k < 4; ++k) buf[i + 1 + k] = std::uint8_t(dest >> (8 * k));
-                i += 5;
-                mask = 0;
-            } else {
-                ++i;
-                mask |= 1;
-                if (isMsByte(high)) mask |= 0x10;
-            }
-        }
-        at += i;
-        return i;
-    }
-};
 
 void* lzmaAlloc(void*, size_t n) { return std::malloc(n); }
 void lzmaFree(void*, void* p) { std::free(p); }
@@ -227,7 +169,7 @@ struct outlet {
             return put(buf);
         }
         std::memcpy(buf.data() + held, bytes.data(), bytes.size());
-        const std::size_t all = held + bytes.size(), done = x86.decode({buf.data(), all});
+        const std::size_t all = held + bytes.size(), done = x86Unfilter(x86, buf.data(), all);
         if (platform::Status s = put({buf.data(), done})) return s;
         held = all - done;
         std::memmove(buf.data(), buf.data() + done, held);
