@@ -159,6 +159,9 @@ set(program_packer ${CMAKE_SOURCE_DIR}/tools/pack-program.py)
 # Windows it would read its address from a .refptr slot in .rdata, which is packed.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/main/unpack_win.cpp PROPERTIES COMPILE_OPTIONS -mcmodel=small)
 function(orvik_pack target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/installer/main/unpack_win.cpp)
+  target_include_directories(${target} PRIVATE ${LZMA_SDK_DIR})
+  target_link_options(${target} PRIVATE -Wl,--entry=unpackEntry -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/boot-section.ld)
   set(linked $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.linked.exe)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${linked}
@@ -176,16 +179,16 @@ file(READ ${res_dir}/app.manifest.in manifest)
 string(REGEX REPLACE "[ ]*<!--[^>]*-->\n" "" manifest "${manifest}")
 file(CONFIGURE OUTPUT ${gen_dir}/app.manifest CONTENT "${manifest}" @ONLY)
 file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cpp)
+list(FILTER main_sources EXCLUDE REGEX "/unpack_win\\.cpp$")   # orvik_pack adds it
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
 function(orvik_setup_program name rc payload_dir payload_target)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
     "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/product/names.hpp")
   add_executable(${name} WIN32 ${main_sources} ${rc})
   add_dependencies(${name} ${payload_target})
-  target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir} ${LZMA_SDK_DIR})
+  target_include_directories(${name} PRIVATE ${payload_dir} ${res_dir})
   target_compile_options(${name} PRIVATE ${program_flags})
-  target_link_options(${name} PRIVATE ${program_link} -mwindows -Wl,--entry=unpackEntry
-                      -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/boot-section.ld)
+  target_link_options(${name} PRIVATE ${program_link} -mwindows)
   target_link_libraries(${name} PRIVATE orvik_core)
   orvik_pack(${name})
   orvik_seal(${name})
@@ -245,6 +248,7 @@ target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
 target_compile_options(faulty PRIVATE ${program_flags})
 target_link_options(faulty PRIVATE ${program_link} -mwindows)
 target_link_libraries(faulty PRIVATE orvik_core)
+orvik_pack(faulty)   # its faults unwind through tables that were packed, as the setup program's do
 orvik_seal(faulty)   # it carries the engine's seal record, and the test programs carry it
 set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
