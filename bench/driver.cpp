@@ -343,6 +343,7 @@ void measureMemory() {
         field = FindWindowExW(w, nullptr, L"Edit", nullptr);
     }
     Sleep(100);   // the folder page's paint, which records its Next button
+    SIZE_T atFolderPage = peakWorkingSet(s.h);
     clickNext(w);
     t0 = nowMs();
     while (!recordComplete() && nowMs() - t0 < 30000) Sleep(10);
@@ -358,6 +359,7 @@ void measureMemory() {
         report("mem_empty_window_peak", double(empty));
         report("mem_text_window_peak", double(text));
         report("mem_setup_peak_at_start", double(atStart));
+        report("mem_setup_peak_folder_page", double(atFolderPage));
         report("mem_setup_peak_install", double(peak));
         report("mem_setup_above_empty", double(peak) - double(empty));
         report("mem_setup_above_baseline", double(peak) - double(text));

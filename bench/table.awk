@@ -82,9 +82,10 @@ END {
     row("  beside NSIS stored /S", "", ms(q_r), ratio(q_o, q_r), "")
     print "  * the stored reference's silent install (/S) and uninstall (/S _?=) as whole processes, for context"
     printf "  baseline: an empty 600 x 520 window showing one line of Chinese text in the wizard's face (宋体, body size)\n"
-    printf "  peak working sets: that window %s, the empty window %s; the setup program at input idle %s, after the install %s\n", \
+    printf "  peak working sets: that window %s, the empty window %s; the setup program at input idle %s, on the folder page %s,\n", \
         mibs(median("mem_text_window_peak")), mibs(median("mem_empty_window_peak")), mibs(median("mem_setup_peak_at_start")), \
-        mibs(median("mem_setup_peak_install"))
+        mibs(median("mem_setup_peak_folder_page"))
+    printf "    after the install %s\n", mibs(median("mem_setup_peak_install"))
 
     print ""
     print "Payload scaling (install work and its floors per MiB of payload)"
