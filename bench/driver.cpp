@@ -213,6 +213,26 @@ void oursInstallUninstall(const std::wstring& benchExe, const std::string& tag, 
     bench::removeTree(work + L"\\ours");
 }
 
+// The uninstall's facts step by step (orvik_bench facts), in an installation of their own: run
+// as the uninstall is, from its copy in the install folder, in a fresh process, and never in the
+// installation whose uninstall is timed, which they would warm.
+void oursFacts() {
+    std::wstring target = work + L"\\facts\\" + productDir;
+    bench::removeTree(work + L"\\facts");
+    CreateDirectoryW((work + L"\\facts").c_str(), nullptr);
+    DWORD code = 0;
+    if (runTimed(dir + L"\\orvik_bench.exe", L"install " + quote(target) + L" " + quote(resultFile()), dir, &code) <
+            0 ||
+        code != 0)
+        note("error", "facts: the install did not run");
+    DeleteFileW(resultFile().c_str());
+    if (runTimed(target + L"\\卸载.exe", L"facts " + quote(resultFile()), work, &code) < 0)
+        note("error", "facts: did not run");
+    reportResult(resultFile(), "ours");
+    clearUserState();
+    bench::removeTree(work + L"\\facts");
+}
+
 // A reference installer's silent install and its uninstaller, each as a whole process: reference.exe
 // stored ("ref"), reference-lzma.exe with NSIS's solid LZMA ("reflzma").
 void refInstallUninstall(const std::wstring& exe, const std::string& tag) {
@@ -281,17 +301,29 @@ void clickNext(HWND w) {
     PostMessageW(w, WM_LBUTTONUP, 0, at);
 }
 
-void measureMemory() {
-    clearUserState();
+// The peak working set of a baseline window (emptywin.exe with these arguments) once it is up; 0
+// when it did not start.
+SIZE_T baselinePeak(const std::wstring& args) {
     Proc e;
-    if (!create(dir + L"\\emptywin.exe", L"", dir, e) || WaitForInputIdle(e.h, 30000) != 0) {
-        note("error", "memory: empty window did not start");
+    if (!create(dir + L"\\emptywin.exe", args, dir, e) || WaitForInputIdle(e.h, 30000) != 0) {
         endProcess(e);
-        return;
+        return 0;
     }
     Sleep(300);
-    SIZE_T empty = peakWorkingSet(e.h);
+    SIZE_T peak = peakWorkingSet(e.h);
     endProcess(e);
+    return peak;
+}
+
+void measureMemory() {
+    clearUserState();
+    // The baseline shows one line of text in the wizard's face: any window showing that text pays
+    // for the font. The empty window, without it, for comparison.
+    const SIZE_T empty = baselinePeak(L""), text = baselinePeak(L"text");
+    if (!empty || !text) {
+        note("error", "memory: a baseline window did not start");
+        return;
+    }
 
     Proc s;
     if (!create(dir + L"\\OrvikGaugeSetup.exe", L"", dir, s) || WaitForInputIdle(s.h, 30000) != 0) {
@@ -311,6 +343,7 @@ void measureMemory() {
         field = FindWindowExW(w, nullptr, L"Edit", nullptr);
     }
     Sleep(100);   // the folder page's paint, which records its Next button
+    SIZE_T atFolderPage = peakWorkingSet(s.h);
     clickNext(w);
     t0 = nowMs();
     while (!recordComplete() && nowMs() - t0 < 30000) Sleep(10);
@@ -320,13 +353,16 @@ void measureMemory() {
     endProcess(s);
     if (!done)
         note("error", "memory: the setup program did not complete an install within 30 s of the clicks");
-    else if (!empty || !peak)
+    else if (!peak)
         note("error", "memory: GetProcessMemoryInfo failed");
     else {
         report("mem_empty_window_peak", double(empty));
+        report("mem_text_window_peak", double(text));
         report("mem_setup_peak_at_start", double(atStart));
+        report("mem_setup_peak_folder_page", double(atFolderPage));
         report("mem_setup_peak_install", double(peak));
         report("mem_setup_above_empty", double(peak) - double(empty));
+        report("mem_setup_above_baseline", double(peak) - double(text));
     }
     clearUserState();
 }
@@ -343,6 +379,7 @@ void runMain(int rounds) {
         for (int i = 0; i < 2; ++i) {
             if ((i == 0) == oursFirst) {
                 oursInstallUninstall(L"orvik_bench.exe", "ours", true);
+                oursFacts();
                 oursQuietInstall();
             } else {
                 refInstallUninstall(L"reference.exe", "ref");
