@@ -371,9 +371,14 @@ void runMain(int rounds) {
     for (round_ = 0; round_ <= rounds; ++round_) {
         bool oursFirst = round_ % 2 == 0;
         for (int i = 0; i < 2; ++i) {
-            if ((i == 0) == oursFirst)
-                measureStart("ours_start", dir + L"\\OrvikGaugeSetup.exe");
-            else
+            if ((i == 0) == oursFirst) {
+                // The program as built and as linked, in turns, like ours and the reference.
+                for (int k = 0; k < 2; ++k)
+                    if ((k == 0) == (round_ % 4 < 2))
+                        measureStart("ours_start", dir + L"\\OrvikGaugeSetup.exe");
+                    else
+                        measureStart("ours_linked_start", dir + L"\\OrvikGaugeSetup.linked.exe");
+            } else
                 measureStart("ref_start", dir + L"\\reference.exe");
         }
         for (int i = 0; i < 2; ++i) {

@@ -60,7 +60,9 @@ cmake -S "$root" -B "$out/build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86
   -DORVIK_BENCH_SCALE_PAYLOADS="64m=$out/payloads/scale-64m.exe;256m=$out/payloads/scale-256m.exe" >/dev/null
 cmake --build "$out/build" -j2 --target bench_programs
 bin=$out/build/bench-bin
-cp -f "$out/build/OrvikGaugeSetup.exe" "$bin/"
+# The setup program, and the same program as linked, before its own code was packed (for the cost
+# of unpacking at its start).
+cp -f "$out/build/OrvikGaugeSetup.exe" "$out/build/OrvikGaugeSetup.linked.exe" "$bin/"
 # The worst case: the same program carrying the random bytes (stored), for its size only.
 cmake -S "$root" -B "$out/build-random" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DORVIK_PAYLOAD="$random_payload" >/dev/null

@@ -60,6 +60,8 @@ END {
     printf "  second program: %d bytes, packed %d bytes (%.3f)\n", tools_payload, tools_block, tools_block / tools_payload
     s_o = median("ours_start"); s_r = median("ref_start")
     row("2 start (create -> input idle)", ms(s_o), ms(s_r), ratio(s_o, s_r), "ours/reference <= 1.00")
+    s_l = median("ours_linked_start")
+    row("  the same program as linked (its code not packed)", ms(s_l), "", ratio(s_o, s_l), "packed/as linked: what unpacking costs")
     i_o = median("ours_install_work"); i_f = median("ours_install_floor")
     row("3 install work", ms(i_o), ms(median("ref_install_work")) " *", ratio(i_o, i_f), "ours/floor <= 1.5")
     row("  floor: 2 plain writes + 2 start-and-waits", ms(i_f), "", "", "")

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """seal.py [--check] <program.exe>: writes the CRC-32 of the program's whole file into its seal.
 
-The seal is a record in the program's read-only data (installer/engine/installation/seal_win.cpp), found here
-by its marker, all numbers little-endian:
+The seal is a record in the program's .boot section (installer/engine/installation/seal_win.cpp), which
+the packing of the program's own code (tools/pack-program.py, run before this) keeps as linked; it is
+found here by its marker, all numbers little-endian:
   0  16  marker
  16   4  CRC-32 of the file (the seal)
  20   4  the file offset of the seal: 0 until sealed

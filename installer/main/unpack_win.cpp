@@ -80,12 +80,17 @@ ORVIK_BOOT void NTAPI forwardTls(void* module, DWORD reason, void* reserved) {
     for (PIMAGE_TLS_CALLBACK* cb = linkedCallbacks; cb && *cb; ++cb) (*cb)(module, reason, reserved);
 }
 
+// The engine's CRC-32 is packed; this one fills its table on the stack (a bit at a time over the
+// whole stream would take longer than the table).
 ORVIK_BOOT std::uint32_t crc32(const unsigned char* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    while (n--) {
-        c ^= *p++;
+    std::uint32_t table[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        table[i] = c;
     }
+    std::uint32_t c = 0xFFFFFFFFu;
+    while (n--) c = table[(c ^ *p++) & 0xFF] ^ (c >> 8);
     return ~c;
 }
 

@@ -10,15 +10,15 @@
 namespace engine {
 
 namespace {
-// The seal in the program's read-only data: tools/seal.py finds it by its marker and writes the
-// file's CRC and the CRC's place. Read through volatile, so that the compiler takes neither
-// value from here: they are the file's, not the source's.
+// The seal in the program's .boot section, which the packing of the program's own code keeps as
+// linked: tools/seal.py finds it in the file by its marker and writes the file's CRC and the CRC's
+// place. Read through volatile, so that the compiler takes neither value from here: they are the
+// file's, not the source's.
 struct sealRecord {
     char marker[16];
     std::uint32_t crc;
     std::uint32_t at;   // the CRC's file offset; 0 in a program never sealed
 };
-// In .boot, which the program's packing keeps as linked, so that the sealer finds it in the file.
 ORVIK_BOOT_DATA const volatile sealRecord ownSeal = {
     {'\x7f', 'O', 'r', 'v', 'i', 'k', 'G', 'a', 'u', 'g', 'e', 'S', 'e', 'a', 'l', '\x01'}, 0, 0};
 
