@@ -5,7 +5,7 @@
 //
 // Everything here runs before the C runtime and before the program's own code exists: it uses
 // only .boot (the LZMA SDK's decoder and the x86 filter live there too), .bss, which the loader
-// zero-fills, and system functions through the import table (tests/build/check_boot.sh).
+// zero-fills, and system functions through the import table (tests/build/check_boot.py).
 #include <cstddef>
 #include <cstdint>
 
