@@ -429,6 +429,12 @@ set_tests_properties(program_size_refuses PROPERTIES PASS_REGULAR_EXPRESSION "ov
 # refusing a copy with one byte changed).
 add_test(NAME program_sealed COMMAND ${Python3_EXECUTABLE} ${sealer} --check $<TARGET_FILE:OrvikGaugeSetup>)
 
+# The packer of the program's own code packs the program as linked and refuses, each for its
+# reason, copies it cannot pack safely (what the loader reads first in the packed range, a 32-bit
+# relocation there, another start, bytes after the sections, a program packed or without unpacker).
+add_test(NAME pack_program_refuses COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/build/check_pack_program.py
+         ${program_packer} ${CMAKE_BINARY_DIR}/OrvikGaugeSetup.linked.exe ${sample_exe})
+
 # The program's first code reaches nothing that is still packed when it runs; the check refuses a
 # .boot function that calls into .text and reads a constant through .rdata.
 set(boot_check ${CMAKE_SOURCE_DIR}/tests/build/check_boot.py)
