@@ -166,7 +166,8 @@ function(orvik_pack target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${linked}
     COMMAND Python3::Interpreter ${sealer} ${linked}
-    COMMAND Python3::Interpreter ${program_packer} $<TARGET_FILE:${target}> VERBATIM)
+    COMMAND Python3::Interpreter ${program_packer} $<TARGET_FILE:${target}>
+    BYPRODUCTS ${linked} VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${program_packer} ${CMAKE_SOURCE_DIR}/cmake/boot-section.ld)
 endfunction()
 
