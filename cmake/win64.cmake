@@ -152,17 +152,16 @@ endfunction()
 # --- the program's own code, packed --------------------------------------------------------------
 # The setup program carries its code and data packed (tools/pack-program.py, right after the link
 # and before the seal): its first code, in .boot, unpacks them in place (installer/main/unpack_win.cpp).
-# The file as linked stays beside it as <name>.linked.exe, for the tests to compare with; it is
+# The file as linked stays beside it (linked: <name>.linked.exe), for the tests to compare with; it is
 # sealed too, so that a test program carrying it holds no second record that looks like its own.
 set(program_packer ${CMAKE_SOURCE_DIR}/tools/pack-program.py)
 # The unpacker reaches the linker's __ImageBase directly: under GCC's default code model for
 # Windows it would read its address from a .refptr slot in .rdata, which is packed.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/installer/main/unpack_win.cpp PROPERTIES COMPILE_OPTIONS -mcmodel=small)
-function(orvik_pack target)
+function(orvik_pack target linked)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/installer/main/unpack_win.cpp)
   target_include_directories(${target} PRIVATE ${LZMA_SDK_DIR})
   target_link_options(${target} PRIVATE -Wl,--entry=unpackEntry -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/boot-section.ld)
-  set(linked $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.linked.exe)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${linked}
     COMMAND Python3::Interpreter ${sealer} ${linked}
@@ -182,7 +181,7 @@ file(CONFIGURE OUTPUT ${gen_dir}/app.manifest CONTENT "${manifest}" @ONLY)
 file(GLOB main_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/installer/main/*.cpp)
 list(FILTER main_sources EXCLUDE REGEX "/unpack_win\\.cpp$")   # orvik_pack adds it
 # The .rc names "payload.bin": each program finds its own copy through its include folders.
-function(orvik_setup_program name rc payload_dir payload_target)
+function(orvik_setup_program name rc payload_dir payload_target out_dir)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
     "${payload_dir}/payload.bin;${res_dir}/app.ico;${gen_dir}/app.manifest;${gen_dir}/product.h;${CMAKE_SOURCE_DIR}/installer/engine/product/names.hpp")
   add_executable(${name} WIN32 ${main_sources} ${rc})
@@ -191,11 +190,11 @@ function(orvik_setup_program name rc payload_dir payload_target)
   target_compile_options(${name} PRIVATE ${program_flags})
   target_link_options(${name} PRIVATE ${program_link} -mwindows)
   target_link_libraries(${name} PRIVATE orvik_core)
-  orvik_pack(${name})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME OrvikGaugeSetup RUNTIME_OUTPUT_DIRECTORY ${out_dir})
+  orvik_pack(${name} ${out_dir}/OrvikGaugeSetup.linked.exe)
   orvik_seal(${name})
 endfunction()
-orvik_setup_program(OrvikGaugeSetup ${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/payload payload)
-set_target_properties(OrvikGaugeSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+orvik_setup_program(OrvikGaugeSetup ${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/payload payload ${CMAKE_BINARY_DIR})
 
 # The tests always install the sample application: a maintainer's payload (perhaps 50 MB) must not
 # go into every test program, and the end-to-end tests must not start the real application. With
@@ -208,9 +207,8 @@ if(payload_file STREQUAL sample_exe)
 else()
   orvik_payload_copy(sample_payload ${sample_exe} "sample_app;${sample_exe}" ${gen_dir}/sample-payload)
   configure_file(${CMAKE_SOURCE_DIR}/installer/main/setup.rc ${gen_dir}/sample-setup.rc COPYONLY)
-  orvik_setup_program(OrvikGaugeSetupSample ${gen_dir}/sample-setup.rc ${gen_dir}/sample-payload sample_payload)
-  set_target_properties(OrvikGaugeSetupSample PROPERTIES OUTPUT_NAME OrvikGaugeSetup
-                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/sample-setup)
+  orvik_setup_program(OrvikGaugeSetupSample ${gen_dir}/sample-setup.rc ${gen_dir}/sample-payload sample_payload
+                      ${CMAKE_BINARY_DIR}/sample-setup)
   set(test_setup OrvikGaugeSetupSample)
   set(test_setup_exe ${CMAKE_BINARY_DIR}/sample-setup/OrvikGaugeSetup.exe)
   set(test_payload sample_payload)
@@ -249,7 +247,7 @@ target_include_directories(faulty PRIVATE ${CMAKE_SOURCE_DIR}/installer/main)
 target_compile_options(faulty PRIVATE ${program_flags})
 target_link_options(faulty PRIVATE ${program_link} -mwindows)
 target_link_libraries(faulty PRIVATE orvik_core)
-orvik_pack(faulty)   # its faults unwind through tables that were packed, as the setup program's do
+orvik_pack(faulty ${CMAKE_BINARY_DIR}/faulty.linked.exe)   # its faults unwind through tables that were packed, as the setup program's do
 orvik_seal(faulty)   # it carries the engine's seal record, and the test programs carry it
 set_target_properties(faulty PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
