@@ -25,9 +25,8 @@ inline std::span<const std::uint8_t> resource(int id) {
     return {static_cast<const std::uint8_t*>(LockResource(g)), SizeofResource(self, r)};
 }
 
-// Writes the resource to a file (UTF-16 path); true on success.
-inline bool writeResource(int id, const std::wstring& path) {
-    auto bytes = resource(id);
+// Writes bytes to a new file (UTF-16 path); true on success.
+inline bool writeFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     DWORD w = 0;
@@ -35,6 +34,9 @@ inline bool writeResource(int id, const std::wstring& path) {
     CloseHandle(f);
     return ok && w == bytes.size();
 }
+
+// Writes the resource to a file (UTF-16 path); true on success.
+inline bool writeResource(int id, const std::wstring& path) { return writeFile(path, resource(id)); }
 
 // The program at path made to carry another packed payload (as the setup program of another
 // version would): its resource 101 replaced. True on success.

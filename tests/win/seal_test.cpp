@@ -29,10 +29,7 @@ std::vector<std::uint8_t> ownBytes() {
 
 std::string writeCopy(const std::vector<std::uint8_t>& bytes, const wchar_t* name) {
     const std::wstring path = fixtures::scratchDir(L"seal") + L"\\" + name;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD w = 0;
-    EXPECT_TRUE(WriteFile(f, bytes.data(), DWORD(bytes.size()), &w, nullptr) && w == bytes.size());
-    CloseHandle(f);
+    EXPECT_TRUE(fixtures::writeFile(path, bytes)) << platform::toUtf8(path);
     return platform::toUtf8(path);
 }
 

@@ -86,10 +86,7 @@ std::vector<std::uint8_t> asLibrary(std::span<const std::uint8_t> program) {
 
 std::wstring writeCopy(std::span<const std::uint8_t> bytes, const wchar_t* name) {
     const std::wstring path = fixtures::scratchDir(L"unpack") + L"\\" + name;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD w = 0;
-    EXPECT_TRUE(WriteFile(f, bytes.data(), DWORD(bytes.size()), &w, nullptr) && w == bytes.size());
-    CloseHandle(f);
+    EXPECT_TRUE(fixtures::writeFile(path, bytes));
     return path;
 }
 
