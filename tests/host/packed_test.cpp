@@ -366,10 +366,12 @@ TEST(PackedBlock, ABrokenStreamSaysWhereTheDecoderStopped) {
             EXPECT_EQ(expectedTotal, total);
             // the first damaged byte is the block's byte number head + at + 1
             EXPECT_GT(stopped, head + at) << s->message;
-            // what it made is the application up to the damage, and what it handed on is part of it
+            // what it made is the application up to the damage, and what it handed on is part of it;
+            // the message counts the stream's bytes, and the x86-64 filter hands on the targets it
+            // took out besides
             EXPECT_GT(done, 0u);
             EXPECT_LT(done, total);
-            EXPECT_LE(out.size(), done);
+            EXPECT_LE(out.size(), done + (app.size() - expectedTotal));
             EXPECT_GT(out.size() + (64 << 10), done) << "handed on less than a piece short of what it made";
             const std::size_t correct = std::min<std::size_t>(out.size(), 100);
             EXPECT_TRUE(std::equal(out.begin(), out.begin() + std::ptrdiff_t(correct), app.begin()));
