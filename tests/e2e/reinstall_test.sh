@@ -79,8 +79,10 @@ wait_gone "$installer_title" 10 || fail "Finish did not close the wizard"
 
 note "4. a quiet uninstall while a file in the folder is held: named in the log, code 13"
 echo "records" > "$install_dir/data.db"
-start_win 'C:\holder.exe' "$win_dir\\data.db" 8000
-sleep 1
+rm -f "$drive_c/held.mark"
+start_win 'C:\holder.exe' "$win_dir\\data.db" 8000 'C:\held.mark'
+for _ in $(seq 100); do [ -e "$drive_c/held.mark" ] && break; sleep 0.2; done
+[ -e "$drive_c/held.mark" ] || fail "the holder did not hold the file within 20 s"
 rm -f "$log"
 run "$uninstaller" --uninstall --quiet '--log=C:\setup.log'
 expect_rc 13 "an uninstall that leaves a file"
